@@ -1,0 +1,5 @@
+if(EXISTS "${SRC}")
+  file(MAKE_DIRECTORY "${DST}")
+  file(GLOB files "${SRC}/*")
+  file(COPY ${files} DESTINATION "${DST}")
+endif()

@@ -1,0 +1,41 @@
+// Starts the game: the two process-wide services (the player profile and the
+// game state) and the main window.
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMainWindow>
+#include <QStandardPaths>
+
+#include "core/game_state.h"
+#include "core/profile.h"
+#include "platform/file_roots.h"
+#include "platform/translation.h"
+
+namespace {
+
+void set_up_file_roots() {
+    FileRoots::set_asset_root(
+        QDir(QCoreApplication::applicationDirPath()).filePath("assets").toStdString());
+    const QString user_dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(user_dir);
+    FileRoots::set_user_dir(user_dir.toStdString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("TransitCity");
+    QCoreApplication::setApplicationName("TransitCity");
+    set_up_file_roots();
+    Translation::current().load_locale(FileRoots::asset_root(), QLocale::system().name().toStdString());
+
+    Profile profile(FileRoots::user_dir());
+    GameState game_state(profile);
+
+    QMainWindow window;
+    window.setWindowTitle("Quelmora Transit");
+    window.resize(1280, 720);
+    window.show();
+    return app.exec();
+}

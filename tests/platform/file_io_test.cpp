@@ -1,0 +1,111 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/file_roots.h"
+#include "platform/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(FileIo, WritesAndReadsBack) {
+    TempDir dir;
+    const fs::path file = dir.path() / "save.json";
+    std::string error;
+    ASSERT_TRUE(write_file_atomic(file, "{\"a\": 1}\n", &error)) << error;
+    const ReadResult r = read_text_file(file);
+    EXPECT_EQ(r.status, ReadStatus::OK);
+    EXPECT_EQ(r.text, "{\"a\": 1}\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"save.json"});
+}
+
+TEST(FileIo, ReplacesAnOlderFileAndKeepsBinaryContent) {
+    TempDir dir;
+    const fs::path file = dir.path() / "profile.json";
+    ASSERT_TRUE(write_file_atomic(file, "a much longer first version of the file"));
+    const std::string binary("x\0y\r\n\xff", 6);
+    ASSERT_TRUE(write_file_atomic(file, binary));
+    EXPECT_EQ(read_text_file(file).text, binary);
+    ASSERT_TRUE(write_file_atomic(file, ""));
+    const ReadResult empty = read_text_file(file);
+    EXPECT_EQ(empty.status, ReadStatus::OK);
+    EXPECT_EQ(empty.text, "");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"profile.json"});
+}
+
+TEST(FileIo, CreatesMissingParentFolders) {
+    TempDir dir;
+    const fs::path file = dir.path() / "saves" / "slot1" / "game.json";
+    ASSERT_TRUE(write_file_atomic(file, "x"));
+    EXPECT_EQ(read_text_file(file).text, "x");
+}
+
+TEST(FileIo, FailedWriteKeepsTheOldFileAndLeavesNoTempFile) {
+    TempDir dir;
+    // A folder standing where the file should go is never replaced.
+    const fs::path folder = dir.path() / "taken";
+    fs::create_directories(folder / "inside");
+    std::string error;
+    EXPECT_FALSE(write_file_atomic(folder, "new", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"taken"});
+}
+
+TEST(FileIo, UnwritablePathReturnsFalseWithAMessage) {
+    TempDir dir;
+    const fs::path blocker = dir.path() / "not_a_folder";
+    ASSERT_TRUE(write_file_atomic(blocker, "old content"));
+    std::string error;
+    // A parent that is a file can never hold the new file, whatever the permissions.
+    EXPECT_FALSE(write_file_atomic(blocker / "save.json", "new", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(read_text_file(blocker).text, "old content");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"not_a_folder"});
+    EXPECT_FALSE(write_file_atomic(fs::path(), "x", &error));
+    EXPECT_FALSE(write_file_atomic(blocker / "x.json", "x"));  // no error pointer is fine
+}
+
+TEST(FileIo, ReadDistinguishesMissingFromError) {
+    TempDir dir;
+    const ReadResult missing = read_text_file(dir.path() / "none.json");
+    EXPECT_EQ(missing.status, ReadStatus::MISSING);
+    EXPECT_TRUE(missing.text.empty());
+    const ReadResult folder = read_text_file(dir.path());
+    EXPECT_EQ(folder.status, ReadStatus::ERROR);
+    EXPECT_FALSE(folder.error.empty());
+    ASSERT_TRUE(write_file_atomic(dir.path() / "file", "x"));
+    const ReadResult under_file = read_text_file(dir.path() / "file" / "child");
+    EXPECT_NE(under_file.status, ReadStatus::OK);
+}
+
+TEST(FileIo, ManyWritesInARowLeaveOneFile) {
+    TempDir dir;
+    const fs::path file = dir.path() / "state.json";
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(write_file_atomic(file, std::to_string(i)));
+    EXPECT_EQ(read_text_file(file).text, "49");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+TEST(FileRoots, JoinsRelativeNamesToTheirRoots) {
+    const fs::path old_assets = FileRoots::asset_root(), old_user = FileRoots::user_dir();
+    FileRoots::set_asset_root("/game/assets");
+    FileRoots::set_user_dir("/home/player/.local/share/game");
+    EXPECT_EQ(FileRoots::asset_root(), fs::path("/game/assets"));
+    EXPECT_EQ(FileRoots::asset("i18n/en.json"), fs::path("/game/assets/i18n/en.json"));
+    EXPECT_EQ(FileRoots::user_file("profile.json"), fs::path("/home/player/.local/share/game/profile.json"));
+    FileRoots::set_asset_root(old_assets);
+    FileRoots::set_user_dir(old_user);
+}
