@@ -51,6 +51,12 @@ std::int64_t saturating_mul(std::int64_t a, std::int64_t b) {
     return out;
 }
 
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out)) return b < 0 ? std::numeric_limits<std::int64_t>::min() : INT_MAX64;
+    return out;
+}
+
 std::int64_t monthly_interest(std::int64_t balance, double rate) {
     return round_half_away(static_cast<double>(balance) * rate / 1200.0);
 }
@@ -368,15 +374,18 @@ double Banking::risk_total() const {
     return total;
 }
 
-std::int64_t Banking::company_value() const { return _state.money + _asset_value() - total_balance(); }
+// Saturating: a valuation or a loaded sum near the integer limits must not wrap around.
+std::int64_t Banking::company_value() const {
+    return saturating_add(saturating_add(_state.money, _asset_value()), -total_balance());
+}
 
 std::int64_t Banking::credit_limit() const {
     const auto& history = _state.history;
     const std::size_t months = std::min<std::size_t>(history.size(), Balance::LOAN_LIMIT_RESULT_MONTHS);
     std::int64_t recent = 0;
     for (std::size_t i = history.size() - months; i < history.size(); ++i)
-        if (history[i]) recent += history[i]->result();
-    return floor_to_loan_step(std::max(company_value() + recent, _loan_max()));
+        if (history[i]) recent = saturating_add(recent, history[i]->result());
+    return floor_to_loan_step(std::max(saturating_add(company_value(), recent), _loan_max()));
 }
 
 std::int64_t Banking::available_credit() const { return std::max<std::int64_t>(credit_limit() - total_balance(), 0); }

@@ -24,6 +24,7 @@ Vec2 Lane::sample(double distance) const {
     const std::size_t i = _segment_at(d);
     const double segment = _cumulative[i + 1] - _cumulative[i];
     const double fraction = segment > 0.0 ? (d - _cumulative[i]) / segment : 0.0;
+    if (fraction >= 1.0) return _points[i + 1];
     return _points[i].lerp(_points[i + 1], fraction);
 }
 

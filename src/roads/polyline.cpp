@@ -31,6 +31,7 @@ Vec2 Polyline::point_at(std::span<const Vec2> points, std::span<const double> cu
     const std::size_t i = end - 1;
     const double segment = cumulative[end] - cumulative[i];
     const double fraction = segment > 0.0 ? std::clamp((distance - cumulative[i]) / segment, 0.0, 1.0) : 0.0;
+    if (fraction >= 1.0) return points[end];  // exact, so cut ends meet their nodes
     return points[i].lerp(points[end], fraction);
 }
 

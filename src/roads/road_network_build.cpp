@@ -26,6 +26,14 @@ std::int64_t cell_key(GridCell c) {
     return (static_cast<std::int64_t>(c.x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(c.y));
 }
 
+// Whether the bounding boxes of two segments meet, with a margin far wider
+// than the end tolerance of the intersection test.
+bool boxes_touch(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2) {
+    constexpr double margin = 1e-6;
+    return std::min(a1.x, a2.x) <= std::max(b1.x, b2.x) + margin && std::min(b1.x, b2.x) <= std::max(a1.x, a2.x) + margin &&
+           std::min(a1.y, a2.y) <= std::max(b1.y, b2.y) + margin && std::min(b1.y, b2.y) <= std::max(a1.y, a2.y) + margin;
+}
+
 // Cells of the square of half-size `reach` around a point.
 std::vector<GridCell> cells_around(Vec2 p, double reach) {
     return SegmentGrid::cells_of_segment(p - Vec2{reach, reach}, p + Vec2{reach, reach});
@@ -105,14 +113,16 @@ void RoadNetwork::_find_crossings(std::vector<BuildRoad>& roads, const SegmentGr
             for (std::size_t j = i + 1; j < entries.size(); ++j) {
                 const SegmentRef b = entries[j];
                 if (a.owner == b.owner) continue;  // a road never crosses itself
-                const std::uint64_t ga = first_segment[static_cast<std::size_t>(a.owner)] + static_cast<std::uint64_t>(a.segment);
-                const std::uint64_t gb = first_segment[static_cast<std::size_t>(b.owner)] + static_cast<std::uint64_t>(b.segment);
-                if (!tested.insert(ga * segment_count + gb).second) continue;
-
                 BuildRoad& ra = roads[static_cast<std::size_t>(a.owner)];
                 BuildRoad& rb = roads[static_cast<std::size_t>(b.owner)];
                 const auto sa = static_cast<std::size_t>(a.segment);
                 const auto sb = static_cast<std::size_t>(b.segment);
+                // Segments whose boxes are apart cannot cross here or in any other cell, so
+                // skipping them changes nothing and spares the pair bookkeeping.
+                if (!boxes_touch(ra.points[sa], ra.points[sa + 1], rb.points[sb], rb.points[sb + 1])) continue;
+                const std::uint64_t ga = first_segment[static_cast<std::size_t>(a.owner)] + static_cast<std::uint64_t>(a.segment);
+                const std::uint64_t gb = first_segment[static_cast<std::size_t>(b.owner)] + static_cast<std::uint64_t>(b.segment);
+                if (!tested.insert(ga * segment_count + gb).second) continue;
                 const auto p = segment_intersection(ra.points[sa], ra.points[sa + 1], rb.points[sb], rb.points[sb + 1]);
                 if (!p) continue;
                 ra.cuts.push_back({ra.cumulative[sa] + ra.points[sa].distance_to(*p), *p});

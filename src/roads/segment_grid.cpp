@@ -34,13 +34,18 @@ std::int64_t SegmentGrid::_key(GridCell cell) {
 }
 
 void SegmentGrid::add(int owner, int segment, Vec2 a, Vec2 b) {
-    for (const GridCell cell : cells_of_segment(a, b)) {
-        const auto [it, inserted] = _index.try_emplace(_key(cell), _cells.size());
-        if (inserted) {
-            _cells.push_back(cell);
-            _entries.emplace_back();
+    // Same cells, same order as cells_of_segment, without building the list.
+    const GridCell ca = cell_of(a);
+    const GridCell cb = cell_of(b);
+    for (int y = std::min(ca.y, cb.y); y <= std::max(ca.y, cb.y); ++y) {
+        for (int x = std::min(ca.x, cb.x); x <= std::max(ca.x, cb.x); ++x) {
+            const auto [it, inserted] = _index.try_emplace(_key({x, y}), _cells.size());
+            if (inserted) {
+                _cells.push_back({x, y});
+                _entries.emplace_back();
+            }
+            _entries[it->second].push_back({owner, segment});
         }
-        _entries[it->second].push_back({owner, segment});
     }
 }
 

@@ -148,10 +148,11 @@ TEST_F(BankingTest, EconomyScoreStretchesTermsAndAmounts) {
         double growth;
         std::vector<std::int64_t> months, amounts;  // DUNAVAR, KAVEN, MERKUR
     };
+    // Amounts are the limit x share x (1 +/- 0.25), rounded down to a whole loan step.
     const std::vector<Case> cases = {
-        {0.045, {45, 75, 30}, {1250000, 1250000, 750000}},
-        {0.080, {45, 75, 30}, {1250000, 1250000, 750000}},
-        {0.005, {27, 45, 18}, {750000, 750000, 450000}},
+        {0.045, {45, 75, 30}, {1200000, 1200000, 700000}},
+        {0.080, {45, 75, 30}, {1200000, 1200000, 700000}},
+        {0.005, {27, 45, 18}, {700000, 700000, 400000}},
         {0.025, {36, 60, 24}, {1000000, 1000000, 600000}},
     };
     for (const Case& c : cases) {
@@ -188,7 +189,9 @@ TEST_F(BankingTest, PromotionalOfferComesLastWithNews) {
 
     // Each bank's promotion follows its own offers.
     for (std::size_t i = 0; i + 1 < bank->offers.size(); ++i)
-        if (bank->offers[i].promo) EXPECT_NE(bank->offers[i + 1].bank, bank->offers[i].bank);
+        if (bank->offers[i].promo) {
+            EXPECT_NE(bank->offers[i + 1].bank, bank->offers[i].bank);
+        }
 
     const auto promos = std::count_if(bank->offers.begin(), bank->offers.end(), [](auto& o) { return o.promo; });
     ASSERT_EQ(static_cast<std::size_t>(promos), items.size());
@@ -637,8 +640,6 @@ TEST_F(BankingTest, NegativeRngStateRoundTrips) {
 }
 
 TEST_F(BankingTest, RecordWithoutCounterOrOffers) {
-    std::vector<Json> items;
-    Connection c = bank->news.connect([&](const Json& item) { items.push_back(item); });
     bank->_next_id = 50;
     bank->apply_dict(Json::object());
     ASSERT_FALSE(bank->offers.empty());

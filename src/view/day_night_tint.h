@@ -1,0 +1,43 @@
+#pragma once
+
+// The light of the game's hour over the world view: bluish at night, warm at
+// dawn and dusk, neutral by day. It follows the game clock only, so it holds
+// still while the game is paused.
+
+#include <array>
+
+class QPainter;
+class QRectF;
+class QColor;
+
+// Channels from 0 to 1; the tint is always opaque.
+struct TintColor {
+    double r = 1.0, g = 1.0, b = 1.0;
+    constexpr bool operator==(const TintColor&) const = default;
+};
+
+class DayNight {
+public:
+    static constexpr TintColor NIGHT{0.62, 0.67, 0.85};
+    static constexpr TintColor TWILIGHT{1.0, 0.86, 0.76};
+    static constexpr TintColor DAY{1.0, 1.0, 1.0};
+
+    struct Key {
+        double hour;
+        TintColor color;
+    };
+    static constexpr std::array<Key, 8> KEYS{{
+        {0.0, NIGHT}, {4.5, NIGHT}, {6.0, TWILIGHT}, {7.5, DAY},
+        {17.5, DAY}, {19.0, TWILIGHT}, {20.5, NIGHT}, {24.0, NIGHT},
+    }};
+
+    // The tint for a moment of game time (minutes since the game's epoch).
+    static TintColor color_at(double game_minutes);
+};
+
+QColor tint_to_qcolor(TintColor tint);
+
+// Multiplies everything already painted inside `world_area` (device pixels,
+// whatever transform the painter holds) by the tint. Call it after the world
+// layers and before the HUD, so panels stay untinted.
+void paint_tint(QPainter& painter, const QRectF& world_area, TintColor tint);
