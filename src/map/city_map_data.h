@@ -18,7 +18,7 @@ public:
     explicit CityMapData(std::string node_name = {});
 
     std::string city_name = "Quelmora";
-    Vec2 map_size{2600.0, 1600.0};      // the world rectangle starts at (0, 0)
+    Vec2 map_size{2600.0, 1600.0};  // the world rectangle starts at (0, 0)
     Vec2 camera_start{1100.0, 800.0};
 
     std::vector<const RoadPath*> roads() const;

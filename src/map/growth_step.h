@@ -9,10 +9,10 @@
 
 struct GrowthStep {
     int year = 2027;
-    int month = 2;                    // 1 to 12
+    int month = 2;  // 1 to 12
     Zone zone = Zone::RESIDENTIAL;
-    int level = 1;                    // 1 to 3
-    std::string message_key;          // toast text key; empty shows no toast
+    int level = 1;            // 1 to 3
+    std::string message_key;  // toast text key; empty shows no toast
 
     bool operator==(const GrowthStep&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "map/map_file.h"
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 
@@ -24,18 +25,25 @@ struct MapFileReader {
 
     static std::string shown(const Json& v) {
         std::string text = dump_json(v);
-        if (text.size() > 40) text = text.substr(0, 37) + "...";
+        if (text.size() > 40) {
+            // Cut on a character boundary so the message stays valid UTF-8.
+            std::size_t cut = 37;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text = text.substr(0, cut) + "...";
+        }
         return text;
     }
 
     static std::optional<std::int64_t> whole(const Json& v) {
         if (v.is_number_integer()) {
-            if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) return std::nullopt;
+            if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+                return std::nullopt;
             return v.get<std::int64_t>();
         }
         if (v.is_number_float()) {
             const double d = v.get<double>();
-            if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15) return std::int64_t(d);
+            if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15)
+                return std::int64_t(d);
         }
         return std::nullopt;
     }
@@ -55,8 +63,10 @@ struct MapFileReader {
         return Vec2{*x, *y};
     }
 
-    // Fields a node of this type may carry besides the common ones.
-    void check_keys(const Json& obj, const std::string& where, std::initializer_list<std::string_view> allowed) {
+    // Anything outside `allowed` is most likely a misspelt field, whose value
+    // would otherwise be dropped without a word.
+    void check_keys(const Json& obj, const std::string& where,
+                    std::initializer_list<std::string_view> allowed) {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             bool known = false;
             for (std::string_view k : allowed) known = known || it.key() == k;
@@ -70,14 +80,15 @@ struct MapFileReader {
         const auto v = whole(obj[key]);
         if (!v || *v < lo || *v > hi) {
             problem(where, key,
-                    "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
-                        shown(obj[key]));
+                    "must be a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi) + ", not " + shown(obj[key]));
             return;
         }
         out = int(*v);
     }
 
-    void read_text_field(const Json& obj, const std::string& where, const char* key, std::string& out) {
+    void read_text_field(const Json& obj, const std::string& where, const char* key,
+                         std::string& out) {
         if (!obj.contains(key)) return;
         if (!obj[key].is_string()) {
             problem(where, key, "must be text, not " + shown(obj[key]));
@@ -109,15 +120,17 @@ struct MapFileReader {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto p = pair(list[i]);
             if (!p) {
-                problem(where, "polygon", "point " + std::to_string(i) + " must be a pair of finite numbers [x, y], not " +
-                                              shown(list[i]));
+                problem(where, "polygon",
+                        "point " + std::to_string(i) +
+                            " must be a pair of finite numbers [x, y], not " + shown(list[i]));
                 return;
             }
             out.push_back(*p);
         }
         // An outline of fewer than three points encloses nothing, and the city
         // needs a first point for a district's bounds.
-        if (out.size() < 3) problem(where, "polygon", "needs at least 3 points, has " + std::to_string(out.size()));
+        if (out.size() < 3)
+            problem(where, "polygon", "needs at least 3 points, has " + std::to_string(out.size()));
     }
 
     void read_transform(const Json& obj, const std::string& where, MapNode& node) {
@@ -138,8 +151,11 @@ struct MapFileReader {
         read_pair_field(t, at, "scale", tr.scale);
         if (t.contains("rotation")) {
             const auto r = real(t["rotation"]);
-            if (!r) problem(at, "rotation", "must be a finite number (radians), not " + shown(t["rotation"]));
-            else tr.rotation = *r;
+            if (!r)
+                problem(at, "rotation",
+                        "must be a finite number (radians), not " + shown(t["rotation"]));
+            else
+                tr.rotation = *r;
         }
         node.transform = tr;
     }
@@ -155,7 +171,8 @@ struct MapFileReader {
             const Json& entry = list[i];
             const std::string at = where + " curve point " + std::to_string(i);
             if (!entry.is_object()) {
-                problem(at, "", "must be a record {\"position\", \"in\", \"out\"}, not " + shown(entry));
+                problem(at, "",
+                        "must be a record {\"position\", \"in\", \"out\"}, not " + shown(entry));
                 continue;
             }
             check_keys(entry, at, {"position", "in", "out"});
@@ -219,7 +236,9 @@ struct MapFileReader {
                 check_keys(obj, where, {"type", "name", "transform", "children"});
                 break;
             case MapNodeKind::ROAD: {
-                check_keys(obj, where, {"type", "name", "transform", "children", "road_type", "road_name", "curve"});
+                check_keys(
+                    obj, where,
+                    {"type", "name", "transform", "children", "road_type", "road_name", "curve"});
                 auto& road = static_cast<RoadPath&>(node);
                 read_int_field(obj, where, "road_type", 0, 3, road.road_type);
                 read_text_field(obj, where, "road_name", road.road_name);
@@ -228,7 +247,8 @@ struct MapFileReader {
             }
             case MapNodeKind::ZONE: {
                 check_keys(obj, where,
-                           {"type", "name", "transform", "children", "zone", "level", "area_name", "polygon", "growth"});
+                           {"type", "name", "transform", "children", "zone", "level", "area_name",
+                            "polygon", "growth"});
                 auto& zone = static_cast<ZoneArea&>(node);
                 int zone_number = int(zone.zone);
                 read_int_field(obj, where, "zone", 0, ZONE_COUNT - 1, zone_number);
@@ -257,7 +277,9 @@ struct MapFileReader {
             return;
         }
         if (depth >= MapFile::MAX_DEPTH) {
-            problem(where, "children", "are nested too deeply (more than " + std::to_string(MapFile::MAX_DEPTH) + " levels)");
+            problem(where, "children",
+                    "are nested too deeply (more than " + std::to_string(MapFile::MAX_DEPTH) +
+                        " levels)");
             return;
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -278,10 +300,12 @@ struct MapFileReader {
                 problem(at, "type", "\"CityMapData\" may only be the root");
                 continue;
             }
-            std::unique_ptr<MapNode> node = entry["type"].is_string() ? make_node(type_text) : nullptr;
+            std::unique_ptr<MapNode> node =
+                entry["type"].is_string() ? make_node(type_text) : nullptr;
             if (!node) {
                 problem(at, "type",
-                        "must be one of \"Group\", \"Folder\", \"RoadPath\", \"ZoneArea\", \"WaterArea\", not " +
+                        "must be one of \"Group\", \"Folder\", \"RoadPath\", \"ZoneArea\", "
+                        "\"WaterArea\", not " +
                             shown(entry["type"]));
                 continue;
             }
@@ -299,15 +323,18 @@ struct MapFileReader {
     void check_extent(const CityMapData& map) {
         const Rect2 allowed = map.world_rect().grow(std::max(map.map_size.x, map.map_size.y));
         auto inside = [&](Vec2 p) {
-            return p.x >= allowed.position.x && p.x <= allowed.end().x && p.y >= allowed.position.y &&
-                   p.y <= allowed.end().y;
+            return p.x >= allowed.position.x && p.x <= allowed.end().x &&
+                   p.y >= allowed.position.y && p.y <= allowed.end().y;
         };
         for (const RoadPath* road : map.roads()) {
             for (std::size_t i = 0; i < road->curve.points.size(); ++i) {
                 const CurvePoint& cp = road->curve.points[i];
-                if (!inside(road->to_map(cp.position)) || !inside(road->to_map(cp.position + cp.in)) ||
+                if (!inside(road->to_map(cp.position)) ||
+                    !inside(road->to_map(cp.position + cp.in)) ||
                     !inside(road->to_map(cp.position + cp.out))) {
-                    problem(road->path(), "curve", "point " + std::to_string(i) + " or its handles lie far outside the map");
+                    problem(
+                        road->path(), "curve",
+                        "point " + std::to_string(i) + " or its handles lie far outside the map");
                     break;
                 }
             }
@@ -315,7 +342,8 @@ struct MapFileReader {
         auto check_polygon = [&](const MapNode& node, const std::vector<Vec2>& polygon) {
             for (std::size_t i = 0; i < polygon.size(); ++i) {
                 if (!inside(node.to_map(polygon[i]))) {
-                    problem(node.path(), "polygon", "point " + std::to_string(i) + " lies far outside the map");
+                    problem(node.path(), "polygon",
+                            "point " + std::to_string(i) + " lies far outside the map");
                     return;
                 }
             }
@@ -332,24 +360,32 @@ struct MapFileReader {
         auto map = std::make_unique<CityMapData>();
         read_text_field(doc, "root", "name", map->name);
         const std::string where = map->name.empty() ? std::string("CityMapData") : map->name;
-        if (!doc.contains("type") || !doc["type"].is_string() || doc["type"].get<std::string>() != "CityMapData") {
-            problem(where, "type", doc.contains("type") ? "must be \"CityMapData\", not " + shown(doc["type"]) : "is missing");
+        if (!doc.contains("type") || !doc["type"].is_string() ||
+            doc["type"].get<std::string>() != "CityMapData") {
+            problem(where, "type",
+                    doc.contains("type") ? "must be \"CityMapData\", not " + shown(doc["type"])
+                                         : "is missing");
             return nullptr;
         }
         if (!doc.contains("format")) {
             problem(where, "format", "is missing");
         } else if (whole(doc["format"]) != std::optional<std::int64_t>(MapFile::FORMAT)) {
-            problem(where, "format", "must be " + std::to_string(MapFile::FORMAT) + ", not " + shown(doc["format"]));
+            problem(where, "format",
+                    "must be " + std::to_string(MapFile::FORMAT) + ", not " + shown(doc["format"]));
             return nullptr;
         }
         check_keys(doc, where,
-                   {"type", "name", "format", "transform", "children", "city_name", "map_size", "camera_start"});
+                   {"type", "name", "format", "transform", "children", "city_name", "map_size",
+                    "camera_start"});
         read_transform(doc, where, *map);
         read_text_field(doc, where, "city_name", map->city_name);
         Vec2 size = map->map_size;
         read_pair_field(doc, where, "map_size", size);
-        if (!(size.x >= 1.0 && size.y >= 1.0 && size.x <= MapFile::MAX_MAP_SIDE && size.y <= MapFile::MAX_MAP_SIDE)) {
-            problem(where, "map_size", "must be between 1 and " + std::to_string(int(MapFile::MAX_MAP_SIDE)) + " each way");
+        if (!(size.x >= 1.0 && size.y >= 1.0 && size.x <= MapFile::MAX_MAP_SIDE &&
+              size.y <= MapFile::MAX_MAP_SIDE)) {
+            problem(where, "map_size",
+                    "must be between 1 and " + std::to_string(int(MapFile::MAX_MAP_SIDE)) +
+                        " each way");
         } else {
             map->map_size = size;
         }
@@ -361,13 +397,15 @@ struct MapFileReader {
 
     std::string joined() const {
         std::string text;
-        const std::size_t shown_count = std::min<std::size_t>(problems.size(), MapFile::MAX_REPORTED_PROBLEMS);
+        const std::size_t shown_count =
+            std::min<std::size_t>(problems.size(), MapFile::MAX_REPORTED_PROBLEMS);
         for (std::size_t i = 0; i < shown_count; ++i) {
             if (i) text += '\n';
             text += problems[i];
         }
         if (problems.size() > shown_count)
-            text += "\n" + source + ": and " + std::to_string(problems.size() - shown_count) + " more problems";
+            text += "\n" + source + ": and " + std::to_string(problems.size() - shown_count) +
+                    " more problems";
         return text;
     }
 };
@@ -399,7 +437,8 @@ MapLoadResult MapFile::load(const std::filesystem::path& path) {
     const std::string source = path.filename().string();
     if (file.status != ReadStatus::OK) {
         MapLoadResult result;
-        result.error = path.string() + (file.status == ReadStatus::MISSING ? ": map file not found" : ": cannot be read");
+        result.error = path.string() + (file.status == ReadStatus::MISSING ? ": map file not found"
+                                                                           : ": cannot be read");
         if (!file.error.empty()) result.error += " (" + file.error + ")";
         return result;
     }
@@ -459,8 +498,11 @@ static Json node_json(const MapNode& node) {
             if (!zone.growth.empty()) {
                 Json steps = Json::array();
                 for (const GrowthStep& s : zone.growth) {
-                    steps.push_back(Json{{"year", s.year}, {"month", s.month}, {"zone", int(s.zone)},
-                                         {"level", s.level}, {"message_key", s.message_key}});
+                    steps.push_back(Json{{"year", s.year},
+                                         {"month", s.month},
+                                         {"zone", int(s.zone)},
+                                         {"level", s.level},
+                                         {"message_key", s.message_key}});
                 }
                 out["growth"] = steps;
             }

@@ -3,10 +3,10 @@
 // Reading and writing map files. A map file is a JSON tree of nodes; each
 // node is {"type", "name", "transform", "children"} plus the fields of its
 // kind:
-//   root      "type": "CityMapData", "format": 1, "city_name", "map_size": [w, h], "camera_start": [x, y]
-//   "Group"   a node with a transform; "Folder" a node without one
-//   "RoadPath"  "road_type": 0..3, "road_name", "curve": [{"position": [x, y], "in": [x, y], "out": [x, y]}, ...]
-//   "ZoneArea"  "zone": 0..4, "level": 1..3, "area_name", "polygon": [[x, y], ...],
+//   root      "type": "CityMapData", "format": 1, "city_name", "map_size": [w, h], "camera_start":
+//   [x, y] "Group"   a node with a transform; "Folder" a node without one "RoadPath"  "road_type":
+//   0..3, "road_name", "curve": [{"position": [x, y], "in": [x, y], "out": [x, y]}, ...] "ZoneArea"
+//   "zone": 0..4, "level": 1..3, "area_name", "polygon": [[x, y], ...],
 //               "growth": [{"year", "month", "zone", "level", "message_key"}, ...]
 //   "WaterArea" "polygon": [[x, y], ...]
 //   "transform": {"position": [x, y], "rotation": radians, "scale": [sx, sy]}, every part optional.
@@ -44,5 +44,6 @@ public:
     static Json to_json(const CityMapData& map);
     // Indented so that every node and every curve point starts its own line.
     static std::string to_text(const CityMapData& map);
-    static bool save(const std::filesystem::path& path, const CityMapData& map, std::string* error = nullptr);
+    static bool save(const std::filesystem::path& path, const CityMapData& map,
+                     std::string* error = nullptr);
 };

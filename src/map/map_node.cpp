@@ -30,12 +30,18 @@ std::vector<Vec2> MapNode::to_map(const std::vector<Vec2>& local) const {
 
 const char* MapNode::kind_name(MapNodeKind kind) {
     switch (kind) {
-        case MapNodeKind::CITY_MAP: return "CityMapData";
-        case MapNodeKind::GROUP: return "Group";
-        case MapNodeKind::FOLDER: return "Folder";
-        case MapNodeKind::ROAD: return "RoadPath";
-        case MapNodeKind::ZONE: return "ZoneArea";
-        case MapNodeKind::WATER: return "WaterArea";
+        case MapNodeKind::CITY_MAP:
+            return "CityMapData";
+        case MapNodeKind::GROUP:
+            return "Group";
+        case MapNodeKind::FOLDER:
+            return "Folder";
+        case MapNodeKind::ROAD:
+            return "RoadPath";
+        case MapNodeKind::ZONE:
+            return "ZoneArea";
+        case MapNodeKind::WATER:
+            return "WaterArea";
     }
     return "?";
 }
@@ -45,8 +51,9 @@ std::string MapNode::own_label() const {
     std::string label = kind_name(_kind);
     if (_parent) {
         const auto& siblings = _parent->_children;
-        const auto it = std::find_if(siblings.begin(), siblings.end(),
-                                     [this](const std::unique_ptr<MapNode>& c) { return c.get() == this; });
+        const auto it =
+            std::find_if(siblings.begin(), siblings.end(),
+                         [this](const std::unique_ptr<MapNode>& c) { return c.get() == this; });
         label += "[" + std::to_string(it - siblings.begin()) + "]";
     }
     return label;
@@ -54,6 +61,7 @@ std::string MapNode::own_label() const {
 
 std::string MapNode::path() const {
     std::string result = own_label();
-    for (const MapNode* n = _parent; n != nullptr; n = n->_parent) result = n->own_label() + "/" + result;
+    for (const MapNode* n = _parent; n != nullptr; n = n->_parent)
+        result = n->own_label() + "/" + result;
     return result;
 }

@@ -16,7 +16,7 @@ public:
 
     explicit RoadPath(std::string node_name = {});
 
-    BezierCurve curve;      // empty when the road has no curve
+    BezierCurve curve;  // empty when the road has no curve
     // Road type number: 0 street, 1 avenue, 2 one-way, 3 roundabout. Kept as
     // the number the map stores, the table of types belongs to the roads.
     int road_type = 0;

@@ -7,7 +7,8 @@
 
 struct Transform2D {
     Vec2 position;
-    double rotation = 0.0;  // radians; with y growing downward a positive angle turns clockwise on screen
+    double rotation =
+        0.0;  // radians; with y growing downward a positive angle turns clockwise on screen
     Vec2 scale{1.0, 1.0};
 
     Vec2 apply(Vec2 local) const;

@@ -17,11 +17,11 @@ public:
 
     explicit ZoneArea(std::string node_name = {});
 
-    std::vector<Vec2> polygon;          // outline in local coordinates
+    std::vector<Vec2> polygon;  // outline in local coordinates
     Zone zone = Zone::RESIDENTIAL;
-    int level = 1;                      // start level of its lots, 1 to 3
-    std::string area_name;              // district title; missions find districts by it
-    std::vector<GrowthStep> growth;     // applied in list order within one month
+    int level = 1;                   // start level of its lots, 1 to 3
+    std::string area_name;           // district title; missions find districts by it
+    std::vector<GrowthStep> growth;  // applied in list order within one month
 
     std::vector<Vec2> map_polygon() const;  // outline in map coordinates, stored order
     std::string_view zone_code() const;

@@ -18,6 +18,8 @@
 #include "roads/road_input.h"
 #include "roads/road_node.h"
 #include "roads/road_types.h"
+#include "roads/route_piece.h"
+#include "roads/route_search.h"
 #include "roads/segment_grid.h"
 
 // One direction of an edge.
@@ -87,6 +89,35 @@ public:
     // pixels, cached per run rounded to whole pixels. None as for connector.
     Lane* reversal_arc(const Lane* from_lane, const Lane* to_lane, double run);
 
+    // The road whose centre line passes nearest to a map point, strictly
+    // closer than max_distance; of equally near ones the first found wins.
+    NearestRoad nearest(Vec2 point, double max_distance) const;
+
+    // The cheapest sequence of direction ids from one place to another, start
+    // first and target last; empty when refused or unreachable. Costs are
+    // seconds of driving plus turn penalties. Without a turn rule cars turn
+    // back only at dead ends (can_turn). The t values only matter when start
+    // and target are the same direction: a target behind the start needs a
+    // loop. Both directions must exist and have road lanes. The search works
+    // in memory kept by the network, so a callback must not search the same
+    // network again.
+    std::vector<int> find_route(int from_dir, double from_t, int to_dir, double to_t, bool use_congestion = false,
+                                const RouteAllowed& allowed = {}, const RouteTurnRule& turn_rule = {},
+                                double u_turn_cost = U_TURN_COST) const;
+    // The lane pieces a body drives along a route: the picked lane of each
+    // direction, joined by connectors, or by reversal arcs of up to
+    // reverse_run pixels where a tram turns back onto the same edge. Empty
+    // when a direction id is unknown or the picker has no lane for one.
+    std::vector<RoutePiece> build_pieces(std::span<const int> dirs, double from_t, double to_t,
+                                         const LanePicker& lane_picker, double reverse_run = 0.0);
+    // What the search charges for a route: every turn plus the driving time
+    // of each direction between the first and the last, summed in the order
+    // the search sums them. Infinite for an unknown direction id.
+    double route_cost(std::span<const int> dirs, bool use_congestion = false, double u_turn_cost = U_TURN_COST) const;
+    // Lane pickers of buses and trolley-buses (the curb lane) and of trams.
+    static Lane* curb_lane_picker(const RoadEdge& edge, bool forward);
+    static Lane* tram_lane_picker(const RoadEdge& edge, bool forward);
+
     // Polyline helpers shared with lot layout and drawing.
     static std::vector<Vec2> offset_polyline(std::span<const Vec2> points, double offset) {
         return Polyline::offset(points, offset);
@@ -115,6 +146,8 @@ private:
     int _next_lane_id = 0;
     SegmentGrid _edge_grid;
     std::vector<std::vector<EdgeDirection>> _departures;  // by node id
+    // Scratch memory of find_route, reused from search to search.
+    mutable RouteSearch _route_search;
 
     // Build steps, in order.
     static std::vector<BuildRoad> _collect_roads(std::span<const RoadInput> roads);
@@ -132,6 +165,11 @@ private:
     static std::vector<Lane*> _all_lanes(const RoadEdge& edge, bool forward);
     void _build_edge_grid();
     void _collect_departures();
+
+    // Route search helpers.
+    static double _fraction_on_trimmed(const RoadEdge& edge, Vec2 point);
+    static double _travel_time(const RoadEdge& edge, bool use_congestion);
+    double _turn_cost(int from_dir, int to_dir, double u_turn_cost) const;
 
     std::unique_ptr<Lane> _junction_lane(RoadNode* node, std::vector<Vec2> points, double speed_limit);
     static std::vector<Vec2> _quadratic(Vec2 p0, Vec2 control, Vec2 p1, int segments);

@@ -41,7 +41,8 @@ static std::vector<CurvePoint> catmull_rom(const std::vector<Vec2>& p, bool smoo
     return out;
 }
 
-RoadPath& MapBuilder::road(std::string name, int type, const std::vector<Vec2>& points, bool smooth) {
+RoadPath& MapBuilder::road(std::string name, int type, const std::vector<Vec2>& points,
+                           bool smooth) {
     auto& r = _current->add_child(std::make_unique<RoadPath>(name));
     r.road_name = std::move(name);
     r.road_type = type;
@@ -56,7 +57,8 @@ Vec2 MapBuilder::on_circle(Vec2 centre, double radius, double degrees) {
     return {centre.x + radius * std::cos(a), centre.y - radius * std::sin(a)};
 }
 
-RoadPath& MapBuilder::roundabout(std::string name, Vec2 centre, double radius, double start_degrees) {
+RoadPath& MapBuilder::roundabout(std::string name, Vec2 centre, double radius,
+                                 double start_degrees) {
     auto& r = _current->add_child(std::make_unique<RoadPath>(name));
     r.road_name = std::move(name);
     r.road_type = ROUNDABOUT;
@@ -73,7 +75,8 @@ RoadPath& MapBuilder::roundabout(std::string name, Vec2 centre, double radius, d
     return r;
 }
 
-ZoneArea& MapBuilder::zone(std::string area_name, Zone zone, int level, const std::vector<Vec2>& polygon) {
+ZoneArea& MapBuilder::zone(std::string area_name, Zone zone, int level,
+                           const std::vector<Vec2>& polygon) {
     auto& z = _current->add_child(std::make_unique<ZoneArea>(area_name));
     z.area_name = std::move(area_name);
     z.zone = zone;
@@ -97,7 +100,10 @@ Vec2 MapBuilder::at_x(const RoadPath& road, double x, double y_hint) {
         if ((a.x - x) * (b.x - x) > 0 || a.x == b.x) continue;
         const double t = (x - a.x) / (b.x - a.x);
         const Vec2 p = a.lerp(b, t);
-        if (std::fabs(p.y - y_hint) < best_d) { best_d = std::fabs(p.y - y_hint); best = p; }
+        if (std::fabs(p.y - y_hint) < best_d) {
+            best_d = std::fabs(p.y - y_hint);
+            best = p;
+        }
     }
     return best;
 }
@@ -111,7 +117,10 @@ Vec2 MapBuilder::at_y(const RoadPath& road, double y, double x_hint) {
         if ((a.y - y) * (b.y - y) > 0 || a.y == b.y) continue;
         const double t = (y - a.y) / (b.y - a.y);
         const Vec2 p = a.lerp(b, t);
-        if (std::fabs(p.x - x_hint) < best_d) { best_d = std::fabs(p.x - x_hint); best = p; }
+        if (std::fabs(p.x - x_hint) < best_d) {
+            best_d = std::fabs(p.x - x_hint);
+            best = p;
+        }
     }
     return best;
 }

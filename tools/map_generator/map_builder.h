@@ -25,7 +25,8 @@ public:
     MapGroup& group(MapNode& parent, std::string name, Vec2 position);
 
     // A road through the points; smooth roads get Catmull-Rom handles.
-    RoadPath& road(std::string name, int type, const std::vector<Vec2>& points, bool smooth = false);
+    RoadPath& road(std::string name, int type, const std::vector<Vec2>& points,
+                   bool smooth = false);
     // A closed loop driven counter-clockwise on screen (keeping right),
     // starting and ending at the given angle (0 = east, 90 = north, degrees).
     RoadPath& roundabout(std::string name, Vec2 centre, double radius, double start_degrees);

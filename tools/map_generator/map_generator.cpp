@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    std::printf("%s: %zu roads, %zu zone areas, %zu waters\n", argv[1], map->roads().size(), map->zones().size(),
-                map->waters().size());
+    std::printf("%s: %zu roads, %zu zone areas, %zu waters\n", argv[1], map->roads().size(),
+                map->zones().size(), map->waters().size());
     return 0;
 }

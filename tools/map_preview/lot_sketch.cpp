@@ -11,10 +11,14 @@ struct SketchDistrict {
 
 static Vec2 lot_size(Zone zone) {
     switch (zone) {
-        case Zone::RESIDENTIAL: return {40, 36};
-        case Zone::OFFICE: return {54, 50};
-        case Zone::COMMERCIAL: return {46, 42};
-        default: return {44, 40};
+        case Zone::RESIDENTIAL:
+            return {40, 36};
+        case Zone::OFFICE:
+            return {54, 50};
+        case Zone::COMMERCIAL:
+            return {46, 42};
+        default:
+            return {44, 40};
     }
 }
 
@@ -29,7 +33,8 @@ struct LotLayout {
 
     int district_at(Vec2 p) const {
         for (std::size_t i = 0; i < districts.size(); ++i) {
-            if (districts[i].bounds.has_point(p) && point_in_polygon(p, districts[i].polygon)) return int(i);
+            if (districts[i].bounds.has_point(p) && point_in_polygon(p, districts[i].polygon))
+                return int(i);
         }
         return -1;
     }
@@ -41,7 +46,8 @@ struct LotLayout {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const Vec2 c{(x + 0.5) * 4, (y + 0.5) * 4};
-                if (closest_point_on_segment(c, a, b).distance_to(c) <= r) mask[std::size_t(y) * mask_w + x] = 1;
+                if (closest_point_on_segment(c, a, b).distance_to(c) <= r)
+                    mask[std::size_t(y) * mask_w + x] = 1;
             }
     }
     bool on_road(Vec2 p) const {
@@ -54,8 +60,14 @@ struct LotLayout {
             for (int e = 0; e < 2; ++e) {
                 const Vec2 axis = ((*r)[e + 1] - (*r)[e]).orthogonal();
                 double amin = 1e300, amax = -1e300, bmin = 1e300, bmax = -1e300;
-                for (Vec2 p : a) { amin = std::min(amin, p.dot(axis)); amax = std::max(amax, p.dot(axis)); }
-                for (Vec2 p : b) { bmin = std::min(bmin, p.dot(axis)); bmax = std::max(bmax, p.dot(axis)); }
+                for (Vec2 p : a) {
+                    amin = std::min(amin, p.dot(axis));
+                    amax = std::max(amax, p.dot(axis));
+                }
+                for (Vec2 p : b) {
+                    bmin = std::min(bmin, p.dot(axis));
+                    bmax = std::max(bmax, p.dot(axis));
+                }
                 const double len = axis.length();
                 if (amax / len <= bmin / len + 0.5 || bmax / len <= amin / len + 0.5) return true;
             }
@@ -67,18 +79,21 @@ struct LotLayout {
         tests.push_back(centre);
         for (int i = 0; i < 4; ++i) tests.push_back((c[i] + c[(i + 1) % 4]) * 0.5);
         for (Vec2 p : tests) {
-            if (p.x < 0 || p.y < 0 || p.x > map.map_size.x || p.y > map.map_size.y || on_road(p)) return false;
+            if (p.x < 0 || p.y < 0 || p.x > map.map_size.x || p.y > map.map_size.y || on_road(p))
+                return false;
         }
         for (const auto& w : waters) {
             if (point_in_polygon(centre, w)) return false;
-            for (Vec2 p : c) if (point_in_polygon(p, w)) return false;
+            for (Vec2 p : c)
+                if (point_in_polygon(p, w)) return false;
         }
         const int gx = int(std::floor(centre.x / 64)), gy = int(std::floor(centre.y / 64));
         for (int y = gy - 1; y <= gy + 1; ++y)
             for (int x = gx - 1; x <= gx + 1; ++x) {
                 const auto it = grid.find({x, y});
                 if (it == grid.end()) continue;
-                for (int id : it->second) if (!apart(lots[id].corners, c)) return false;
+                for (int id : it->second)
+                    if (!apart(lots[id].corners, c)) return false;
             }
         return true;
     }
@@ -100,7 +115,8 @@ std::vector<SketchLot> sketch_lots(const CityMapData& map, const RoadNetwork& ne
     L.mask.assign(std::size_t(L.mask_w) * L.mask_h, 0);
     for (const auto& e : net.edges()) {
         const double r = RoadTypes::total_width(e->road_type) / 2 + 1;
-        for (std::size_t i = 0; i + 1 < e->centerline.size(); ++i) L.stamp(e->centerline[i], e->centerline[i + 1], r);
+        for (std::size_t i = 0; i + 1 < e->centerline.size(); ++i)
+            L.stamp(e->centerline[i], e->centerline[i + 1], r);
     }
     for (const auto& n : net.nodes())
         if (n->radius > 0) L.stamp(n->position, n->position, n->radius + 1);
@@ -126,12 +142,15 @@ std::vector<SketchLot> sketch_lots(const CityMapData& map, const RoadNetwork& ne
                         if (d >= 0 && L.districts[d].zone != Zone::PARK) {
                             size = lot_size(L.districts[d].zone);
                             const Vec2 c = P(u) + n * (h + 3 + size.y / 2 + row * (size.y + 3));
-                            const Vec2 a = dir * (size.x / 2), b = Vec2{-dir.y, dir.x} * (size.y / 2);
-                            const std::array<Vec2, 4> corners{c - a - b, c + a - b, c + a + b, c - a + b};
+                            const Vec2 a = dir * (size.x / 2),
+                                       b = Vec2{-dir.y, dir.x} * (size.y / 2);
+                            const std::array<Vec2, 4> corners{c - a - b, c + a - b, c + a + b,
+                                                              c - a + b};
                             if (L.district_at(c) == d && L.fits(corners, c)) {
                                 const int id = int(L.lots.size());
                                 L.lots.push_back({corners, L.districts[d].zone, d});
-                                L.grid[{int(std::floor(c.x / 64)), int(std::floor(c.y / 64))}].push_back(id);
+                                L.grid[{int(std::floor(c.x / 64)), int(std::floor(c.y / 64))}]
+                                    .push_back(id);
                                 placed = true;
                             }
                         }

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,20 +25,27 @@
 #include <string>
 #include <vector>
 
-#include "map/map_file.h"
 #include "lot_sketch.h"
+#include "map/map_file.h"
 #include "roads/road_network.h"
 #include "roads/road_types.h"
 
-static QColor rgba(double r, double g, double b, double a = 1.0) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+static QColor rgba(double r, double g, double b, double a = 1.0) {
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
 
 static QColor zone_colour(Zone zone) {
     switch (zone) {
-        case Zone::RESIDENTIAL: return rgba(0.85, 0.45, 0.3, 0.35);
-        case Zone::OFFICE: return rgba(0.4, 0.5, 0.75, 0.35);
-        case Zone::COMMERCIAL: return rgba(0.9, 0.7, 0.2, 0.35);
-        case Zone::PARK: return rgba(0.3, 0.7, 0.3, 0.35);
-        case Zone::EMPTY: return rgba(0.7, 0.8, 0.5, 0.25);
+        case Zone::RESIDENTIAL:
+            return rgba(0.85, 0.45, 0.3, 0.35);
+        case Zone::OFFICE:
+            return rgba(0.4, 0.5, 0.75, 0.35);
+        case Zone::COMMERCIAL:
+            return rgba(0.9, 0.7, 0.2, 0.35);
+        case Zone::PARK:
+            return rgba(0.3, 0.7, 0.3, 0.35);
+        case Zone::EMPTY:
+            return rgba(0.7, 0.8, 0.5, 0.25);
     }
     return rgba(1, 0, 1);
 }
@@ -59,8 +65,8 @@ static QPainterPath path_of(const std::vector<Vec2>& pts) {
 }
 
 // Text with a dark outline so it reads on any ground; position in image pixels.
-static void draw_label(QPainter& p, QPointF at, double angle_deg, const QString& text, const QFont& font,
-                       QColor colour) {
+static void draw_label(QPainter& p, QPointF at, double angle_deg, const QString& text,
+                       const QFont& font, QColor colour) {
     p.save();
     p.translate(at);
     p.rotate(angle_deg);
@@ -103,14 +109,17 @@ static Junctions find_junctions(const std::vector<std::vector<Vec2>>& lines) {
         for (std::size_t b = a + 1; b < lines.size(); ++b) {
             for (std::size_t i = 0; i + 1 < lines[a].size(); ++i) {
                 for (std::size_t k = 0; k + 1 < lines[b].size(); ++k) {
-                    const auto x = segment_intersection(lines[a][i], lines[a][i + 1], lines[b][k], lines[b][k + 1]);
+                    const auto x = segment_intersection(lines[a][i], lines[a][i + 1], lines[b][k],
+                                                        lines[b][k + 1]);
                     if (!x) continue;
                     const Vec2 da = (lines[a][i + 1] - lines[a][i]).normalized();
                     const Vec2 db = (lines[b][k + 1] - lines[b][k]).normalized();
                     const double angle = std::asin(std::min(1.0, std::fabs(da.cross(db))));
                     // Ends meeting end to end are joins, not crossings.
-                    const bool at_end = x->distance_to(lines[a].front()) < 1 || x->distance_to(lines[a].back()) < 1 ||
-                                        x->distance_to(lines[b].front()) < 1 || x->distance_to(lines[b].back()) < 1;
+                    const bool at_end = x->distance_to(lines[a].front()) < 1 ||
+                                        x->distance_to(lines[a].back()) < 1 ||
+                                        x->distance_to(lines[b].front()) < 1 ||
+                                        x->distance_to(lines[b].back()) < 1;
                     if (!at_end && angle < SHALLOW) j.suspicious.push_back(*x);
                     j.crossings.push_back(*x);
                     all_points.push_back({*x, a});
@@ -125,7 +134,8 @@ static Junctions find_junctions(const std::vector<std::vector<Vec2>>& lines) {
             for (std::size_t o = 0; o < lines.size() && !joined; ++o) {
                 if (o == r) continue;
                 for (std::size_t i = 0; i + 1 < lines[o].size(); ++i) {
-                    if (closest_point_on_segment(end, lines[o][i], lines[o][i + 1]).distance_to(end) <= SNAP) {
+                    if (closest_point_on_segment(end, lines[o][i], lines[o][i + 1])
+                            .distance_to(end) <= SNAP) {
                         joined = true;
                         break;
                     }
@@ -157,7 +167,8 @@ static double polyline_length(const std::vector<Vec2>& pts) {
 static void draw_network(QPainter& p, const CityMapData& map) {
     std::vector<RoadInput> inputs;
     for (const RoadPath* road : map.roads()) {
-        inputs.push_back({road->centerline(RoadNetwork::SAMPLE_SPACING), road->road_type, road->road_name});
+        inputs.push_back(
+            {road->centerline(RoadNetwork::SAMPLE_SPACING), road->road_type, road->road_name});
     }
     std::vector<std::vector<Vec2>> waters;
     for (const WaterArea* water : map.waters()) waters.push_back(water->map_polygon());
@@ -177,8 +188,8 @@ static void draw_network(QPainter& p, const CityMapData& map) {
             ++short_edges;
             p.setPen(QPen(QColor(255, 0, 255), 8));
             p.drawPath(path_of(edge->centerline));
-            std::printf("  short edge %d %s: %.1f of %.1f\n", edge->id, edge->road_name.c_str(), len,
-                        polyline_length(edge->centerline));
+            std::printf("  short edge %d %s: %.1f of %.1f\n", edge->id, edge->road_name.c_str(),
+                        len, polyline_length(edge->centerline));
         }
     }
     for (const auto& node : net.nodes()) {
@@ -196,16 +207,19 @@ static void draw_network(QPainter& p, const CityMapData& map) {
             p.drawEllipse(QPointF(node->position.x, node->position.y), 7, 7);
         }
     }
-    std::printf("network: %zu nodes (%d junctions, %d with signalled, %d dead ends), %zu edges, %d bridges, "
-                "%d edges too short for lots, %zu lanes\n",
-                net.nodes().size(), junctions, signalled, dead_ends, net.edges().size(), bridges, short_edges,
-                net.lanes().size());
+    std::printf(
+        "network: %zu nodes (%d junctions, %d with signalled, %d dead ends), %zu edges, %d "
+        "bridges, "
+        "%d edges too short for lots, %zu lanes\n",
+        net.nodes().size(), junctions, signalled, dead_ends, net.edges().size(), bridges,
+        short_edges, net.lanes().size());
 }
 
 static void draw_lots(QPainter& p, const CityMapData& map) {
     std::vector<RoadInput> inputs;
     for (const RoadPath* road : map.roads()) {
-        inputs.push_back({road->centerline(RoadNetwork::SAMPLE_SPACING), road->road_type, road->road_name});
+        inputs.push_back(
+            {road->centerline(RoadNetwork::SAMPLE_SPACING), road->road_type, road->road_name});
     }
     std::vector<std::vector<Vec2>> waters;
     for (const WaterArea* water : map.waters()) waters.push_back(water->map_polygon());
@@ -226,13 +240,15 @@ static void draw_lots(QPainter& p, const CityMapData& map) {
     }
     std::printf("%zu lots\n", lots.size());
     for (std::size_t i = 0; i < zones.size(); ++i)
-        std::printf("  %-20s %s%d  %d lots\n", zones[i]->area_name.c_str(), std::string(zones[i]->zone_code()).c_str(),
-                    zones[i]->level, per_district[i]);
+        std::printf("  %-20s %s%d  %d lots\n", zones[i]->area_name.c_str(),
+                    std::string(zones[i]->zone_code()).c_str(), zones[i]->level, per_district[i]);
 }
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: map_preview <map.json> <out.png> [scale] [--junctions] [--network] [--region x y w h] [--lots]\n");
+        std::fprintf(stderr,
+                     "usage: map_preview <map.json> <out.png> [scale] [--junctions] [--network] "
+                     "[--region x y w h] [--lots]\n");
         return 2;
     }
     double scale = 0.5;
@@ -242,14 +258,18 @@ int main(int argc, char** argv) {
     std::optional<Rect2> region;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--junctions") junctions = true;
-        else if (arg == "--network") network = true;
-        else if (arg == "--lots") lots = true;
+        if (arg == "--junctions")
+            junctions = true;
+        else if (arg == "--network")
+            network = true;
+        else if (arg == "--lots")
+            lots = true;
         else if (arg == "--region" && i + 4 < argc) {
-            region = Rect2{{std::atof(argv[i + 1]), std::atof(argv[i + 2])}, {std::atof(argv[i + 3]), std::atof(argv[i + 4])}};
+            region = Rect2{{std::atof(argv[i + 1]), std::atof(argv[i + 2])},
+                           {std::atof(argv[i + 3]), std::atof(argv[i + 4])}};
             i += 4;
-        }
-        else scale = std::atof(argv[i]);
+        } else
+            scale = std::atof(argv[i]);
     }
     if (!(scale > 0.01 && scale <= 8.0)) {
         std::fprintf(stderr, "scale must be between 0.01 and 8\n");
@@ -268,7 +288,8 @@ int main(int argc, char** argv) {
 
     const Rect2 view = region.value_or(map.world_rect());
     const int margin = region ? 0 : 20;
-    QImage image(int(std::ceil(view.size.x * scale)) + 2 * margin, int(std::ceil(view.size.y * scale)) + 2 * margin,
+    QImage image(int(std::ceil(view.size.x * scale)) + 2 * margin,
+                 int(std::ceil(view.size.y * scale)) + 2 * margin,
                  QImage::Format_ARGB32_Premultiplied);
     const QPointF origin(margin - view.position.x * scale, margin - view.position.y * scale);
     image.fill(QColor(38, 40, 44));
@@ -286,17 +307,18 @@ int main(int argc, char** argv) {
     for (const WaterArea* water : map.waters()) p.drawPolygon(polygon_of(water->map_polygon()));
 
     std::vector<std::vector<Vec2>> lines;
-    for (const RoadPath* road : map.roads()) lines.push_back(road->centerline(RoadPath::DEFAULT_SPACING));
+    for (const RoadPath* road : map.roads())
+        lines.push_back(road->centerline(RoadPath::DEFAULT_SPACING));
     const auto roads = map.roads();
     p.setBrush(Qt::NoBrush);
     for (std::size_t i = 0; i < roads.size(); ++i) {
-        p.setPen(QPen(rgba(0.55, 0.55, 0.58, 0.85), RoadTypes::total_width(roads[i]->road_type), Qt::SolidLine,
-                      Qt::FlatCap, Qt::RoundJoin));
+        p.setPen(QPen(rgba(0.55, 0.55, 0.58, 0.85), RoadTypes::total_width(roads[i]->road_type),
+                      Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         p.drawPath(path_of(lines[i]));
     }
     for (std::size_t i = 0; i < roads.size(); ++i) {
-        p.setPen(QPen(rgba(0.3, 0.3, 0.33, 0.9), RoadTypes::carriageway_width(roads[i]->road_type), Qt::SolidLine,
-                      Qt::FlatCap, Qt::RoundJoin));
+        p.setPen(QPen(rgba(0.3, 0.3, 0.33, 0.9), RoadTypes::carriageway_width(roads[i]->road_type),
+                      Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         p.drawPath(path_of(lines[i]));
     }
     // Arrows along roads driven one way only.
@@ -310,7 +332,8 @@ int main(int argc, char** argv) {
             const Vec2 d = (lines[i][s + 1] - at).normalized();
             const Vec2 n = d.orthogonal();
             QPolygonF tri;
-            tri << QPointF(at.x + d.x * 7, at.y + d.y * 7) << QPointF(at.x - d.x * 4 + n.x * 4.5, at.y - d.y * 4 + n.y * 4.5)
+            tri << QPointF(at.x + d.x * 7, at.y + d.y * 7)
+                << QPointF(at.x - d.x * 4 + n.x * 4.5, at.y - d.y * 4 + n.y * 4.5)
                 << QPointF(at.x - d.x * 4 - n.x * 4.5, at.y - d.y * 4 - n.y * 4.5);
             p.drawPolygon(tri);
         }
@@ -330,8 +353,9 @@ int main(int argc, char** argv) {
         dots(j.joined_ends, QColor(40, 220, 80), 6);
         dots(j.dead_ends, QColor(240, 40, 40), 9);
         dots(j.suspicious, QColor(255, 0, 255), 12);
-        std::printf("%zu crossings, %zu joined ends, %zu dead ends, %zu suspicious\n", j.crossings.size(),
-                    j.joined_ends.size(), j.dead_ends.size(), j.suspicious.size());
+        std::printf("%zu crossings, %zu joined ends, %zu dead ends, %zu suspicious\n",
+                    j.crossings.size(), j.joined_ends.size(), j.dead_ends.size(),
+                    j.suspicious.size());
         for (Vec2 v : j.suspicious) std::printf("  suspicious at (%.0f, %.0f)\n", v.x, v.y);
     }
 
@@ -347,7 +371,8 @@ int main(int argc, char** argv) {
     zone_font.setPixelSize(std::max(10, int(13 * std::sqrt(scale * 2))));
     for (const ZoneArea* zone : map.zones()) {
         const Vec2 c = centroid(zone->map_polygon()) * scale;
-        draw_label(p, QPointF(c.x, c.y), 0, QString::fromStdString(zone->area_name), zone_font, QColor(255, 240, 200));
+        draw_label(p, QPointF(c.x, c.y), 0, QString::fromStdString(zone->area_name), zone_font,
+                   QColor(255, 240, 200));
     }
     for (std::size_t i = 0; i < roads.size(); ++i) {
         const auto& line = lines[i];
@@ -358,7 +383,8 @@ int main(int argc, char** argv) {
         if (angle > 90) angle -= 180;
         if (angle < -90) angle += 180;
         const Vec2 at = line[mid] * scale;
-        draw_label(p, QPointF(at.x, at.y), angle, QString::fromStdString(roads[i]->road_name), road_font, Qt::white);
+        draw_label(p, QPointF(at.x, at.y), angle, QString::fromStdString(roads[i]->road_name),
+                   road_font, Qt::white);
     }
     p.end();
     if (!image.save(QString::fromLocal8Bit(argv[2]))) {

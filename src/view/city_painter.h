@@ -1,0 +1,34 @@
+#pragma once
+
+// Paints the static city in map coordinates, layer by layer: ground, district
+// land, water with its waves, park trees, the four road passes (sidewalks and
+// junction discs, bridge railings, asphalt, markings) and every lot with its
+// building. The outlines come ready-made from CityGeometry; colours follow the
+// current zones and levels. Nothing here is random at draw time: trees,
+// waves and lots come from fixed seeds, so two redraws give the same picture.
+
+#include "platform/geometry.h"
+
+class CityGeometry;
+class CityModel;
+class QPainter;
+
+class CityPainter {
+public:
+    static constexpr Vec2 TREE_SHADOW_OFFSET{3.0, 3.0};
+    static constexpr double TREE_HIGHLIGHT_SCALE = 0.45;
+    static constexpr double TREE_HIGHLIGHT_SHIFT = 0.3;
+
+    // The painter's transform takes map points to its device. What lies
+    // wholly outside `area` (map coordinates) is skipped; pass the world
+    // rectangle to paint everything. The geometry must be built from `city`.
+    static void paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry, const Rect2& area);
+
+private:
+    static void _paint_ground(QPainter& painter, const CityModel& city, const CityGeometry& geometry,
+                              const Rect2& area);
+    static void _paint_water(QPainter& painter, const CityGeometry& geometry, const Rect2& area);
+    static void _paint_trees(QPainter& painter, const CityModel& city, const Rect2& area);
+    static void _paint_roads(QPainter& painter, const CityGeometry& geometry, const Rect2& area);
+    static void _paint_lots(QPainter& painter, const CityModel& city, const Rect2& area);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+// The overlay of the selected district, drawn above the city picture: its
+// land washed in white and its outline drawn in white. Drawn every frame
+// through the view's transform; a district polygon has a few dozen points, so
+// this costs nothing next to the cached city picture.
+
+#include <QPainterPath>
+
+#include "view/city_palette.h"
+
+class CityModel;
+class District;
+class QPainter;
+struct CityViewport;
+
+class DistrictHighlight {
+public:
+    static constexpr RgbColor FILL = RgbColor::hex(0xffffff, 0.16);
+    static constexpr RgbColor OUTLINE = RgbColor::hex(0xffffff, 0.85);
+    static constexpr double OUTLINE_WIDTH = 3.0;  // map pixels
+
+    // The closed outline of a district; empty for none or fewer than three points.
+    static QPainterPath outline_of(const District* district);
+    // Paints the city's highlighted district; nothing when none is highlighted
+    // or its polygon has fewer than three points. The painter works in view
+    // pixels and is left as it was.
+    static void paint(QPainter& painter, const CityModel& city, const CityViewport& view);
+    static void paint(QPainter& painter, const District* district, const CityViewport& view);
+};

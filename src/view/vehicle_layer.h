@@ -1,0 +1,134 @@
+#pragma once
+
+// What moves on the roads, painted afresh every frame over the city picture:
+// the junction signal heads, the private cars, the bodies of buses,
+// trolley-buses and trams with their passenger load, and a hazard mark over
+// every body that has broken down.
+//
+// Everything is filled as small convex polygons worked out here in map
+// coordinates: the raster engine is far quicker at those than at ellipses,
+// paths or wide anti-aliased pens, and the points go into fixed arrays so a
+// frame allocates nothing per body.
+
+#include <QBrush>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/geometry.h"
+
+class MapCamera;
+class QPainter;
+class RoadNetwork;
+class RoadNode;
+class TrafficSim;
+class Vehicle;
+class VehicleOwner;
+
+class VehicleLayer {
+public:
+    // 0xRRGGBB.
+    static constexpr std::uint32_t WINDOW = 0x1f2937;
+    static constexpr std::uint32_t POLE_COLOR = 0x263238;
+    static constexpr std::uint32_t LINE_MARK_OUTLINE = 0x1d2b3a;
+    static constexpr double DOT_SPACING = 3.6;
+    static constexpr double DOT_RADIUS = 1.3;
+    static constexpr std::uint32_t SIGNAL_RED = 0xe53935;
+    static constexpr std::uint32_t SIGNAL_YELLOW = 0xfbc02d;
+    static constexpr std::uint32_t SIGNAL_GREEN = 0x43a047;
+    static constexpr std::uint32_t HAZARD = 0xff6f00;
+    // Liveries of a body without a transit vehicle behind it, by vehicle type
+    // (bus, trolley-bus, tram); the same as the transit types' own defaults.
+    static constexpr std::array<std::uint32_t, 3> DEFAULT_BODY_COLORS{0x1565c0, 0xc62828, 0xf2b705};
+    static constexpr std::array<std::uint32_t, 3> DEFAULT_ROOF_COLORS{0x1e88e5, 0xe53935, 0xffd54f};
+    // How far a signal head stands to the right of its curb lane's end.
+    static constexpr double SIGNAL_SIDE_OFFSET = 9.5;
+    static constexpr double SIGNAL_OUTER_RADIUS = 3.6;
+    static constexpr double SIGNAL_LAMP_RADIUS = 2.4;
+    // Below this distance between a body's front and rear points its
+    // direction comes from its heading instead.
+    static constexpr double MIN_POSE_SPAN = 0.5;
+    static constexpr double HAZARD_LIFT = 14.0;
+
+    // One signal head: the junction, the signal group it shows and where it stands.
+    struct SignalHead {
+        const RoadNode* node = nullptr;
+        int group = 0;
+        Vec2 point;
+    };
+
+    // Where a stretch of a body lies: its middle and the unit vector pointing forward.
+    struct Pose {
+        Vec2 centre;
+        Vec2 forward{1.0, 0.0};
+    };
+
+    // Stores both and places the signal heads.
+    void setup(const TrafficSim& traffic, const RoadNetwork& network);
+    bool is_set_up() const { return _traffic != nullptr; }
+    const TrafficSim* traffic() const { return _traffic; }
+    const RoadNetwork* network() const { return _network; }
+    const std::vector<SignalHead>& signal_heads() const { return _signals; }
+
+    // Paints the layer with screen = map * zoom + offset on top of whatever
+    // transform the painter holds; bodies wholly outside the painter's device
+    // are skipped. The signals show their state at `sim_seconds`. Nothing
+    // before setup.
+    void paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds);
+    void paint(QPainter& painter, const MapCamera& camera, double sim_seconds);
+    // Bodies drawn by the last paint (the rest lay outside the view).
+    int painted_bodies() const { return _painted_bodies; }
+
+    // The stretch of the body between two distances behind its front.
+    static Pose pose_between(const Vehicle& body, double front_offset, double rear_offset);
+    // Passenger dots that fit along a body or segment of that length; the
+    // first one also holds the windscreen.
+    static int dot_slots(double length, bool first);
+    // How many half dots show the load; any rider at all shows half a dot.
+    static int dot_fill(const VehicleOwner* owner, int slot_count);
+    // Lightening by x moves each channel a fraction x of the way to white.
+    static std::uint32_t lightened(std::uint32_t rgb, double amount);
+
+private:
+    // Two corners of a stretch of the body frame, x forward and y to the right.
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    struct Frame;
+
+    const TrafficSim* _traffic = nullptr;
+    const RoadNetwork* _network = nullptr;
+    std::vector<SignalHead> _signals;
+    int _painted_bodies = 0;
+    QRectF _visible;            // map rectangle in view
+    double _screen_scale = 1.0;  // screen pixels per map pixel
+
+    // Brushes by 0xAARRGGBB: a QBrush made from a colour allocates, so every
+    // colour is made once and then shared.
+    std::vector<std::pair<std::uint32_t, QBrush>> _brushes;
+    QPen _no_pen{Qt::NoPen};
+
+    void _place_signals();
+    void _paint_signals(QPainter& painter, double sim_seconds);
+    void _paint_car(QPainter& painter, const Vehicle& body);
+    void _paint_transit(QPainter& painter, const Vehicle& body);
+    void _paint_solo(QPainter& painter, const Vehicle& body, int type, std::uint32_t body_rgb,
+                     std::uint32_t roof_rgb, std::uint32_t line_rgb);
+    void _paint_articulated(QPainter& painter, const Vehicle& body, int type, std::uint32_t body_rgb,
+                            std::uint32_t roof_rgb, std::uint32_t line_rgb);
+    // One dot row from `start` backward; returns the next dot's number.
+    int _paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count, int first_dot, int fill,
+                    std::uint32_t line_rgb);
+    void _paint_hazard(QPainter& painter, const Vehicle& body);
+    bool _in_view(const Vehicle& body) const;
+
+    const QBrush& _brush(std::uint32_t argb);
+    void _fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb);
+    void _fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb);
+    // A straight stroke with flat ends, filled as a thin quad.
+    void _fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double width, std::uint32_t argb);
+};
