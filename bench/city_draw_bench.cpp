@@ -1,8 +1,8 @@
 // Drawing the static city of the shipped map for a 1920 x 1080 view: the full
-// redraw of the cached picture after a land-use change (at the smallest, the
-// start and the largest zoom), the first picture of a freshly loaded map
-// (outlines included), the outlines alone, and the per-frame blit of an
-// up-to-date picture. Target: a full redraw at the largest zoom within 250 ms
+// redraw of the cached picture (at the smallest, the start and the largest
+// zoom), the repaint after one building changes, the first picture of a
+// freshly loaded map (outlines included), the outlines alone, and the
+// per-frame blit of an up-to-date picture. Target: a full redraw at the largest zoom within 250 ms
 // in a release build; the blit well under a millisecond.
 
 #include <benchmark/benchmark.h>
@@ -45,8 +45,27 @@ CityViewport view_at(const CityModel& city, double zoom) {
 
 double zoom_of(const benchmark::State& state) { return static_cast<double>(state.range(0)) / 100.0; }
 
-// Redraw after a lot changes level: the outlines stay, the picture is redrawn.
-void BM_CityRedraw(benchmark::State& state) {
+// The full redraw a zoom step makes: the outlines stay, the whole picture is
+// drawn again (the zoom alternates by a hair so that every pass is a change).
+void BM_CityFullRedraw(benchmark::State& state) {
+    CityModel& city = shipped_city();
+    if (!city.is_loaded() || city.lots().empty()) {
+        state.SkipWithError("shipped map did not load");
+        return;
+    }
+    const CityViewport views[2] = {view_at(city, zoom_of(state)), view_at(city, zoom_of(state) - 1e-6)};
+    StaticCityCache cache(city);
+    QImage screen(int(VIEW_WIDTH), int(VIEW_HEIGHT), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&screen);
+    int pass = 0;
+    for (auto _ : state) cache.paint(painter, views[pass++ & 1]);
+    state.counters["redraws"] = cache.redraw_count();
+    state.counters["image_px"] = double(cache.image().width()) * cache.image().height();
+}
+BENCHMARK(BM_CityFullRedraw)->Arg(45)->Arg(90)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A building changes level: only its surroundings are repainted.
+void BM_CityLotChange(benchmark::State& state) {
     CityModel& city = shipped_city();
     if (!city.is_loaded() || city.lots().empty()) {
         state.SkipWithError("shipped map did not load");
@@ -57,7 +76,8 @@ void BM_CityRedraw(benchmark::State& state) {
     QImage screen(int(VIEW_WIDTH), int(VIEW_HEIGHT), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&screen);
     cache.update(view);
-    Lot* lot = city.lot(0);
+    // A lot in the middle of the view.
+    Lot* lot = city.lots_near(city.camera_start(), 200.0).front();
     const int level = lot->level;
     int flip = 0;
     for (auto _ : state) {
@@ -66,9 +86,9 @@ void BM_CityRedraw(benchmark::State& state) {
     }
     city.set_lot_level(lot, level);
     state.counters["redraws"] = cache.redraw_count();
-    state.counters["image_px"] = double(cache.image().width()) * cache.image().height();
+    state.counters["repaints"] = cache.repaint_count();
 }
-BENCHMARK(BM_CityRedraw)->Arg(45)->Arg(90)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityLotChange)->Arg(45)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The first picture of a freshly loaded city: outlines and picture.
 void BM_CityFirstPicture(benchmark::State& state) {

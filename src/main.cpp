@@ -10,6 +10,7 @@
 #include "core/profile.h"
 #include "platform/file_roots.h"
 #include "platform/translation.h"
+#include "ui/map_widget.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     QMainWindow window;
     window.setWindowTitle("Quelmora Transit");
     window.resize(1280, 720);
+    auto* map = new MapWidget(game_state, FileRoots::asset_root());
+    if (!map->load_error().empty()) qWarning("%s", map->load_error().c_str());
+    window.setCentralWidget(map);
     window.show();
     return app.exec();
 }

@@ -104,6 +104,13 @@ std::uint64_t CityGeometry::fingerprint(const CityModel& city) {
     }
     for (const auto& w : city.waters()) h.add(w);
     for (const auto& d : city.districts()) h.add(d->polygon);
+    // Lots are not outlined here, but a picture of other plots cannot be
+    // patched up lot by lot, so their layout counts as well.
+    for (const auto& lot : city.lots()) {
+        h.add(lot->center);
+        h.add(lot->size);
+        h.add(lot->rotation);
+    }
     return h.value();
 }
 

@@ -59,9 +59,10 @@ public:
     void clear();
     bool is_built() const { return _built; }
     // Whether the outlines were built from this city as it is laid out now
-    // (same roads, junctions, waters and district outlines).
+    // (same roads, junctions, waters, district outlines and plots).
     bool matches(const CityModel& city) const { return _built && _fingerprint == fingerprint(city); }
-    // A hash of everything the outlines are made from.
+    // A hash of the city's layout: everything the outlines are made from,
+    // and where the plots lie.
     static std::uint64_t fingerprint(const CityModel& city);
 
     Rect2 world() const { return _world; }

@@ -33,7 +33,7 @@ void fill_shapes(QPainter& painter, const std::vector<CityShape>& shapes, const 
 void CityPainter::paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry, const Rect2& area) {
     _paint_ground(painter, city, geometry, area);
     _paint_water(painter, geometry, area);
-    _paint_trees(painter, city, area);
+    _trees.paint(painter, city.park_trees(), area);
     _paint_roads(painter, geometry, area);
     _paint_lots(painter, city, area);
 }
@@ -60,26 +60,6 @@ void CityPainter::_paint_water(QPainter& painter, const CityGeometry& geometry, 
         if (!overlaps(waters[i].bounds, area)) continue;
         painter.fillPath(waters[i].path, water);
         if (i < waves.size()) painter.fillPath(waves[i].path, wave);
-    }
-}
-
-void CityPainter::_paint_trees(QPainter& painter, const CityModel& city, const Rect2& area) {
-    const QColor shadow = to_qcolor(CityPalette::SHADOW);
-    const QColor crown = to_qcolor(CityPalette::TREE);
-    const QColor light = to_qcolor(CityPalette::TREE_LIGHT);
-    painter.setPen(Qt::NoPen);
-    for (const ParkTree& tree : city.park_trees()) {
-        const double r = tree.radius;
-        const Rect2 box{tree.point - Vec2{r, r}, Vec2{r, r} * 2.0 + TREE_SHADOW_OFFSET};
-        if (!box.intersects(area)) continue;
-        const QPointF p(tree.point.x, tree.point.y);
-        painter.setBrush(shadow);
-        painter.drawEllipse(p + QPointF(TREE_SHADOW_OFFSET.x, TREE_SHADOW_OFFSET.y), r, r);
-        painter.setBrush(crown);
-        painter.drawEllipse(p, r, r);
-        painter.setBrush(light);
-        const double shift = TREE_HIGHLIGHT_SHIFT * r;
-        painter.drawEllipse(p - QPointF(shift, shift), TREE_HIGHLIGHT_SCALE * r, TREE_HIGHLIGHT_SCALE * r);
     }
 }
 

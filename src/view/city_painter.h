@@ -8,6 +8,7 @@
 // waves and lots come from fixed seeds, so two redraws give the same picture.
 
 #include "platform/geometry.h"
+#include "view/tree_sprites.h"
 
 class CityGeometry;
 class CityModel;
@@ -15,20 +16,18 @@ class QPainter;
 
 class CityPainter {
 public:
-    static constexpr Vec2 TREE_SHADOW_OFFSET{3.0, 3.0};
-    static constexpr double TREE_HIGHLIGHT_SCALE = 0.45;
-    static constexpr double TREE_HIGHLIGHT_SHIFT = 0.3;
-
     // The painter's transform takes map points to its device. What lies
     // wholly outside `area` (map coordinates) is skipped; pass the world
     // rectangle to paint everything. The geometry must be built from `city`.
-    static void paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry, const Rect2& area);
+    // Keeps the tree pictures of the last zoom, so use one painter per view.
+    void paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry, const Rect2& area);
 
 private:
     static void _paint_ground(QPainter& painter, const CityModel& city, const CityGeometry& geometry,
                               const Rect2& area);
     static void _paint_water(QPainter& painter, const CityGeometry& geometry, const Rect2& area);
-    static void _paint_trees(QPainter& painter, const CityModel& city, const Rect2& area);
     static void _paint_roads(QPainter& painter, const CityGeometry& geometry, const Rect2& area);
     static void _paint_lots(QPainter& painter, const CityModel& city, const Rect2& area);
+
+    TreeSprites _trees;
 };

@@ -2,7 +2,6 @@
 
 #include <QPaintDevice>
 #include <QPainter>
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -30,10 +29,7 @@ constexpr std::uint32_t TRANSIT_SHADOW = 71u << 24;  // black at 0.28
 constexpr double CAR_SHADOW_SHIFT = 1.5;
 constexpr double TRANSIT_SHADOW_SHIFT = 2.0;
 constexpr double DOT_OUTLINE_RADIUS = 2.0;
-// An empty dot is a ring of radius 0.95 and width 0.7 in the line colour: a
-// full disc with the outline colour put back in its middle looks the same and
-// fills much faster than a stroke.
-constexpr double DOT_HOLE_RADIUS = 0.6;
+constexpr double DOT_HOLE_RADIUS = 0.6;  // inside the ring of an empty dot
 constexpr double POLE_WIDTH = 1.3;
 constexpr double PANTOGRAPH_WIDTH = 1.2;
 // Beyond its front point a body reaches at most its length, plus the poles
@@ -58,7 +54,6 @@ const std::array<Vec2, 14> CIRCLE_MEDIUM = unit_circle<14>();
 const std::array<Vec2, 24> CIRCLE_LARGE = unit_circle<24>();
 constexpr int HALF_DISC_STEPS = 6;
 
-QPointF qt_point(Vec2 p) { return {p.x, p.y}; }
 
 // The painted area in the painter's own pixels: an image counts device
 // pixels, a widget already counts logical ones.
@@ -165,16 +160,24 @@ void VehicleLayer::paint(QPainter& painter, const MapCamera& camera, double sim_
 
 void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds) {
     _painted_bodies = 0;
-    if (!is_set_up() || !(zoom > 0.0) || !std::isfinite(zoom)) return;
+    if (!is_set_up() || !(zoom > 0.0) || !std::isfinite(zoom) || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+        return;
+    }
+    _zoom = zoom;
+    _offset = offset;
+    const QSizeF view = view_size_of(painter);
+    _visible = QRectF(-offset.x / zoom, -offset.y / zoom, view.width() / zoom, view.height() / zoom);
+    const double sprite_scale = zoom * painter.device()->devicePixelRatio();
+    if (sprite_scale != _sprite_scale) {
+        _dot_sprites.clear();
+        _sprite_scale = sprite_scale;
+        _sprite_ratio = painter.device()->devicePixelRatio();
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setTransform(QTransform(zoom, 0.0, 0.0, zoom, offset.x, offset.y), true);
     painter.setPen(_no_pen);
-    bool invertible = false;
-    const QTransform to_map = painter.transform().inverted(&invertible);
-    const QRectF device(QPointF(0.0, 0.0), view_size_of(painter));
-    _visible = invertible ? to_map.mapRect(device) : QRectF();
-    _screen_scale = std::sqrt(std::abs(painter.transform().determinant()));
+    _last_brush = 0;
+    painter.setBrush(_brush(0));
 
     _paint_signals(painter, sim_seconds);
     const auto& bodies = _traffic->vehicles();
@@ -305,41 +308,86 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
     }
 }
 
-int VehicleLayer::_paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count, int first_dot, int fill,
-                              std::uint32_t line_rgb) {
-    const std::uint32_t outline = opaque(LINE_MARK_OUTLINE);
-    const std::uint32_t line = opaque(line_rgb);
+int VehicleLayer::_paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count, int first_dot,
+                              int fill, std::uint32_t line_rgb) {
+    DotSprites& sprites = _sprites_for(line_rgb);
     for (int j = 0; j < slot_count; ++j) {
         const int filled = fill - 2 * (first_dot + j);
         const double x = start - DOT_SPACING * j;
-        const Vec2 centre = frame.map(x, 0.0);
-        _fill_disc(painter, centre, DOT_OUTLINE_RADIUS, outline);
-        _fill_disc(painter, centre, DOT_RADIUS, line);
-        if (filled >= 2) continue;
-        if (filled <= 0) {
-            _fill_disc(painter, centre, DOT_HOLE_RADIUS, outline);
-            continue;
-        }
-        // Half full: only the back half of the hole shows, so the front half
-        // of the dot reads as filled.
+        _draw_dot(painter, sprites, frame.map(x, 0.0), filled >= 2);
+        if (filled != 1) continue;
+        // Half full: the front half of the ring's hole filled in as well.
         std::array<QPointF, HALF_DISC_STEPS + 1> half;
         for (int k = 0; k <= HALF_DISC_STEPS; ++k) {
-            const double a = std::numbers::pi * (0.5 + static_cast<double>(k) / HALF_DISC_STEPS);
-            half[static_cast<std::size_t>(k)] =
-                qt_point(frame.map(x + DOT_HOLE_RADIUS * std::cos(a), DOT_HOLE_RADIUS * std::sin(a)));
+            const double a = std::numbers::pi * (-0.5 + static_cast<double>(k) / HALF_DISC_STEPS);
+            half[static_cast<std::size_t>(k)] = _screen(frame.map(x + DOT_RADIUS * std::cos(a), DOT_RADIUS * std::sin(a)));
         }
-        painter.setBrush(_brush(outline));
+        _set_brush(painter, opaque(line_rgb));
         painter.drawConvexPolygon(half.data(), static_cast<int>(half.size()));
     }
     return first_dot + slot_count;
 }
 
+VehicleLayer::DotSprites& VehicleLayer::_sprites_for(std::uint32_t line_rgb) {
+    for (DotSprites& sprites : _dot_sprites) {
+        if (sprites.rgb == line_rgb) return sprites;
+    }
+    // Lines take their colours from a short list; a flood of others starts over.
+    constexpr std::size_t MAX_COLORS = 32;
+    if (_dot_sprites.size() >= MAX_COLORS) _dot_sprites.clear();
+    _dot_sprites.push_back({line_rgb, {}});
+    return _dot_sprites.back();
+}
+
+void VehicleLayer::_draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_point, bool full) {
+    // Dots look the same at any heading, so each is a small picture made once
+    // per colour, zoom and quarter-pixel position and then just copied.
+    const QPointF on_screen = _screen(map_point);
+    const double qx = std::round(on_screen.x() * _sprite_ratio * SPRITE_PHASES);
+    const double qy = std::round(on_screen.y() * _sprite_ratio * SPRITE_PHASES);
+    const double px = std::floor(qx / SPRITE_PHASES);
+    const double py = std::floor(qy / SPRITE_PHASES);
+    const int phase_x = static_cast<int>(qx - px * SPRITE_PHASES);
+    const int phase_y = static_cast<int>(qy - py * SPRITE_PHASES);
+    const std::size_t index = static_cast<std::size_t>(((full ? 1 : 0) * SPRITE_PHASES + phase_y) * SPRITE_PHASES + phase_x);
+    QImage& sprite = sprites.images[index];
+    if (sprite.isNull()) sprite = _make_dot_sprite(sprites.rgb, full, phase_x, phase_y);
+    const double half = _sprite_half();
+    painter.drawImage(QPointF((px - half) / _sprite_ratio, (py - half) / _sprite_ratio), sprite);
+}
+
+double VehicleLayer::_sprite_half() const { return std::ceil(DOT_OUTLINE_RADIUS * _sprite_scale) + 1.0; }
+
+QImage VehicleLayer::_make_dot_sprite(std::uint32_t line_rgb, bool full, int phase_x, int phase_y) const {
+    const double half = _sprite_half();
+    const int size = static_cast<int>(2.0 * half) + 2;
+    QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    const QPointF centre(half + static_cast<double>(phase_x) / SPRITE_PHASES,
+                         half + static_cast<double>(phase_y) / SPRITE_PHASES);
+    const auto disc = [&](double radius, std::uint32_t rgb) {
+        painter.setBrush(QColor::fromRgb(rgb));
+        painter.drawEllipse(centre, radius * _sprite_scale, radius * _sprite_scale);
+    };
+    disc(DOT_OUTLINE_RADIUS, LINE_MARK_OUTLINE);
+    disc(DOT_RADIUS, line_rgb);
+    // An empty dot is a ring of radius 0.95 and width 0.7 in the line colour:
+    // the outline colour put back inside a full disc.
+    if (!full) disc(DOT_HOLE_RADIUS, LINE_MARK_OUTLINE);
+    painter.end();
+    sprite.setDevicePixelRatio(_sprite_ratio);
+    return sprite;
+}
+
 void VehicleLayer::_paint_hazard(QPainter& painter, const Vehicle& body) {
     const Vec2 c = body.point_behind(body.length * 0.5) + Vec2{0.0, -HAZARD_LIFT};
     const auto triangle = [&](double apex, double half_base, double base_y, std::uint32_t argb) {
-        const QPointF points[3] = {qt_point(c + Vec2{0.0, apex}), qt_point(c + Vec2{half_base, base_y}),
-                                   qt_point(c + Vec2{-half_base, base_y})};
-        painter.setBrush(_brush(argb));
+        const QPointF points[3] = {_screen(c + Vec2{0.0, apex}), _screen(c + Vec2{half_base, base_y}),
+                                   _screen(c + Vec2{-half_base, base_y})};
+        _set_brush(painter, argb);
         painter.drawConvexPolygon(points, 3);
     };
     triangle(-9.0, 9.0, 6.75, opaque(DARK));
@@ -362,20 +410,26 @@ const QBrush& VehicleLayer::_brush(std::uint32_t argb) {
     return _brushes.back().second;
 }
 
+void VehicleLayer::_set_brush(QPainter& painter, std::uint32_t argb) {
+    if (argb == _last_brush) return;
+    _last_brush = argb;
+    painter.setBrush(_brush(argb));
+}
+
 void VehicleLayer::_fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb) {
     if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
-    const QPointF corners[4] = {qt_point(frame.map(box.x0, box.y0)), qt_point(frame.map(box.x1, box.y0)),
-                                qt_point(frame.map(box.x1, box.y1)), qt_point(frame.map(box.x0, box.y1))};
-    painter.setBrush(_brush(argb));
+    const QPointF corners[4] = {_screen(frame.map(box.x0, box.y0)), _screen(frame.map(box.x1, box.y0)),
+                                _screen(frame.map(box.x1, box.y1)), _screen(frame.map(box.x0, box.y1))};
+    _set_brush(painter, argb);
     painter.drawConvexPolygon(corners, 4);
 }
 
 void VehicleLayer::_fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb) {
-    const double on_screen = radius * _screen_scale;
+    const double on_screen = radius * _zoom;
     const auto fill = [&](const auto& circle) {
         std::array<QPointF, std::tuple_size_v<std::decay_t<decltype(circle)>>> points;
-        for (std::size_t i = 0; i < circle.size(); ++i) points[i] = qt_point(centre + circle[i] * radius);
-        painter.setBrush(_brush(argb));
+        for (std::size_t i = 0; i < circle.size(); ++i) points[i] = _screen(centre + circle[i] * radius);
+        _set_brush(painter, argb);
         painter.drawConvexPolygon(points.data(), static_cast<int>(points.size()));
     };
     if (on_screen <= 2.5) {
@@ -392,7 +446,7 @@ void VehicleLayer::_fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double wi
     const double length = d.length();
     if (length <= 0.0) return;
     const Vec2 side = d.orthogonal() * (0.5 * width / length);
-    const QPointF corners[4] = {qt_point(from - side), qt_point(to - side), qt_point(to + side), qt_point(from + side)};
-    painter.setBrush(_brush(argb));
+    const QPointF corners[4] = {_screen(from - side), _screen(to - side), _screen(to + side), _screen(from + side)};
+    _set_brush(painter, argb);
     painter.drawConvexPolygon(corners, 4);
 }

@@ -5,12 +5,15 @@
 // trolley-buses and trams with their passenger load, and a hazard mark over
 // every body that has broken down.
 //
-// Everything is filled as small convex polygons worked out here in map
-// coordinates: the raster engine is far quicker at those than at ellipses,
-// paths or wide anti-aliased pens, and the points go into fixed arrays so a
-// frame allocates nothing per body.
+// Everything is filled as small convex polygons worked out here in view
+// pixels: the raster engine is far quicker at those than at ellipses, paths or
+// wide anti-aliased pens, and the points go into fixed arrays so a frame
+// allocates nothing per body. Passenger dots, which look the same at any
+// heading, are small pictures made once per colour and zoom and then copied,
+// several times quicker again.
 
 #include <QBrush>
+#include <QImage>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -74,9 +77,9 @@ public:
     const RoadNetwork* network() const { return _network; }
     const std::vector<SignalHead>& signal_heads() const { return _signals; }
 
-    // Paints the layer with screen = map * zoom + offset on top of whatever
-    // transform the painter holds; bodies wholly outside the painter's device
-    // are skipped. The signals show their state at `sim_seconds`. Nothing
+    // Paints the layer with screen = map * zoom + offset; the painter must
+    // hold no transform of its own (view pixels), as the map widget's painter
+    // does. Bodies wholly outside the painter's device are skipped. The signals show their state at `sim_seconds`. Nothing
     // before setup.
     void paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds);
     void paint(QPainter& painter, const MapCamera& camera, double sim_seconds);
@@ -104,12 +107,25 @@ private:
     const RoadNetwork* _network = nullptr;
     std::vector<SignalHead> _signals;
     int _painted_bodies = 0;
-    QRectF _visible;            // map rectangle in view
-    double _screen_scale = 1.0;  // screen pixels per map pixel
+    // The view of the current paint: screen = map * _zoom + _offset.
+    double _zoom = 1.0;
+    Vec2 _offset;
+    QRectF _visible;  // map rectangle in view
+
+    // Passenger dots of one line colour, full and empty, at every quarter-pixel position.
+    static constexpr int SPRITE_PHASES = 4;
+    struct DotSprites {
+        std::uint32_t rgb = 0;
+        std::array<QImage, 2 * SPRITE_PHASES * SPRITE_PHASES> images;
+    };
+    std::vector<DotSprites> _dot_sprites;
+    double _sprite_scale = 0.0;  // device pixels per map pixel the sprites were made for
+    double _sprite_ratio = 1.0;  // device pixels per view pixel
 
     // Brushes by 0xAARRGGBB: a QBrush made from a colour allocates, so every
     // colour is made once and then shared.
     std::vector<std::pair<std::uint32_t, QBrush>> _brushes;
+    std::uint32_t _last_brush = 0;  // what the painter holds now
     QPen _no_pen{Qt::NoPen};
 
     void _place_signals();
@@ -127,6 +143,12 @@ private:
     bool _in_view(const Vehicle& body) const;
 
     const QBrush& _brush(std::uint32_t argb);
+    void _set_brush(QPainter& painter, std::uint32_t argb);
+    QPointF _screen(Vec2 map_point) const { return {map_point.x * _zoom + _offset.x, map_point.y * _zoom + _offset.y}; }
+    DotSprites& _sprites_for(std::uint32_t line_rgb);
+    void _draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_point, bool full);
+    double _sprite_half() const;
+    QImage _make_dot_sprite(std::uint32_t line_rgb, bool full, int phase_x, int phase_y) const;
     void _fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb);
     void _fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb);
     // A straight stroke with flat ends, filled as a thin quad.

@@ -111,7 +111,7 @@ TEST_F(CityLifeTest, DistrictWithoutBuildingsHasNoTripsAndSendsNoCars) {
     EXPECT_EQ(traffic.vehicle_count(), 0u);
 }
 
-TEST_F(CityLifeTest, CarsFromHomesFollowTheRushAndJoinTheTraffic) {
+TEST_F(CityLifeTest, DueCarsOfTheMorningRushJoinTheTraffic) {
     start(homes_and_offices_map());
     advance_to_minute(7 * 60.0);  // the morning rush, before the first frame
     for (int i = 0; i < 60; ++i) frame(1.0 / 15.0);

@@ -1,0 +1,63 @@
+#pragma once
+
+// The map view of the game scene: runs the headless world once a frame and
+// paints it through the camera, layer by layer: the cached static city, the
+// highlighted district, congestion, vehicles and signals, then the tint of
+// the hour over the world only. Pointer input of every kind (mouse, wheel,
+// touch, pen, native zoom gestures) moves the camera.
+
+#include <memory>
+
+#include "city/world.h"
+#include "view/congestion_layer.h"
+#include "view/map_camera.h"
+#include "view/qt_pointer_adapter.h"
+#include "view/static_city_cache.h"
+#include "view/vehicle_layer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+class GameState;
+
+class MapWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double START_ZOOM = 0.9;
+    static constexpr int FRAME_MILLISECONDS = 16;
+
+    // The game state outlives the widget. The world is set up at once; when
+    // the map cannot be read the widget shows nothing and `load_error` says why.
+    MapWidget(GameState& state, const std::filesystem::path& asset_root, QWidget* parent = nullptr);
+    ~MapWidget() override;
+
+    World& world() { return _world; }
+    MapCamera& camera() { return _camera; }
+    const std::string& load_error() const { return _load_error; }
+
+    // One frame of the simulation and the layers that follow it, as the
+    // frame clock would run it; tests call it to step without a timer.
+    void advance_frame(double real_seconds);
+    // Starts or stops the frame clock.
+    void set_running(bool running);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void _on_frame();
+    bool _handle_pointer(const QEvent& event);
+
+    World _world;
+    std::string _load_error;
+    MapCamera _camera;
+    QtPointerAdapter _adapter;
+    std::unique_ptr<StaticCityCache> _city_cache;
+    VehicleLayer _vehicles;
+    CongestionLayer _congestion;
+    QTimer _frame_timer;
+    QElapsedTimer _frame_clock;
+};

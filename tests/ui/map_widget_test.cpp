@@ -1,0 +1,112 @@
+// The game window's map on the offscreen platform: it shows the live city at
+// several zoom levels by day and by night. The pictures go to a temporary
+// folder for a developer to look at; the test checks what can be measured.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/game_state.h"
+#include "core/profile.h"
+#include "ui/map_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QImage>
+
+namespace {
+
+double mean_brightness(const QImage& image) {
+    const QImage small = image.scaled(64, 36).convertToFormat(QImage::Format_RGB32);
+    double sum = 0.0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) sum += qGray(small.pixel(x, y));
+    return sum / (small.width() * small.height());
+}
+
+int distinct_colours(const QImage& image) {
+    const QImage small = image.scaled(128, 72).convertToFormat(QImage::Format_RGB32);
+    std::vector<QRgb> seen;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb c = small.pixel(x, y);
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+        }
+    return static_cast<int>(seen.size());
+}
+
+class MapWidgetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "ui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app = new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / "map_widget_test";
+        std::filesystem::create_directories(folder);
+        profile = std::make_unique<Profile>(folder);
+        state = std::make_unique<GameState>(*profile);
+        widget = std::make_unique<MapWidget>(*state, TEST_SOURCE_ASSET_DIR);
+        widget->set_running(false);
+        widget->resize(1280, 720);
+    }
+    QImage shot(const std::string& name) {
+        QImage image = widget->grab().toImage();
+        const QString dir = QDir::tempPath() + "/quelmora_shots";
+        QDir().mkpath(dir);
+        image.save(dir + "/" + QString::fromStdString(name) + ".png");
+        return image;
+    }
+
+    static inline QApplication* app = nullptr;
+    std::filesystem::path folder;
+    std::unique_ptr<Profile> profile;
+    std::unique_ptr<GameState> state;
+    std::unique_ptr<MapWidget> widget;
+};
+
+}  // namespace
+
+TEST_F(MapWidgetTest, ShowsTheLiveCityByDayAndNight) {
+    ASSERT_TRUE(widget->load_error().empty()) << widget->load_error();
+    // Into the morning rush, so the roads carry cars.
+    for (int frame = 0; frame < 240; ++frame) widget->advance_frame(1.0 / 60.0);
+    EXPECT_GT(widget->world().traffic().vehicle_count(), 0u);
+
+    const double zooms[] = {MapCamera::MIN_ZOOM, 0.9, MapCamera::MAX_ZOOM};
+    for (double zoom : zooms) {
+        widget->camera().setup(widget->world().city().get_world_rect(), Vec2{1300, 800}, zoom);
+        state->game_minutes = 12 * 60;  // noon of the first day
+        const QImage noon = shot("noon_zoom_" + std::to_string(zoom));
+        state->game_minutes = 23 * 60;
+        const QImage night = shot("night_zoom_" + std::to_string(zoom));
+        ASSERT_EQ(noon.size(), QSize(1280, 720));
+        EXPECT_GT(distinct_colours(noon), 40) << "a city has more than a few colours";
+        EXPECT_LT(mean_brightness(night), mean_brightness(noon) * 0.8);
+    }
+}
+
+TEST_F(MapWidgetTest, DragPansAndWheelZooms) {
+    widget->camera().setup(widget->world().city().get_world_rect(), Vec2{1300, 800}, 1.0);
+    const Vec2 before = widget->camera().position();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(600, 300), QPointF(600, 300), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(500, 250), QPointF(500, 250), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500, 250), QPointF(500, 250),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget.get(), &press);
+    QApplication::sendEvent(widget.get(), &move);
+    QApplication::sendEvent(widget.get(), &release);
+    EXPECT_NEAR(widget->camera().position().x, before.x + 100.0, 1e-6);
+    EXPECT_NEAR(widget->camera().position().y, before.y + 50.0, 1e-6);
+
+    QWheelEvent wheel(QPointF(640, 360), QPointF(640, 360), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.get(), &wheel);
+    EXPECT_GT(widget->camera().zoom(), 1.0);
+}
