@@ -71,6 +71,7 @@ struct Traffic {
         if (!city.load_map(map_path()).ok) return;
         RoadNetwork& network = city.network();
         sim.setup(network);
+        sim.rng().set_state(7);  // the same cars every run
         Rng rng(20240611);
         constexpr std::uint32_t LINE_COLORS[] = {0xf28c28, 0x2e86de, 0x2ba36b, 0xe53935, 0x8e24aa, 0x00acc1};
         for (int i = 0, tries = 0; i < transit && tries < transit * 50; ++tries) {

@@ -58,6 +58,8 @@ MapWidget::MapWidget(GameState& state, const std::filesystem::path& asset_root, 
     _congestion.setup(city.network());
 
     connect(&_frame_timer, &QTimer::timeout, this, &MapWidget::_on_frame);
+    _zoom_settle.setSingleShot(true);
+    connect(&_zoom_settle, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     _frame_timer.setTimerType(Qt::PreciseTimer);
     set_running(true);
 }
@@ -92,7 +94,13 @@ void MapWidget::paintEvent(QPaintEvent*) {
     if (!_city_cache) return;
 
     const CityViewport view = CityViewport::of(_camera, devicePixelRatioF());
-    _city_cache->paint(painter, view);
+    // Redrawing the whole city for every step of a zoom gesture would stall
+    // it; the old picture is stretched until the gesture settles.
+    if (_zoom_running()) {
+        _city_cache->paint_stretched(painter, view);
+    } else {
+        _city_cache->paint(painter, view);
+    }
     DistrictHighlight::paint(painter, _world.city(), view);
     _congestion.paint(painter, _camera);
     const GameState& state = _world.state();
@@ -117,9 +125,15 @@ bool MapWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool MapWidget::_zoom_running() const {
+    return _zoom_settle.isActive() || _camera.pointers_down() >= 2;
+}
+
 bool MapWidget::_handle_pointer(const QEvent& event) {
     const std::vector<PointerEvent> pointer_events = _adapter.translate(event);
+    const double zoom_before = _camera.zoom();
     for (const PointerEvent& pointer : pointer_events) _camera.handle_map_input(pointer);
+    if (_camera.zoom() != zoom_before) _zoom_settle.start(ZOOM_SETTLE_MILLISECONDS);
     if (!pointer_events.empty()) update();
     // Focus changes must still reach the widget itself.
     return !pointer_events.empty() && event.type() != QEvent::FocusOut &&

@@ -26,6 +26,8 @@ class MapWidget : public QWidget {
 public:
     static constexpr double START_ZOOM = 0.9;
     static constexpr int FRAME_MILLISECONDS = 16;
+    // A wheel or pinch zoom counts as running until this long after its last step.
+    static constexpr int ZOOM_SETTLE_MILLISECONDS = 150;
 
     // The game state outlives the widget. The world is set up at once; when
     // the map cannot be read the widget shows nothing and `load_error` says why.
@@ -49,6 +51,7 @@ protected:
 
 private:
     void _on_frame();
+    bool _zoom_running() const;
     bool _handle_pointer(const QEvent& event);
 
     World _world;
@@ -59,5 +62,6 @@ private:
     VehicleLayer _vehicles;
     CongestionLayer _congestion;
     QTimer _frame_timer;
+    QTimer _zoom_settle;
     QElapsedTimer _frame_clock;
 };

@@ -95,16 +95,30 @@ void CongestionLayer::paint(QPainter& painter, double zoom, Vec2 offset) {
     const QSizeF view = view_size_of(painter);
     const double ratio = painter.device()->devicePixelRatio();
     if (!_image_fits(zoom, offset, view, ratio)) _fill_image(zoom, offset, view, ratio);
-    if (_image_used.isEmpty()) return;
     // The image's top left lay PAN_MARGIN beyond the view's; a pan since then
     // shifts it by the change of the offset.
-    const QPointF shift(offset.x - _image_offset.x - PAN_MARGIN, offset.y - _image_offset.y - PAN_MARGIN);
-    const QRectF source(_image_used.topLeft() * _image_ratio, _image_used.size() * _image_ratio);
-    painter.drawImage(shift + _image_used.topLeft(), _image, source);
+    const QPointF origin(offset.x - _image_offset.x - PAN_MARGIN, offset.y - _image_offset.y - PAN_MARGIN);
+    const QRectF view_area(QPointF(0.0, 0.0), view);
+    // Only the tiles a band touches are laid: most of the view has no tint.
+    for (int row = 0; row < _tile_rows; ++row) {
+        int col = 0;
+        while (col < _tile_cols) {
+            if (!_tile(col, row)) {
+                ++col;
+                continue;
+            }
+            const int first = col;
+            while (col < _tile_cols && _tile(col, row)) ++col;
+            const QRect source = QRect(first * TILE, row * TILE, (col - first) * TILE, TILE) & _image.rect();
+            const QPointF at = origin + QPointF(source.x(), source.y()) / _image_ratio;
+            if (!view_area.intersects(QRectF(at, QSizeF(source.size()) / _image_ratio))) continue;
+            painter.drawImage(at, _image, QRectF(source));
+        }
+    }
 }
 
 bool CongestionLayer::_image_fits(double zoom, Vec2 offset, QSizeF view, double ratio) const {
-    if (_image_redraw != _redraws || _image_zoom != zoom || _image_ratio != ratio) return false;
+    if (_image.isNull() || _image_redraw != _redraws || _image_zoom != zoom || _image_ratio != ratio) return false;
     const double image_w = _image.width() / ratio;
     const double image_h = _image.height() / ratio;
     if (view.width() + 2.0 * PAN_MARGIN > image_w + 0.5 || view.height() + 2.0 * PAN_MARGIN > image_h + 0.5) {
@@ -118,32 +132,62 @@ void CongestionLayer::_fill_image(double zoom, Vec2 offset, QSizeF view, double 
                        static_cast<int>(std::ceil((view.height() + 2.0 * PAN_MARGIN) * ratio)));
     if (_image.size() != pixels || _image.format() != QImage::Format_ARGB32_Premultiplied) {
         _image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        _image.fill(Qt::transparent);
+        _tile_cols = (pixels.width() + TILE - 1) / TILE;
+        _tile_rows = (pixels.height() + TILE - 1) / TILE;
+        _tiles.assign(static_cast<std::size_t>(_tile_cols) * static_cast<std::size_t>(_tile_rows), 0);
     }
-    _image.setDevicePixelRatio(ratio);
-    _image.fill(Qt::transparent);
+    _image.setDevicePixelRatio(1.0);  // painted in device pixels
     _image_redraw = _redraws;
     _image_zoom = zoom;
     _image_offset = offset;
     _image_ratio = ratio;
-    _image_used = QRectF();
 
-    const QTransform to_image(zoom, 0.0, 0.0, zoom, offset.x + PAN_MARGIN, offset.y + PAN_MARGIN);
-    const QRectF image_area(QPointF(0.0, 0.0), QSizeF(pixels) / ratio);
     QPainter painter(&_image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Each band is written with its own alpha rather than blended: bands
+    // never overlap, and a translucent blend of a large anti-aliased shape
+    // waits on Qt's fill threads, many times slower.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setPen(Qt::NoPen);
-    painter.setTransform(to_image);
+    _clear_tiles(painter);
+    const double scale = zoom * ratio;
+    const QTransform to_pixels(scale, 0.0, 0.0, scale, (offset.x + PAN_MARGIN) * ratio, (offset.y + PAN_MARGIN) * ratio);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setTransform(to_pixels);
+    const QRectF image_area(QPointF(0.0, 0.0), QSizeF(pixels));
     for (const Band& band : _bands) {
         const QPainterPath& outline = _outline(band.edge_id);
-        const QRectF on_image = to_image.mapRect(outline.controlPointRect()) & image_area;
-        if (on_image.isEmpty()) continue;
-        _image_used |= on_image;
+        if (!to_pixels.mapRect(outline.controlPointRect()).intersects(image_area)) continue;
         const Tint& t = band.tint;
         painter.fillPath(outline, QColor::fromRgbF(static_cast<float>(t.color.r), static_cast<float>(t.color.g),
                                                    static_cast<float>(t.color.b), static_cast<float>(t.alpha)));
+        _mark_tiles(*_network->edges()[static_cast<std::size_t>(band.edge_id)], to_pixels, scale);
     }
-    // Whole pixels, so the laid image is never resampled.
-    _image_used = QRectF(QPointF(std::floor(_image_used.left()), std::floor(_image_used.top())),
-                         QPointF(std::ceil(_image_used.right()), std::ceil(_image_used.bottom()))) &
-                  image_area;
+    painter.end();
+    _image.setDevicePixelRatio(ratio);
+}
+
+void CongestionLayer::_clear_tiles(QPainter& painter) {
+    for (int row = 0; row < _tile_rows; ++row) {
+        for (int col = 0; col < _tile_cols; ++col) {
+            if (_tile(col, row)) painter.fillRect(QRect(col * TILE, row * TILE, TILE, TILE), Qt::transparent);
+        }
+    }
+    std::fill(_tiles.begin(), _tiles.end(), 0);
+}
+
+void CongestionLayer::_mark_tiles(const RoadEdge& edge, const QTransform& to_pixels, double scale) {
+    // Every segment's box grown by half the band and a pixel of smoothing.
+    const double reach = RoadTypes::carriageway_width(edge.road_type) * 0.5 * scale + 1.0;
+    for (std::size_t i = 0; i + 1 < edge.trimmed.size(); ++i) {
+        const QPointF a = to_pixels.map(QPointF(edge.trimmed[i].x, edge.trimmed[i].y));
+        const QPointF b = to_pixels.map(QPointF(edge.trimmed[i + 1].x, edge.trimmed[i + 1].y));
+        const int c0 = std::max(0, static_cast<int>(std::floor((std::min(a.x(), b.x()) - reach) / TILE)));
+        const int c1 = std::min(_tile_cols - 1, static_cast<int>(std::floor((std::max(a.x(), b.x()) + reach) / TILE)));
+        const int r0 = std::max(0, static_cast<int>(std::floor((std::min(a.y(), b.y()) - reach) / TILE)));
+        const int r1 = std::min(_tile_rows - 1, static_cast<int>(std::floor((std::max(a.y(), b.y()) + reach) / TILE)));
+        for (int row = r0; row <= r1; ++row) {
+            for (int col = c0; col <= c1; ++col) _tiles[static_cast<std::size_t>(row * _tile_cols + col)] = 1;
+        }
+    }
 }

@@ -2,16 +2,18 @@
 
 // Busy and jammed roads tinted from orange to red. The picture is worked out
 // twice a second of real time, so it keeps changing while the game is paused
-// and costs next to nothing in the frames between.
+// and costs little in the frames between.
 //
 // Wide anti-aliased strokes are slow in the raster engine, so every road's
 // band is turned into an outline once and kept; the tinted bands are filled
 // into a view-sized image only when the picture or the zoom changes, and
-// every frame just lays that image over the city. Panning moves the image
-// until the view leaves its margin.
+// every frame just lays the tiles of that image that hold a band over the
+// city. Panning moves the image until the view leaves its margin. After the
+// road network is rebuilt, call setup again.
 
 #include <QImage>
 #include <QPainterPath>
+#include <QSizeF>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +22,8 @@
 
 class MapCamera;
 class QPainter;
+class QTransform;
+class RoadEdge;
 class RoadNetwork;
 
 class CongestionLayer {
@@ -86,10 +90,17 @@ private:
     double _image_zoom = 0.0;
     Vec2 _image_offset;  // the camera offset the image was filled with
     double _image_ratio = 1.0;
-    QRectF _image_used;  // view pixels of the image holding any band, relative to the view at fill time
+    // Square tiles of the image, in device pixels, that hold any band.
+    static constexpr int TILE = 32;
+    std::vector<std::uint8_t> _tiles;
+    int _tile_cols = 0;
+    int _tile_rows = 0;
 
     void _redraw();
     const QPainterPath& _outline(int edge_id);
     bool _image_fits(double zoom, Vec2 offset, QSizeF view, double ratio) const;
     void _fill_image(double zoom, Vec2 offset, QSizeF view, double ratio);
+    bool _tile(int col, int row) const { return _tiles[static_cast<std::size_t>(row * _tile_cols + col)] != 0; }
+    void _clear_tiles(QPainter& painter);
+    void _mark_tiles(const RoadEdge& edge, const QTransform& to_pixels, double scale);
 };

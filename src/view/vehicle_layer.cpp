@@ -54,7 +54,6 @@ const std::array<Vec2, 14> CIRCLE_MEDIUM = unit_circle<14>();
 const std::array<Vec2, 24> CIRCLE_LARGE = unit_circle<24>();
 constexpr int HALF_DISC_STEPS = 6;
 
-
 // The painted area in the painter's own pixels: an image counts device
 // pixels, a widget already counts logical ones.
 QSizeF view_size_of(const QPainter& painter) {
@@ -63,6 +62,8 @@ QSizeF view_size_of(const QPainter& painter) {
     const bool counts_device_pixels = device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap;
     return counts_device_pixels ? size / device->devicePixelRatio() : size;
 }
+
+const std::uint32_t REAR_WINDOW = VehicleLayer::lightened(VehicleLayer::WINDOW, 0.2);
 
 }  // namespace
 
@@ -123,8 +124,10 @@ VehicleLayer::Pose VehicleLayer::pose_between(const Vehicle& body, double front_
 
 int VehicleLayer::dot_slots(double length, bool first) {
     const double reserved = first ? 8.0 : 3.5;
+    // No body comes near the upper bound; it only keeps the count a number.
+    constexpr double MOST_DOTS = 1000.0;
     const double fitted = std::floor((length - reserved) / DOT_SPACING) + 1.0;
-    return fitted > 1.0 ? static_cast<int>(fitted) : 1;
+    return fitted > 1.0 ? static_cast<int>(std::min(fitted, MOST_DOTS)) : 1;
 }
 
 int VehicleLayer::dot_fill(const VehicleOwner* owner, int slot_count) {
@@ -167,11 +170,15 @@ void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim
     _offset = offset;
     const QSizeF view = view_size_of(painter);
     _visible = QRectF(-offset.x / zoom, -offset.y / zoom, view.width() / zoom, view.height() / zoom);
-    const double sprite_scale = zoom * painter.device()->devicePixelRatio();
-    if (sprite_scale != _sprite_scale) {
+    // During a zoom gesture the dot pictures are made again only every 2 %
+    // of zoom; a dot one per cent too large or small is not to be seen.
+    constexpr double SPRITE_SCALE_SLACK = 0.02;
+    const double ratio = painter.device()->devicePixelRatio();
+    if (!(_sprite_scale > 0.0) || std::abs(zoom * ratio / _sprite_scale - 1.0) > SPRITE_SCALE_SLACK ||
+        ratio != _sprite_ratio) {
         _dot_sprites.clear();
-        _sprite_scale = sprite_scale;
-        _sprite_ratio = painter.device()->devicePixelRatio();
+        _sprite_scale = zoom * ratio;
+        _sprite_ratio = ratio;
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -204,7 +211,11 @@ bool VehicleLayer::_in_view(const Vehicle& body) const {
 void VehicleLayer::_paint_signals(QPainter& painter, double sim_seconds) {
     for (const SignalHead& head : _signals) {
         const Vec2 p = head.point;
-        if (!_visible.contains(p.x, p.y)) continue;
+        const double r = SIGNAL_OUTER_RADIUS;
+        if (p.x < _visible.left() - r || p.x > _visible.right() + r || p.y < _visible.top() - r ||
+            p.y > _visible.bottom() + r) {
+            continue;
+        }
         std::uint32_t lamp = SIGNAL_RED;
         if (head.node->is_green(head.group, sim_seconds)) {
             const bool yellow = head.node->traffic_signal && head.node->traffic_signal->is_yellow(head.group, sim_seconds);
@@ -220,11 +231,11 @@ void VehicleLayer::_paint_car(QPainter& painter, const Vehicle& body) {
     const double hl = body.length * 0.5;
     const double hw = body.width * 0.5;
     const Pose pose = pose_between(body, 0.0, body.length);
-    _fill_box(painter, Frame(pose, {CAR_SHADOW_SHIFT, CAR_SHADOW_SHIFT}), {-hl, -hw, hl, hw}, CAR_SHADOW);
+    _fill_shadow(painter, Frame(pose, {CAR_SHADOW_SHIFT, CAR_SHADOW_SHIFT}), {-hl, -hw, hl, hw}, CAR_SHADOW);
     const Frame frame(pose);
     _fill_box(painter, frame, {-hl, -hw, hl, hw}, opaque(body.color));
     _fill_box(painter, frame, {hl - 6.0, -hw + 1.0, hl - 3.0, hw - 1.0}, opaque(WINDOW));
-    _fill_box(painter, frame, {-hl + 1.5, -hw + 1.0, -hl + 3.5, hw - 1.0}, opaque(lightened(WINDOW, 0.2)));
+    _fill_box(painter, frame, {-hl + 1.5, -hw + 1.0, -hl + 3.5, hw - 1.0}, opaque(REAR_WINDOW));
 }
 
 void VehicleLayer::_paint_transit(QPainter& painter, const Vehicle& body) {
@@ -247,8 +258,8 @@ void VehicleLayer::_paint_solo(QPainter& painter, const Vehicle& body, int type,
     const double hl = body.length * 0.5;
     const double hw = body.width * 0.5;
     const Pose pose = pose_between(body, 0.0, body.length);
-    _fill_box(painter, Frame(pose, {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}), {-hl, -hw, hl, hw},
-              TRANSIT_SHADOW);
+    _fill_shadow(painter, Frame(pose, {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}), {-hl, -hw, hl, hw},
+                 TRANSIT_SHADOW);
     const Frame frame(pose);
     _fill_box(painter, frame, {-hl, -hw, hl, hw}, opaque(body_rgb));
     _fill_box(painter, frame, {-hl + 2.0, -hw + 2.0, hl - 2.0, hw - 2.0}, opaque(roof_rgb));
@@ -279,8 +290,8 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
     for (int i = 0; i < n; ++i) poses[static_cast<std::size_t>(i)] = pose_between(body, i * s + 0.5, (i + 1) * s - 0.5);
     // Shadows first, so that no segment's shadow falls across its neighbour.
     for (int i = 0; i < n; ++i) {
-        _fill_box(painter, Frame(poses[static_cast<std::size_t>(i)], {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}),
-                  {-hs, -hw, hs, hw}, TRANSIT_SHADOW);
+        _fill_shadow(painter, Frame(poses[static_cast<std::size_t>(i)], {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}),
+                     {-hs, -hw, hs, hw}, TRANSIT_SHADOW);
     }
     int dot = 0;
     for (int i = 0; i < n; ++i) {
@@ -291,7 +302,7 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
         _fill_box(painter, frame, {-hs + 1.8, -hw + 1.8, hs - 1.8, hw - 1.8}, opaque(roof_rgb));
         if (first) _fill_box(painter, frame, {hs - 4.0, -hw + 1.5, hs - 1.0, hw - 1.5}, opaque(WINDOW));
         if (last && body.loop) {
-            _fill_box(painter, frame, {-hs + 1.0, -hw + 1.5, -hs + 3.5, hw - 1.5}, opaque(lightened(WINDOW, 0.2)));
+            _fill_box(painter, frame, {-hs + 1.0, -hw + 1.5, -hs + 3.5, hw - 1.5}, opaque(REAR_WINDOW));
         }
         if (type == 2 && i == 1 && !last) {
             _fill_stroke(painter, frame.map(-3.0, -3.0), frame.map(3.0, 3.0), PANTOGRAPH_WIDTH, opaque(POLE_COLOR));
@@ -422,6 +433,16 @@ void VehicleLayer::_fill_box(QPainter& painter, const Frame& frame, const Box& b
                                 _screen(frame.map(box.x1, box.y1)), _screen(frame.map(box.x0, box.y1))};
     _set_brush(painter, argb);
     painter.drawConvexPolygon(corners, 4);
+}
+
+void VehicleLayer::_fill_shadow(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb) {
+    // Qt 6.4 hands any translucent anti-aliased fill of more than a few dozen
+    // scanline runs to its thread pool and waits for it, which costs tens of
+    // microseconds a shadow from zoom 1 on. A faint shadow with hard edges
+    // looks the same and fills at once.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    _fill_box(painter, frame, box, argb);
+    painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void VehicleLayer::_fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb) {

@@ -150,6 +150,7 @@ private:
     double _sprite_half() const;
     QImage _make_dot_sprite(std::uint32_t line_rgb, bool full, int phase_x, int phase_y) const;
     void _fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb);
+    void _fill_shadow(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb);
     void _fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb);
     // A straight stroke with flat ends, filled as a thin quad.
     void _fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double width, std::uint32_t argb);

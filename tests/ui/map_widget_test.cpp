@@ -39,12 +39,6 @@ int distinct_colours(const QImage& image) {
 
 class MapWidgetTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app = new QApplication(argc, argv);
-    }
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / "map_widget_test";
         std::filesystem::create_directories(folder);
@@ -62,7 +56,6 @@ protected:
         return image;
     }
 
-    static inline QApplication* app = nullptr;
     std::filesystem::path folder;
     std::unique_ptr<Profile> profile;
     std::unique_ptr<GameState> state;

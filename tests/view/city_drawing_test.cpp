@@ -32,14 +32,6 @@ constexpr double PI = std::numbers::pi;
 
 class CityDrawingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "view_tests";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-    }
 };
 
 // An 800 x 400 town: a main street running east with a one-way street
@@ -163,7 +155,9 @@ TEST(RoadMarkingsTest, DashesStartAtTheFirstPointAndRunAcrossCorners) {
         const auto dashes = RoadMarkings::dashed(c.line);
         EXPECT_EQ(dashes.size(), c.dashes);
         EXPECT_NEAR(total_length(dashes), c.painted, 1e-9);
-        if (!dashes.empty()) EXPECT_EQ(dashes.front().front(), c.line.front());
+        if (!dashes.empty()) {
+            EXPECT_EQ(dashes.front().front(), c.line.front());
+        }
     }
     const auto bent = RoadMarkings::dashed(std::vector<Vec2>{{0, 0}, {25, 0}, {25, 20}});
     ASSERT_EQ(bent[1].size(), 3u);  // the second dash keeps the corner point
@@ -266,7 +260,7 @@ TEST(CityGeometryTest, SimplifyingKeepsCornersAndDropsStraightSamples) {
     EXPECT_EQ(s[1], (Vec2{160.0, 0.0}));
     // A gentle arc keeps enough points to stay within the tolerance.
     std::vector<Vec2> arc;
-    for (int i = 0; i <= 40; ++i) arc.push_back(Vec2{std::cos(i * PI / 80), std::sin(i * PI / 80)} * 200.0);
+    for (int i = 0; i <= 80; ++i) arc.push_back(Vec2{std::cos(i * PI / 160), std::sin(i * PI / 160)} * 200.0);
     const auto a = CityGeometry::simplified(arc, 0.1);
     EXPECT_LT(a.size(), arc.size());
     for (const Vec2& p : arc) EXPECT_LE(distance_to_line(p, a), 0.1 + 1e-9);
@@ -389,7 +383,7 @@ TEST_F(CityDrawingTest, GrowthRecoloursTheLandButLeavesTheTrees) {
 
 // Shadows fall toward the lower right of the map whichever way a plot faces.
 TEST_F(CityDrawingTest, ShadowsFallToTheLowerRightAtEveryTurn) {
-    for (const double rotation : {0.0, PI / 2, PI, 3 * PI / 2, PI / 4}) {
+    for (const double rotation : {0.0, PI / 2, PI, 3 * PI / 2, PI / 6, -PI / 3}) {
         Lot lot;
         lot.center = {100, 100};
         lot.rotation = rotation;
@@ -528,7 +522,7 @@ TEST_F(CityDrawingTest, PanningWithinTheMarginOnlyMovesTheBlit) {
     CityViewport view = view_of(2.0, {400, 200}, {400, 300});
     QImage screen = screen_of(cache, view);
     EXPECT_EQ(cache.redraw_count(), 1);
-    const Vec2 lane{450, 155.5};
+    const Vec2 lane{380, 155.5};
     EXPECT_TRUE(has_colour(pixel_at(screen, view, lane), CityPalette::ASPHALT));
     // 90 view pixels left and up: still inside the 100-pixel margin.
     view.offset += Vec2{90, 60};
@@ -716,26 +710,45 @@ TEST_F(CityDrawingTest, ShippedMapRoadsAreRoadsAndBuildingsStandOnLand) {
         }
         if (zoom != 1.0) continue;
         auto colour = [&](Vec2 p) { return image.pixelColor(int(p.x), int(p.y)); };
-        // Half-way along every edge long enough, in its first lane: asphalt,
-        // or lane paint on a one-way road whose arrow sits there.
+        // Every edge long enough shows asphalt in its first lane.
         int checked = 0;
         for (const auto& e : city.network().edges()) {
             const auto& line = e->trimmed;
             if (line.size() < 2 || e->length() < 60.0) continue;
-            const auto cumulative = RoadNetwork::_cumulative_lengths(line);
-            const double at = e->length() / 2.0 + 5.0;
-            const auto lane = RoadNetwork::offset_polyline(line, RoadTypes::lane_offset(e->road_type, 0, 1, 1));
+            const auto [forward, backward] = RoadTypes::lanes(e->road_type);
+            // Two-way roads off their centre line, one-way roads between their arrows.
+            const double at = backward > 0 ? e->length() / 2.0 : std::min(85.0, (46.0 + e->length()) / 2.0);
+            const double offset = RoadTypes::lane_offset(e->road_type, 0, forward, backward);
+            const auto lane = RoadNetwork::offset_polyline(line, offset);
             const Vec2 p = RoadNetwork::_point_at(lane, RoadNetwork::_cumulative_lengths(lane), at);
-            (void)cumulative;
             SCOPED_TRACE(e->id);
             const QColor c = colour(p);
-            EXPECT_TRUE(has_colour(c, CityPalette::ASPHALT, 12) ||
-                        has_colour(c, CityPalette::ASPHALT.mixed(CityPalette::WHITE, 0.6), 40))
+            EXPECT_TRUE(has_colour(c, CityPalette::ASPHALT, 3))
                 << "edge " << e->id << " type " << e->road_type << " at " << p.x << "," << p.y << " "
                 << c.name().toStdString();
             ++checked;
         }
         EXPECT_GT(checked, 50);
+        // Junction discs are paved, and so is the outside of every bend where
+        // two roads meet without a disc.
+        for (const auto& n : city.network().nodes()) {
+            SCOPED_TRACE(n->id);
+            if (n->radius > 0.0) {
+                EXPECT_TRUE(has_colour(colour(n->position), CityPalette::ASPHALT, 3));
+                continue;
+            }
+            if (n->degree() != 2) continue;
+            auto away = [&](const RoadEdge* e) {
+                const auto& c = e->centerline;
+                const bool starts_here = e->from_node == n.get();
+                const Vec2 next = starts_here ? c[1] : c[c.size() - 2];
+                return (next - n->position).normalized();
+            };
+            const Vec2 bend = away(n->edges[0]) + away(n->edges[1]);
+            if (bend.length() < 0.2) continue;  // nearly straight on
+            const double half = RoadTypes::carriageway_width(n->edges[0]->road_type) / 2.0;
+            EXPECT_TRUE(has_colour(colour(n->position - bend.normalized() * (half - 2.0)), CityPalette::ASPHALT, 3));
+        }
         // No plot centre shows water.
         for (const auto& lot : city.lots()) {
             EXPECT_FALSE(has_colour(colour(lot->center), CityPalette::WATER, 10)) << "lot " << lot->id;

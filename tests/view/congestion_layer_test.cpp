@@ -14,15 +14,6 @@
 
 namespace {
 
-void ensure_app() {
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "view_tests";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
-}
-
 // Two parallel streets: edge 0 along y = 100, edge 1 along y = 300.
 std::unique_ptr<RoadNetwork> two_streets() {
     return build_network({sampled_road({{0, 100}, {400, 100}}, RoadTypes::STREET, "North Street"),
@@ -34,7 +25,6 @@ struct Picture {
     QImage image;
 
     Picture(CongestionLayer& layer, double zoom, Vec2 offset, QSize size = {400, 400}) {
-        ensure_app();
         image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);

@@ -65,14 +65,6 @@ TEST(DayNightTest, ClockThatIsNotANumberGivesDaylight) {
 
 class PaintTintTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "view_tests";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-    }
 };
 
 TEST_F(PaintTintTest, MultipliesTheWorldAreaOnly) {

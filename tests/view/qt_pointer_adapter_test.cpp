@@ -21,14 +21,6 @@ constexpr int MOUSE = MapCamera::MOUSE_POINTER_INDEX;
 
 class QtPointerAdapterTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "view_tests";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
-    }
 
     static std::unique_ptr<QPointingDevice> device(QInputDevice::DeviceType type,
                                                    QPointingDevice::PointerType pointer) {

@@ -34,15 +34,6 @@ public:
 
 constexpr std::uint32_t GROUND = 0x808080;
 
-void ensure_app() {
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "view_tests";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
-}
-
 // A road graph with a traffic simulation over it and bodies that the test owns.
 struct Scene {
     std::unique_ptr<RoadNetwork> network;
@@ -74,7 +65,6 @@ struct Shot {
     QImage image{640, 640, QImage::Format_ARGB32_Premultiplied};
 
     Shot(VehicleLayer& layer, Vec2 look_at, double at_zoom = 6.0, double sim_seconds = 0.0) : zoom(at_zoom) {
-        ensure_app();
         offset = Vec2{320.0, 320.0} - look_at * zoom;
         image.fill(QColor::fromRgb(GROUND));
         QPainter painter(&image);
@@ -180,7 +170,6 @@ TEST(VehicleLayerPoseTest, EndsTooCloseTogetherFollowTheHeading) {
 }
 
 TEST(VehicleLayerPaintTest, NothingBeforeSetup) {
-    ensure_app();
     VehicleLayer layer;
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor::fromRgb(GROUND));
@@ -251,6 +240,37 @@ TEST(VehicleLayerPaintTest, PassengerDotsFillFromTheFront) {
         }
         EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(8), 0.0)), testing::Not(IsColor(owner.line)));
     }
+}
+
+TEST(VehicleLayerPaintTest, HighDensityViewKeepsBodiesAndDotsInPlace) {
+    Scene scene(straight_street(400.0));
+    TestOwner owner;
+    owner.passengers = 40;
+    Vehicle& bus = scene.add(Vehicle::BUS, scene.east_lane(), 200.0, &owner);
+    const Vec2 centre = on_body(bus, 17.0, 0.0, 0.0);
+    const Vec2 first_dot = on_body(bus, 17.0, 10.5, 0.0);
+    // The same device pixels per map pixel as a plain view at zoom 10, so the
+    // dot pictures made for one must not be laid on the other unscaled.
+    const Shot plain(scene.layer, centre, 10.0);
+    EXPECT_THAT(plain.at(first_dot), IsColor(owner.line));
+    QImage dense(640, 640, QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(2.0);
+    dense.fill(QColor::fromRgb(GROUND));
+    const double zoom = 5.0;
+    const Vec2 offset = Vec2{160.0, 160.0} - centre * zoom;  // view pixels
+    {
+        QPainter painter(&dense);
+        scene.layer.paint(painter, zoom, offset, 0.0);
+    }
+    const auto at = [&](Vec2 map_point) {
+        const Vec2 device = (map_point * zoom + offset) * 2.0;
+        return dense.pixelColor(static_cast<int>(std::floor(device.x)), static_cast<int>(std::floor(device.y))).rgb() &
+               0xffffffu;
+    };
+    EXPECT_THAT(at(first_dot), IsColor(owner.line));
+    EXPECT_THAT(at(first_dot + Vec2{0.0, 1.7}), IsColor(VehicleLayer::LINE_MARK_OUTLINE));
+    EXPECT_THAT(at(on_body(bus, 17.0, 0.0, 4.2)), IsColor(owner.body));
+    EXPECT_THAT(at(on_body(bus, 17.0, 0.0, 9.0)), IsColor(GROUND));
 }
 
 TEST(VehicleLayerPaintTest, BodyWithoutOwnerShowsWhiteEmptyDots) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "roads/support/road_fixtures.h"
 #include "roads/lane.h"
 #include "roads/road_edge.h"
 #include "roads/road_input.h"
@@ -19,23 +20,6 @@
 #include "roads/route_piece.h"
 #include "traffic/traffic_sim.h"
 #include "traffic/vehicle.h"
-
-// A road through the corner points, sampled every 8 pixels along each stretch
-// with the ends kept, as the map loader hands roads over.
-inline RoadInput sampled_road(std::initializer_list<Vec2> corners, int type = RoadTypes::STREET,
-                              std::string name = "Road") {
-    RoadInput road;
-    road.road_type = type;
-    road.road_name = std::move(name);
-    const std::vector<Vec2> c(corners);
-    for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-        const double len = c[i].distance_to(c[i + 1]);
-        const int steps = std::max(1, static_cast<int>(std::ceil(len / RoadNetwork::SAMPLE_SPACING)));
-        for (int k = 0; k < steps; ++k) road.points.push_back(c[i].lerp(c[i + 1], static_cast<double>(k) / steps));
-    }
-    road.points.push_back(c.back());
-    return road;
-}
 
 inline std::unique_ptr<RoadNetwork> build_network(std::vector<RoadInput> roads) {
     auto network = std::make_unique<RoadNetwork>();
