@@ -140,6 +140,15 @@ void run_frames(benchmark::State& state, int transit, bool with_congestion) {
     vehicles.setup(traffic.sim, traffic.city.network());
     CongestionLayer congestion;
     congestion.setup(traffic.city.network());
+    // VEHICLE_BENCH_SNAPSHOT=dir keeps the first frame, before any timed
+    // step, as a picture to compare by eye after a change to the drawing.
+    if (const QByteArray dir = qgetenv("VEHICLE_BENCH_SNAPSHOT"); !dir.isEmpty()) {
+        QImage shot = frame.city_picture.copy();
+        QPainter painter(&shot);
+        vehicles.paint(painter, frame.zoom, frame.offset, traffic.clock.sim_seconds);
+        painter.end();
+        shot.save(QString::fromUtf8(dir) + QStringLiteral("/frame_%1_%2.png").arg(transit).arg(state.range(0)));
+    }
     for (auto _ : state) {
         state.PauseTiming();
         traffic.step();

@@ -11,6 +11,7 @@
 #include "platform/file_roots.h"
 #include "platform/translation.h"
 #include "ui/map_widget.h"
+#include "view/pen_input_filter.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ void set_up_file_roots() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Pens that touch without reporting a button still press, drag and release.
+    app.installEventFilter(new PenInputFilter(&app));
     QCoreApplication::setOrganizationName("TransitCity");
     QCoreApplication::setApplicationName("TransitCity");
     set_up_file_roots();

@@ -17,9 +17,8 @@ std::string group_digits(std::uint64_t magnitude, char separator) {
     std::string digits = std::to_string(magnitude);
     std::string out;
     out.reserve(digits.size() + digits.size() / 3);
-    const std::size_t lead = digits.size() % 3;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (i - lead) % 3 == 0) out.push_back(separator);
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(separator);
         out.push_back(digits[i]);
     }
     return out;

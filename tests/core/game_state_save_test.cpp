@@ -35,6 +35,10 @@ protected:
 TEST_F(GameStateText, MoneyIsGroupedByLocale) {
     EXPECT_EQ(state->format_money(-1234567), "-1,234,567 Ft");
     EXPECT_EQ(state->format_money(999), "999 Ft");
+    EXPECT_EQ(state->format_money(1000), "1,000 Ft");
+    EXPECT_EQ(state->format_money(90000), "90,000 Ft");
+    EXPECT_EQ(state->format_money(-12345), "-12,345 Ft");
+    EXPECT_EQ(state->format_money(123456), "123,456 Ft");
     EXPECT_EQ(state->format_money(0), "0 Ft");
     EXPECT_EQ(state->format_money(std::numeric_limits<std::int64_t>::min()),
               "-9,223,372,036,854,775,808 Ft");
