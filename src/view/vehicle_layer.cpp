@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -177,10 +178,14 @@ void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim
     if (!(_sprite_scale > 0.0) || std::abs(zoom * ratio / _sprite_scale - 1.0) > SPRITE_SCALE_SLACK ||
         ratio != _sprite_ratio) {
         _dot_sprites.clear();
+        for (QImage& sprite : _signal_sprites) sprite = QImage();
         _sprite_scale = zoom * ratio;
         _sprite_ratio = ratio;
     }
     painter.save();
+    _base = painter.worldTransform();
+    _in_frame = false;
+    _antialiased = true;
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(_no_pen);
     _last_brush = 0;
@@ -221,8 +226,7 @@ void VehicleLayer::_paint_signals(QPainter& painter, double sim_seconds) {
             const bool yellow = head.node->traffic_signal && head.node->traffic_signal->is_yellow(head.group, sim_seconds);
             lamp = yellow ? SIGNAL_YELLOW : SIGNAL_GREEN;
         }
-        _fill_disc(painter, p, SIGNAL_OUTER_RADIUS, opaque(DARK));
-        _fill_disc(painter, p, SIGNAL_LAMP_RADIUS, opaque(lamp));
+        _draw_signal(painter, p, lamp == SIGNAL_RED ? 0 : (lamp == SIGNAL_YELLOW ? 1 : 2));
     }
 }
 
@@ -231,8 +235,8 @@ void VehicleLayer::_paint_car(QPainter& painter, const Vehicle& body) {
     const double hl = body.length * 0.5;
     const double hw = body.width * 0.5;
     const Pose pose = pose_between(body, 0.0, body.length);
-    _fill_shadow(painter, Frame(pose, {CAR_SHADOW_SHIFT, CAR_SHADOW_SHIFT}), {-hl, -hw, hl, hw}, CAR_SHADOW);
     const Frame frame(pose);
+    _fill_shadow(painter, frame, {-hl, -hw, hl, hw}, {CAR_SHADOW_SHIFT, CAR_SHADOW_SHIFT}, CAR_SHADOW);
     _fill_box(painter, frame, {-hl, -hw, hl, hw}, opaque(body.color));
     _fill_box(painter, frame, {hl - 6.0, -hw + 1.0, hl - 3.0, hw - 1.0}, opaque(WINDOW));
     _fill_box(painter, frame, {-hl + 1.5, -hw + 1.0, -hl + 3.5, hw - 1.0}, opaque(REAR_WINDOW));
@@ -258,9 +262,8 @@ void VehicleLayer::_paint_solo(QPainter& painter, const Vehicle& body, int type,
     const double hl = body.length * 0.5;
     const double hw = body.width * 0.5;
     const Pose pose = pose_between(body, 0.0, body.length);
-    _fill_shadow(painter, Frame(pose, {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}), {-hl, -hw, hl, hw},
-                 TRANSIT_SHADOW);
     const Frame frame(pose);
+    _fill_shadow(painter, frame, {-hl, -hw, hl, hw}, {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}, TRANSIT_SHADOW);
     _fill_box(painter, frame, {-hl, -hw, hl, hw}, opaque(body_rgb));
     _fill_box(painter, frame, {-hl + 2.0, -hw + 2.0, hl - 2.0, hw - 2.0}, opaque(roof_rgb));
     _fill_box(painter, frame, {hl - 5.0, -hw + 1.5, hl - 1.5, hw - 1.5}, opaque(WINDOW));
@@ -290,8 +293,8 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
     for (int i = 0; i < n; ++i) poses[static_cast<std::size_t>(i)] = pose_between(body, i * s + 0.5, (i + 1) * s - 0.5);
     // Shadows first, so that no segment's shadow falls across its neighbour.
     for (int i = 0; i < n; ++i) {
-        _fill_shadow(painter, Frame(poses[static_cast<std::size_t>(i)], {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}),
-                     {-hs, -hw, hs, hw}, TRANSIT_SHADOW);
+        _fill_shadow(painter, Frame(poses[static_cast<std::size_t>(i)]), {-hs, -hw, hs, hw},
+                     {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}, TRANSIT_SHADOW);
     }
     int dot = 0;
     for (int i = 0; i < n; ++i) {
@@ -321,6 +324,7 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
 
 int VehicleLayer::_paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count, int first_dot,
                               int fill, std::uint32_t line_rgb) {
+    _leave_frame(painter);
     DotSprites& sprites = _sprites_for(line_rgb);
     for (int j = 0; j < slot_count; ++j) {
         const int filled = fill - 2 * (first_dot + j);
@@ -353,47 +357,71 @@ VehicleLayer::DotSprites& VehicleLayer::_sprites_for(std::uint32_t line_rgb) {
 void VehicleLayer::_draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_point, bool full) {
     // Dots look the same at any heading, so each is a small picture made once
     // per colour, zoom and quarter-pixel position and then just copied.
+    const SpriteCell cell = _sprite_cell(map_point);
+    QImage& sprite = sprites.images[static_cast<std::size_t>((full ? 1 : 0) * SPRITE_PHASES * SPRITE_PHASES) + cell.phase];
+    const double half = _sprite_half(DOT_OUTLINE_RADIUS);
+    if (sprite.isNull()) {
+        const std::array<std::pair<double, std::uint32_t>, 3> discs{
+            {{DOT_OUTLINE_RADIUS, LINE_MARK_OUTLINE},
+             {DOT_RADIUS, sprites.rgb},
+             // An empty dot is a ring of radius 0.95 and width 0.7 in the
+             // line colour: the outline colour put back inside a full disc.
+             {DOT_HOLE_RADIUS, LINE_MARK_OUTLINE}}};
+        sprite = _make_disc_sprite(half, cell, std::span(discs).first(full ? 2 : 3));
+    }
+    painter.drawImage(cell.corner(half, _sprite_ratio), sprite);
+}
+
+void VehicleLayer::_draw_signal(QPainter& painter, Vec2 map_point, int lamp) {
+    // A signal head is as round as a passenger dot, so it is copied the same way.
+    constexpr std::array<std::uint32_t, 3> LAMPS{SIGNAL_RED, SIGNAL_YELLOW, SIGNAL_GREEN};
+    const SpriteCell cell = _sprite_cell(map_point);
+    QImage& sprite = _signal_sprites[static_cast<std::size_t>(lamp * SPRITE_PHASES * SPRITE_PHASES) + cell.phase];
+    const double half = _sprite_half(SIGNAL_OUTER_RADIUS);
+    if (sprite.isNull()) {
+        const std::array<std::pair<double, std::uint32_t>, 2> discs{
+            {{SIGNAL_OUTER_RADIUS, DARK}, {SIGNAL_LAMP_RADIUS, LAMPS[static_cast<std::size_t>(lamp)]}}};
+        sprite = _make_disc_sprite(half, cell, discs);
+    }
+    painter.drawImage(cell.corner(half, _sprite_ratio), sprite);
+}
+
+VehicleLayer::SpriteCell VehicleLayer::_sprite_cell(Vec2 map_point) const {
     const QPointF on_screen = _screen(map_point);
     const double qx = std::round(on_screen.x() * _sprite_ratio * SPRITE_PHASES);
     const double qy = std::round(on_screen.y() * _sprite_ratio * SPRITE_PHASES);
-    const double px = std::floor(qx / SPRITE_PHASES);
-    const double py = std::floor(qy / SPRITE_PHASES);
-    const int phase_x = static_cast<int>(qx - px * SPRITE_PHASES);
-    const int phase_y = static_cast<int>(qy - py * SPRITE_PHASES);
-    const std::size_t index = static_cast<std::size_t>(((full ? 1 : 0) * SPRITE_PHASES + phase_y) * SPRITE_PHASES + phase_x);
-    QImage& sprite = sprites.images[index];
-    if (sprite.isNull()) sprite = _make_dot_sprite(sprites.rgb, full, phase_x, phase_y);
-    const double half = _sprite_half();
-    painter.drawImage(QPointF((px - half) / _sprite_ratio, (py - half) / _sprite_ratio), sprite);
+    SpriteCell cell;
+    cell.x = std::floor(qx / SPRITE_PHASES);
+    cell.y = std::floor(qy / SPRITE_PHASES);
+    cell.phase_x = static_cast<int>(qx - cell.x * SPRITE_PHASES);
+    cell.phase_y = static_cast<int>(qy - cell.y * SPRITE_PHASES);
+    cell.phase = static_cast<std::size_t>(cell.phase_y * SPRITE_PHASES + cell.phase_x);
+    return cell;
 }
 
-double VehicleLayer::_sprite_half() const { return std::ceil(DOT_OUTLINE_RADIUS * _sprite_scale) + 1.0; }
+double VehicleLayer::_sprite_half(double radius) const { return std::ceil(radius * _sprite_scale) + 1.0; }
 
-QImage VehicleLayer::_make_dot_sprite(std::uint32_t line_rgb, bool full, int phase_x, int phase_y) const {
-    const double half = _sprite_half();
+QImage VehicleLayer::_make_disc_sprite(double half, const SpriteCell& cell,
+                                       std::span<const std::pair<double, std::uint32_t>> discs) const {
     const int size = static_cast<int>(2.0 * half) + 2;
     QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
     sprite.fill(Qt::transparent);
     QPainter painter(&sprite);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    const QPointF centre(half + static_cast<double>(phase_x) / SPRITE_PHASES,
-                         half + static_cast<double>(phase_y) / SPRITE_PHASES);
-    const auto disc = [&](double radius, std::uint32_t rgb) {
+    const QPointF centre(half + static_cast<double>(cell.phase_x) / SPRITE_PHASES,
+                         half + static_cast<double>(cell.phase_y) / SPRITE_PHASES);
+    for (const auto& [radius, rgb] : discs) {
         painter.setBrush(QColor::fromRgb(rgb));
         painter.drawEllipse(centre, radius * _sprite_scale, radius * _sprite_scale);
-    };
-    disc(DOT_OUTLINE_RADIUS, LINE_MARK_OUTLINE);
-    disc(DOT_RADIUS, line_rgb);
-    // An empty dot is a ring of radius 0.95 and width 0.7 in the line colour:
-    // the outline colour put back inside a full disc.
-    if (!full) disc(DOT_HOLE_RADIUS, LINE_MARK_OUTLINE);
+    }
     painter.end();
     sprite.setDevicePixelRatio(_sprite_ratio);
     return sprite;
 }
 
 void VehicleLayer::_paint_hazard(QPainter& painter, const Vehicle& body) {
+    _leave_frame(painter);
     const Vec2 c = body.point_behind(body.length * 0.5) + Vec2{0.0, -HAZARD_LIFT};
     const auto triangle = [&](double apex, double half_base, double base_y, std::uint32_t argb) {
         const QPointF points[3] = {_screen(c + Vec2{0.0, apex}), _screen(c + Vec2{half_base, base_y}),
@@ -427,25 +455,63 @@ void VehicleLayer::_set_brush(QPainter& painter, std::uint32_t argb) {
     painter.setBrush(_brush(argb));
 }
 
-void VehicleLayer::_fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb) {
-    if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
-    const QPointF corners[4] = {_screen(frame.map(box.x0, box.y0)), _screen(frame.map(box.x1, box.y0)),
-                                _screen(frame.map(box.x1, box.y1)), _screen(frame.map(box.x0, box.y1))};
-    _set_brush(painter, argb);
-    painter.drawConvexPolygon(corners, 4);
+void VehicleLayer::_enter_frame(QPainter& painter, const Frame& frame) {
+    if (_in_frame && frame.origin.x == _frame_origin.x && frame.origin.y == _frame_origin.y &&
+        frame.along.x == _frame_along.x && frame.along.y == _frame_along.y) {
+        return;
+    }
+    const QTransform to_view(frame.along.x * _zoom, frame.along.y * _zoom, frame.across.x * _zoom,
+                             frame.across.y * _zoom, frame.origin.x * _zoom + _offset.x,
+                             frame.origin.y * _zoom + _offset.y);
+    painter.setWorldTransform(to_view * _base);
+    _frame_origin = frame.origin;
+    _frame_along = frame.along;
+    _in_frame = true;
 }
 
-void VehicleLayer::_fill_shadow(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb) {
+void VehicleLayer::_leave_frame(QPainter& painter) {
+    if (!_in_frame) return;
+    painter.setWorldTransform(_base);
+    _in_frame = false;
+}
+
+void VehicleLayer::_set_antialiased(QPainter& painter, bool on) {
+    if (_antialiased == on) return;
+    painter.setRenderHint(QPainter::Antialiasing, on);
+    _antialiased = on;
+}
+
+void VehicleLayer::_fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb) {
+    if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
+    // A rectangle in a turned frame goes to the raster engine's line
+    // scanner, about a third cheaper than the same four corners as a polygon.
+    _enter_frame(painter, frame);
+    _set_antialiased(painter, true);
+    _set_brush(painter, argb);
+    const QRectF rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    painter.drawRects(&rect, 1);
+}
+
+void VehicleLayer::_fill_shadow(QPainter& painter, const Frame& frame, const Box& box, Vec2 shift,
+                                std::uint32_t argb) {
+    if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
+    // The shadow falls `shift` away on the map, which is this much in the
+    // body's own frame.
+    const double dx = shift.x * frame.along.x + shift.y * frame.along.y;
+    const double dy = shift.x * frame.across.x + shift.y * frame.across.y;
     // Qt 6.4 hands any translucent anti-aliased fill of more than a few dozen
     // scanline runs to its thread pool and waits for it, which costs tens of
     // microseconds a shadow from zoom 1 on. A faint shadow with hard edges
     // looks the same and fills at once.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    _fill_box(painter, frame, box, argb);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    _enter_frame(painter, frame);
+    _set_antialiased(painter, false);
+    _set_brush(painter, argb);
+    const QRectF rect(box.x0 + dx, box.y0 + dy, box.x1 - box.x0, box.y1 - box.y0);
+    painter.drawRects(&rect, 1);
 }
 
 void VehicleLayer::_fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb) {
+    _leave_frame(painter);
     const double on_screen = radius * _zoom;
     const auto fill = [&](const auto& circle) {
         std::array<QPointF, std::tuple_size_v<std::decay_t<decltype(circle)>>> points;
@@ -466,8 +532,9 @@ void VehicleLayer::_fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double wi
     const Vec2 d = to - from;
     const double length = d.length();
     if (length <= 0.0) return;
-    const Vec2 side = d.orthogonal() * (0.5 * width / length);
-    const QPointF corners[4] = {_screen(from - side), _screen(to - side), _screen(to + side), _screen(from + side)};
-    _set_brush(painter, argb);
-    painter.drawConvexPolygon(corners, 4);
+    Pose pose;
+    pose.centre = from;
+    pose.forward = d / length;
+    const double hw = 0.5 * width;
+    _fill_box(painter, Frame(pose), {0.0, -hw, length, hw}, argb);
 }

@@ -17,8 +17,11 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -102,6 +105,14 @@ private:
         double x0, y0, x1, y1;
     };
     struct Frame;
+    // Where a round mark's picture goes: the device pixel it starts from and
+    // the quarter-pixel position within it.
+    struct SpriteCell {
+        double x = 0.0, y = 0.0;
+        int phase_x = 0, phase_y = 0;
+        std::size_t phase = 0;
+        QPointF corner(double half, double ratio) const { return {(x - half) / ratio, (y - half) / ratio}; }
+    };
 
     const TrafficSim* _traffic = nullptr;
     const RoadNetwork* _network = nullptr;
@@ -119,6 +130,8 @@ private:
         std::array<QImage, 2 * SPRITE_PHASES * SPRITE_PHASES> images;
     };
     std::vector<DotSprites> _dot_sprites;
+    // Signal heads, red, yellow and green, at every quarter-pixel position.
+    std::array<QImage, 3 * SPRITE_PHASES * SPRITE_PHASES> _signal_sprites;
     double _sprite_scale = 0.0;  // device pixels per map pixel the sprites were made for
     double _sprite_ratio = 1.0;  // device pixels per view pixel
 
@@ -127,6 +140,13 @@ private:
     std::vector<std::pair<std::uint32_t, QBrush>> _brushes;
     std::uint32_t _last_brush = 0;  // what the painter holds now
     QPen _no_pen{Qt::NoPen};
+    // The painter's own transform at the start of the paint, and the body
+    // frame it is turned into while rectangles of that body are filled.
+    QTransform _base;
+    bool _in_frame = false;
+    Vec2 _frame_origin;
+    Vec2 _frame_along;
+    bool _antialiased = true;
 
     void _place_signals();
     void _paint_signals(QPainter& painter, double sim_seconds);
@@ -147,10 +167,19 @@ private:
     QPointF _screen(Vec2 map_point) const { return {map_point.x * _zoom + _offset.x, map_point.y * _zoom + _offset.y}; }
     DotSprites& _sprites_for(std::uint32_t line_rgb);
     void _draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_point, bool full);
-    double _sprite_half() const;
-    QImage _make_dot_sprite(std::uint32_t line_rgb, bool full, int phase_x, int phase_y) const;
+    void _draw_signal(QPainter& painter, Vec2 map_point, int lamp);
+    SpriteCell _sprite_cell(Vec2 map_point) const;
+    // Half the side of the picture of a round mark of that radius, in device pixels.
+    double _sprite_half(double radius) const;
+    // Discs of (radius in map pixels, colour), one over the other.
+    QImage _make_disc_sprite(double half, const SpriteCell& cell,
+                             std::span<const std::pair<double, std::uint32_t>> discs) const;
     void _fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb);
-    void _fill_shadow(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb);
+    void _fill_shadow(QPainter& painter, const Frame& frame, const Box& box, Vec2 shift, std::uint32_t argb);
+    // Painter transform from `frame` to the view, or back to the view alone.
+    void _enter_frame(QPainter& painter, const Frame& frame);
+    void _leave_frame(QPainter& painter);
+    void _set_antialiased(QPainter& painter, bool on);
     void _fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb);
     // A straight stroke with flat ends, filled as a thin quad.
     void _fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double width, std::uint32_t argb);

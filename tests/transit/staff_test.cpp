@@ -219,7 +219,7 @@ TEST_F(StaffTest, TheLoyalShareNeverQuits) {
     struct Row {
         std::int64_t count, need, left;
     };
-    for (const Row& row : {Row{20, 20, 2}, Row{20, 0, 1}, Row{20, 40, 4}, Row{1, 1, 1}}) {
+    for (const Row& row : {Row{20, 20, 2}, Row{20, 0, 1}, Row{20, 40, 4}, Row{1, 1, 1}, Row{30, 30, 3}, Row{30, 31, 4}}) {
         SCOPED_TRACE(row.count * 100 + row.need);
         auto g = group();
         staff_with(*g, row.count);

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "lot_sketch.h"
+#include "city/city_model.h"
 #include "map/map_file.h"
 #include "roads/road_network.h"
 #include "roads/road_types.h"
@@ -164,16 +164,7 @@ static double polyline_length(const std::vector<Vec2>& pts) {
     return total;
 }
 
-static void draw_network(QPainter& p, const CityMapData& map) {
-    std::vector<RoadInput> inputs;
-    for (const RoadPath* road : map.roads()) {
-        inputs.push_back(
-            {road->centerline(RoadNetwork::SAMPLE_SPACING), road->road_type, road->road_name});
-    }
-    std::vector<std::vector<Vec2>> waters;
-    for (const WaterArea* water : map.waters()) waters.push_back(water->map_polygon());
-    RoadNetwork net;
-    net.build(inputs, waters);
+static void draw_network(QPainter& p, const RoadNetwork& net) {
     int bridges = 0, short_edges = 0, dead_ends = 0, junctions = 0, signalled = 0;
     p.setBrush(Qt::NoBrush);
     for (const auto& edge : net.edges()) {
@@ -215,30 +206,21 @@ static void draw_network(QPainter& p, const CityMapData& map) {
         short_edges, net.lanes().size());
 }
 
-static void draw_lots(QPainter& p, const CityMapData& map) {
-    std::vector<RoadInput> inputs;
-    for (const RoadPath* road : map.roads()) {
-        inputs.push_back(
-            {road->centerline(RoadNetwork::SAMPLE_SPACING), road->road_type, road->road_name});
-    }
-    std::vector<std::vector<Vec2>> waters;
-    for (const WaterArea* water : map.waters()) waters.push_back(water->map_polygon());
-    RoadNetwork net;
-    net.build(inputs, waters);
-    const auto lots = sketch_lots(map, net);
-    const auto zones = map.zones();
+// The lots exactly as the game lays them.
+static void draw_lots(QPainter& p, const CityModel& city) {
+    const auto zones = city.map()->zones();
     std::vector<int> per_district(zones.size(), 0);
     p.setPen(QPen(QColor(20, 20, 20, 160), 1));
-    for (const SketchLot& lot : lots) {
-        QColor c = zone_colour(lot.zone);
+    for (const auto& lot : city.lots()) {
+        QColor c = zone_colour(zone_from_code(lot->zone).value_or(Zone::EMPTY));
         c.setAlphaF(0.95f);
         p.setBrush(c);
         QPolygonF poly;
-        for (Vec2 v : lot.corners) poly << QPointF(v.x, v.y);
+        for (Vec2 v : lot->corners()) poly << QPointF(v.x, v.y);
         p.drawPolygon(poly);
-        ++per_district[std::size_t(lot.district)];
+        if (lot->district) ++per_district[std::size_t(lot->district->id)];
     }
-    std::printf("%zu lots\n", lots.size());
+    std::printf("%zu lots\n", city.lots().size());
     for (std::size_t i = 0; i < zones.size(); ++i)
         std::printf("  %-20s %s%d  %d lots\n", zones[i]->area_name.c_str(),
                     std::string(zones[i]->zone_code()).c_str(), zones[i]->level, per_district[i]);
@@ -359,8 +341,16 @@ int main(int argc, char** argv) {
         for (Vec2 v : j.suspicious) std::printf("  suspicious at (%.0f, %.0f)\n", v.x, v.y);
     }
 
-    if (network) draw_network(p, map);
-    if (lots) draw_lots(p, map);
+    if (network || lots) {
+        CityModel city;
+        const CityLoadResult built = city.load_map(argv[1]);
+        if (!built.ok) {
+            std::fprintf(stderr, "%s\n", built.error.c_str());
+            return 1;
+        }
+        if (network) draw_network(p, city.network());
+        if (lots) draw_lots(p, city);
+    }
 
     // Names in image pixels so they stay readable at any scale.
     p.resetTransform();
