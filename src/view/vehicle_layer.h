@@ -5,12 +5,13 @@
 // trolley-buses and trams with their passenger load, and a hazard mark over
 // every body that has broken down.
 //
-// Everything is filled as small convex polygons worked out here in view
-// pixels: the raster engine is far quicker at those than at ellipses, paths or
-// wide anti-aliased pens, and the points go into fixed arrays so a frame
-// allocates nothing per body. Passenger dots, which look the same at any
-// heading, are small pictures made once per colour and zoom and then copied,
-// several times quicker again.
+// Body parts, windows, poles and the pantograph are rectangles filled in the
+// body's own turned frame, which the raster engine scans about a third quicker
+// than the same corners as a polygon; the few other figures are small convex
+// polygons in view pixels, so a frame allocates nothing per body. Passenger
+// dots and signal heads, which look the same at any heading, are small
+// pictures made once per colour and zoom and then copied, several times
+// quicker again.
 
 #include <QBrush>
 #include <QImage>
