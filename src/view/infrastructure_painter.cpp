@@ -1,0 +1,343 @@
+#include "view/infrastructure_painter.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "core/balance.h"
+#include "roads/lane.h"
+#include "roads/polyline.h"
+#include "roads/road_network.h"
+#include "roads/road_node.h"
+#include "roads/road_types.h"
+#include "transit/infrastructure.h"
+#include "transit/transit_types.h"
+
+namespace {
+
+using Rgba = InfrastructurePainter::Rgba;
+
+QColor rgb_color(std::uint32_t rgb, double alpha = 1.0) {
+    QColor c = QColor::fromRgb(static_cast<QRgb>(rgb & 0xffffffu));
+    c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    return c;
+}
+
+QColor rgba_color(const Rgba& c, double alpha_factor = 1.0) {
+    return QColor::fromRgbF(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+                            static_cast<float>(std::clamp(c[3] * alpha_factor, 0.0, 1.0)));
+}
+
+QPolygonF polygon_of(std::span<const Vec2> points) {
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const Vec2& p : points) poly << QPointF(p.x, p.y);
+    return poly;
+}
+
+void stroke(QPainter& painter, std::span<const Vec2> points, const QColor& color, double width,
+            Qt::PenCapStyle cap = Qt::FlatCap) {
+    if (points.size() < 2) return;
+    painter.setPen(QPen(color, width, Qt::SolidLine, cap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(polygon_of(points));
+}
+
+void fill_disc(QPainter& painter, Vec2 centre, double radius, const QColor& color) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QPointF(centre.x, centre.y), radius, radius);
+}
+
+void paint_rails(QPainter& painter, const std::vector<Vec2>& points) {
+    const QColor rail = rgb_color(InfrastructurePainter::COLOR_RAIL);
+    stroke(painter, Polyline::offset(points, InfrastructurePainter::RAIL_GAP), rail, InfrastructurePainter::RAIL_WIDTH);
+    stroke(painter, Polyline::offset(points, -InfrastructurePainter::RAIL_GAP), rail,
+           InfrastructurePainter::RAIL_WIDTH);
+}
+
+void paint_diamond(QPainter& painter, Vec2 at) {
+    constexpr double r = 5.0;
+    const QPointF corners[4] = {{at.x, at.y - r}, {at.x + r, at.y}, {at.x, at.y + r}, {at.x - r, at.y}};
+    painter.setPen(QPen(rgb_color(InfrastructurePainter::COLOR_BUILDING_DARK), 1.2));
+    painter.setBrush(rgb_color(InfrastructurePainter::COLOR_SWITCH));
+    painter.drawConvexPolygon(corners, 4);
+}
+
+void paint_arrows(QPainter& painter, const RoadEdge& edge, RoadEdge::Track mode) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(rgba_color(InfrastructurePainter::COLOR_ARROW));
+    for (const auto& mark : InfrastructurePainter::arrow_marks(edge, mode)) {
+        const Vec2 side{-mark.direction.y, mark.direction.x};
+        const Vec2 tip = mark.point + mark.direction * 5.0;
+        const Vec2 base = mark.point - mark.direction * 4.0;
+        const Vec2 left = base - side * 4.0;
+        const Vec2 right = base + side * 4.0;
+        const QPointF corners[3] = {{tip.x, tip.y}, {left.x, left.y}, {right.x, right.y}};
+        painter.drawConvexPolygon(corners, 3);
+    }
+}
+
+void paint_band(QPainter& painter, const RoadEdge& edge, const QColor& color, double width) {
+    stroke(painter, edge.trimmed.size() >= 2 ? edge.trimmed : edge.centerline, color, width);
+}
+
+// The lanes on which a kind is finished at a node, arriving and leaving.
+struct NodeLanes {
+    std::vector<Lane*> arriving;
+    std::vector<Lane*> leaving;
+};
+
+NodeLanes node_lanes(const RoadNode& node, bool track) {
+    NodeLanes out;
+    for (const RoadEdge* edge : node.edges) {
+        if (!edge || !(track ? edge->has_track : edge->has_wire)) continue;
+        for (const bool forward : {true, false}) {
+            Lane* lane = track ? edge->tram_lane(forward) : edge->curb_lane(forward);
+            if (!lane) continue;
+            if (edge->end_node(forward) == &node) out.arriving.push_back(lane);
+            if (edge->start_node(forward) == &node) out.leaving.push_back(lane);
+        }
+    }
+    return out;
+}
+
+void paint_junctions(QPainter& painter, RoadNetwork& roads, const RoadNode& node, bool track) {
+    const NodeLanes lanes = node_lanes(node, track);
+    for (Lane* in : lanes.arriving) {
+        for (Lane* out : lanes.leaving) {
+            if (!in->edge || !out->edge || in->edge == out->edge) continue;
+            if (track && !TransitTypes::tram_can_turn(node, *in->edge, in->forward, *out->edge, out->forward)) continue;
+            const Lane* connector = roads.connector(in, out);
+            if (!connector) continue;
+            if (track)
+                paint_rails(painter, connector->points());
+            else
+                stroke(painter, connector->points(), rgba_color(InfrastructurePainter::COLOR_WIRE),
+                       InfrastructurePainter::WIRE_WIDTH);
+        }
+    }
+    if (track && node.tram_switch == Infrastructure::CROSSOVER)
+        for (const Lane* arc : InfrastructurePainter::crossover_arcs(roads, node)) paint_rails(painter, arc->points());
+}
+
+void paint_track(QPainter& painter, const RoadEdge& edge) {
+    for (const bool forward : {true, false}) {
+        if (!forward && edge.track_mode == RoadEdge::BOTH) continue;  // one centre line, drawn once
+        const Lane* lane = edge.tram_lane(forward);
+        if (!lane || lane->points().size() < 2) continue;
+        if (RoadTypes::has_tram_median(edge.road_type))
+            stroke(painter, lane->points(), rgb_color(InfrastructurePainter::COLOR_TRACK_BED),
+                   RoadTypes::TRAM_LANE_WIDTH);
+        paint_rails(painter, lane->points());
+    }
+}
+
+void paint_wire(QPainter& painter, const RoadEdge& edge) {
+    const QColor wire = rgba_color(InfrastructurePainter::COLOR_WIRE);
+    for (const bool forward : {true, false}) {
+        const Lane* lane = edge.curb_lane(forward);
+        if (!lane || lane->points().size() < 2) continue;
+        stroke(painter, Polyline::offset(lane->points(), InfrastructurePainter::WIRE_GAP), wire,
+               InfrastructurePainter::WIRE_WIDTH);
+        stroke(painter, Polyline::offset(lane->points(), -InfrastructurePainter::WIRE_GAP), wire,
+               InfrastructurePainter::WIRE_WIDTH);
+        for (const Vec2& pole : InfrastructurePainter::pole_points(*lane))
+            fill_disc(painter, pole, InfrastructurePainter::POLE_RADIUS, rgb_color(InfrastructurePainter::COLOR_POLE));
+    }
+}
+
+bool in_plan(const Infrastructure& infra, const RoadEdge& edge) {
+    for (const auto& [planned, build] : infra.plan())
+        if (planned == &edge) return true;
+    return false;
+}
+
+bool in_switch_plan(const Infrastructure& infra, const RoadNode& node) {
+    for (const auto& [planned, kind] : infra.switch_plan())
+        if (planned == &node) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<InfrastructurePainter::LaneMark> InfrastructurePainter::arrow_marks(const RoadEdge& edge,
+                                                                                RoadEdge::Track mode) {
+    std::vector<LaneMark> marks;
+    if (mode == RoadEdge::DOUBLE) return marks;
+    for (const bool forward : {true, false}) {
+        const Lane* lane = edge.tram_lane_of(forward, mode);
+        if (!lane || !(lane->length() >= ARROW_MIN_LANE)) continue;
+        const double length = lane->length();
+        const int n = std::max(static_cast<int>(std::floor(length / ARROW_SPACING)), 1);
+        // The shared centre track of BOTH carries the backward arrows at
+        // (i + 0.65) / n of the way measured from the edge's forward start, so
+        // that they fall between the forward ones; measured along the backward
+        // lane itself they would land on the forward arrows.
+        const bool backward_both = !forward && mode == RoadEdge::BOTH;
+        for (int i = 0; i < n; ++i) {
+            const double share = backward_both ? 1.0 - (i + 0.65) / n : (i + 0.35) / n;
+            const double d = share * length;
+            marks.push_back({lane->sample(d), lane->tangent(d)});
+        }
+    }
+    return marks;
+}
+
+std::vector<Vec2> InfrastructurePainter::pole_points(const Lane& lane) {
+    std::vector<Vec2> poles;
+    for (double d = POLE_START; d < lane.length(); d += POLE_SPACING) {
+        const Vec2 t = lane.tangent(d);
+        poles.push_back(lane.sample(d) + Vec2{-t.y, t.x} * POLE_SIDE);
+    }
+    return poles;
+}
+
+std::vector<std::pair<Vec2, Vec2>> InfrastructurePainter::dashes(std::span<const Vec2> points, double dash) {
+    std::vector<std::pair<Vec2, Vec2>> out;
+    if (!(dash > 0.0)) return out;
+    bool drawing = true;
+    double left = dash;  // of the current dash or gap
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec2 a = points[i];
+        const Vec2 b = points[i + 1];
+        const double length = a.distance_to(b);
+        double at = 0.0;
+        while (length - at > 1e-9) {
+            const double step = std::min(left, length - at);
+            if (drawing) out.emplace_back(a.lerp(b, at / length), a.lerp(b, (at + step) / length));
+            at += step;
+            left -= step;
+            if (left <= 1e-9) {
+                drawing = !drawing;
+                left = dash;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<Lane*> InfrastructurePainter::crossover_arcs(RoadNetwork& roads, const RoadNode& node) {
+    std::vector<Lane*> arcs;
+    for (const RoadEdge* edge : node.edges) {
+        if (!edge || !edge->is_full_double()) continue;
+        for (const bool forward : {true, false}) {
+            if (edge->end_node(forward) != &node) continue;
+            const Lane* in = edge->tram_lane(forward);
+            const Lane* out = edge->tram_lane(!forward);
+            if (!in || !out) continue;
+            const double run =
+                std::max(std::min(Balance::TRAM_REVERSE_RUN, 0.9 * std::min(in->length(), out->length())), 1.0);
+            if (Lane* arc = roads.reversal_arc(in, out, run)) arcs.push_back(arc);
+            if (edge->from_node == edge->to_node) break;  // a loop: one arc is enough
+        }
+    }
+    return arcs;
+}
+
+Vec2 InfrastructurePainter::switch_point(RoadNetwork& roads, const RoadNode& node) {
+    if (node.tram_switch == Infrastructure::CROSSOVER) {
+        const auto arcs = crossover_arcs(roads, node);
+        if (arcs.size() == 1) return arcs.front()->sample(0.6 * arcs.front()->length());
+    }
+    return node.position;
+}
+
+void InfrastructurePainter::paint_layer(QPainter& painter, const Infrastructure& infra, double now_minutes) {
+    RoadNetwork* roads = infra.network();
+    if (!roads) return;
+    painter.save();
+
+    // 1 and 2: finished track, then finished wire, each with its junction pieces.
+    for (const auto& edge : roads->edges())
+        if (edge->has_track) paint_track(painter, *edge);
+    for (const auto& node : roads->nodes()) paint_junctions(painter, *roads, *node, true);
+    for (const auto& edge : roads->edges())
+        if (edge->has_wire) paint_wire(painter, *edge);
+    for (const auto& node : roads->nodes()) paint_junctions(painter, *roads, *node, false);
+
+    // 3: switches, the candidates of the switch tool and the planned switches.
+    for (const auto& node : roads->nodes())
+        if (node->tram_switch != Infrastructure::NONE) paint_diamond(painter, switch_point(*roads, *node));
+    if (infra.tool_active() && infra.plan_kind() == Infrastructure::SWITCH && !infra.demolish()) {
+        painter.setPen(QPen(rgb_color(COLOR_SWITCH, 0.8), 2.0));
+        painter.setBrush(Qt::NoBrush);
+        for (const auto& node : roads->nodes()) {
+            if (node->tram_switch != Infrastructure::NONE || in_switch_plan(infra, *node) ||
+                infra.is_switch_building(*node) || infra.switch_fit(*node) == Infrastructure::NONE)
+                continue;
+            painter.drawEllipse(QPointF(node->position.x, node->position.y), 10.0, 10.0);
+        }
+    }
+    for (const auto& [node, kind] : infra.switch_plan()) {
+        if (!node) continue;
+        const bool build = kind != Infrastructure::NONE;
+        fill_disc(painter, node->position, 12.0, rgba_color(build ? COLOR_PLAN_BUILD : COLOR_PLAN_REMOVE));
+        if (build) paint_diamond(painter, node->position);
+    }
+
+    // 4: the plan.
+    for (const auto& [edge, build] : infra.plan()) {
+        if (!edge) continue;
+        paint_band(painter, *edge, rgba_color(build ? COLOR_PLAN_BUILD : COLOR_PLAN_REMOVE),
+                   RoadTypes::carriageway_width(edge->road_type) + 4.0);
+        if (build && infra.plan_kind() == Infrastructure::TRACK)
+            paint_arrows(painter, *edge, infra.planned_mode(*edge));
+    }
+
+    // 5: the works of every queued job.
+    for (const auto& job : infra.pending()) {
+        for (const RoadEdge* edge : job.edges) {
+            if (!edge) continue;
+            const double width = RoadTypes::carriageway_width(edge->road_type) / 2.0;
+            const auto& line = edge->trimmed.size() >= 2 ? edge->trimmed : edge->centerline;
+            stroke(painter, line, rgb_color(COLOR_BUILDING_DARK), width);
+            painter.setPen(QPen(rgb_color(COLOR_BUILDING), width, Qt::SolidLine, Qt::FlatCap));
+            for (const auto& [a, b] : dashes(line)) painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+        }
+        for (const RoadNode* node : job.nodes) {
+            if (!node) continue;
+            painter.setPen(QPen(rgb_color(COLOR_BUILDING), 2.5));
+            painter.setBrush(rgb_color(COLOR_BUILDING_DARK));
+            painter.drawEllipse(QPointF(node->position.x, node->position.y), 9.0, 9.0);
+        }
+    }
+
+    // 6: which way single track runs, while the track or switch tool is out.
+    if (infra.tool_active() &&
+        (infra.plan_kind() == Infrastructure::TRACK || infra.plan_kind() == Infrastructure::SWITCH)) {
+        for (const auto& edge : roads->edges())
+            if (edge->has_track && edge->track_mode != RoadEdge::DOUBLE && !in_plan(infra, *edge))
+                paint_arrows(painter, *edge, edge->track_mode);
+    }
+
+    // 7: track or wire out of service.
+    for (const auto& edge : roads->edges()) {
+        const bool track_out = edge->has_track && edge->track_broken_until > now_minutes;
+        const bool wire_out = edge->has_wire && edge->wire_broken_until > now_minutes;
+        if (track_out || wire_out) paint_band(painter, *edge, rgba_color(COLOR_PLAN_REMOVE), OUT_OF_SERVICE_WIDTH);
+    }
+    painter.restore();
+}
+
+void InfrastructurePainter::setup(Infrastructure& infrastructure) {
+    _infrastructure = &infrastructure;
+    _changed = infrastructure.changed.connect([this] { _valid = false; });
+    _valid = false;
+}
+
+void InfrastructurePainter::paint(QPainter& painter, const CityViewport& view, double now_minutes) {
+    _redrew = false;
+    if (!_infrastructure || !_infrastructure->network() || !view.is_valid()) return;
+    const double period = std::floor(now_minutes / MARK_PERIOD_MINUTES);
+    if (!_valid || !_picture.covers(view) || period != _mark_period) {
+        _picture.redraw(view, [&](QPainter& layer) { paint_layer(layer, *_infrastructure, now_minutes); });
+        _mark_period = period;
+        _valid = true;
+        _redrew = true;
+    }
+    _picture.blit(painter, view);
+}
