@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "city/world.h"
+#include "world/world.h"
 #include "core/game_state.h"
 #include "core/profile.h"
 #include "platform/rng.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "city/world.h"
+#include "world/world.h"
 #include "view/congestion_layer.h"
 #include "view/map_camera.h"
 #include "view/qt_pointer_adapter.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "city/world.h"
+#include "world/world.h"
 #include "core/balance.h"
 #include "core/game_state.h"
 #include "core/support/game_state_fixture.h"

@@ -4,11 +4,11 @@
 #include <limits>
 #include <memory>
 
-#include "city/world.h"
+#include "city/support/life_fixtures.h"
 #include "core/game_state.h"
 #include "core/support/game_state_fixture.h"
 #include "platform/number_rules.h"
-#include "support/life_fixtures.h"
+#include "world/world.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(WorldTest, SetUpInStartUpOrderOnTheShippedMap) {
     EXPECT_EQ(world->traffic().network(), &world->city().network());
     EXPECT_TRUE(world->city_life().is_set_up());
     // Without transit every trip is a car trip.
-    EXPECT_EQ(world->transit_access().access_stop_count(), 0u);
+    EXPECT_EQ(world->network().access_stop_count(), 0u);
     for (const auto& d : world->city().districts()) {
         EXPECT_EQ(d->access, 0.0);
         EXPECT_EQ(d->car_trips_per_day, d->trips_per_day);
@@ -110,9 +110,10 @@ TEST_F(WorldTest, APausedGameDoesNotMove) {
 }
 
 TEST_F(WorldTest, AReloadedGameNeverCallsTheCityLifeOfTheOldOne) {
+    // City life and the transit network each listen to the month end.
     const std::size_t listeners = state->month_ended.listener_count();
     auto old_world = make_world();
-    EXPECT_EQ(state->month_ended.listener_count(), listeners + 1);
+    EXPECT_EQ(state->month_ended.listener_count(), listeners + 2);
     old_world.reset();
     EXPECT_EQ(state->month_ended.listener_count(), listeners);
 
@@ -122,7 +123,7 @@ TEST_F(WorldTest, AReloadedGameNeverCallsTheCityLifeOfTheOldOne) {
     // The shipped map grows in February 2027; only the new world hears the month turn.
     advance_to_minute(GameState::minutes_at_date(2027, 2, 1) + 1.0);
     EXPECT_GE(growth, 1);
-    EXPECT_EQ(state->month_ended.listener_count(), listeners + 1);
+    EXPECT_EQ(state->month_ended.listener_count(), listeners + 2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "city/world.h"
+#include "world/world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,24 +7,37 @@
 #include "core/game_state.h"
 
 World::World(GameState& state, std::filesystem::path asset_root)
-    : _state(state), _asset_root(std::move(asset_root)) {}
+    : _state(state),
+      _asset_root(std::move(asset_root)),
+      _infrastructure(&state),
+      _network(std::make_unique<TransitNetwork>(state)) {}
 
 World::~World() {
-    _city_life.clear();
-    _traffic.clear();
+    _tear_down();
     _city.dispose();
+}
+
+// City life reads the network and the network drives bodies in the traffic,
+// so they go in the reverse of their set-up order.
+void World::_tear_down() {
+    _city_changed.disconnect();
+    _city_life.clear();
+    _network = std::make_unique<TransitNetwork>(_state);
+    _traffic.clear();
 }
 
 std::filesystem::path World::map_path() const { return _asset_root / CityModel::MAP_FILE; }
 
-CityLoadResult World::setup() {
-    _city_life.clear();
-    _traffic.clear();
+CityLoadResult World::setup(std::optional<std::uint64_t> network_seed) {
+    _tear_down();
     _set_up = false;
     CityLoadResult loaded = _city.load_map(map_path());
     if (!loaded.ok) return loaded;
     _traffic.setup(_city.network(), &_state);
-    _city_life.setup(_state, _city, _no_transit, _traffic);
+    _infrastructure.setup(&_city.network());
+    _network->setup(&_city, &_traffic, &_infrastructure, network_seed);
+    _city_life.setup(_state, _city, *_network, _traffic);
+    _city_changed = _city_life.city_changed.connect([this] { _network->refresh_demand(); });
     _set_up = true;
     return loaded;
 }
@@ -42,4 +55,5 @@ void World::advance(double frame_seconds) {
     _state.advance_time(dt);
     _city_life.advance(dt);
     _traffic.step(dt);
+    _network->advance(dt);
 }
