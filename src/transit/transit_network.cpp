@@ -182,11 +182,187 @@ void TransitNetwork::_clear_links() {
 }
 
 // ---- Stop sites ----
-StopCandidate TransitNetwork::stop_candidate(Vec2 point, StopKind kind) { return {}; }
-void TransitNetwork::show_stop_preview(const StopCandidate& candidate) {}
-void TransitNetwork::clear_stop_preview() {}
-Stop* TransitNetwork::place_stop(const StopCandidate& candidate) { return nullptr; }
-Stop* TransitNetwork::find_stop_at(Vec2 point, double max_distance) const { return nullptr; }
-void TransitNetwork::set_catchments_visible(bool visible) {}
-void TransitNetwork::set_marker_scale(double scale) {}
 
+namespace {
+
+// A stop needs room behind it for the vehicle it serves, and a little before
+// the lane ends so that the vehicle can pull out again.
+constexpr double FRONT_CLEARANCE_SHARE = 0.6;
+constexpr double FRONT_CLEARANCE_EXTRA = 6.0;
+constexpr double BACK_CLEARANCE = 10.0;
+
+const Lane* stop_lane_of(const RoadEdge& edge, bool forward, StopKind kind) {
+    return kind == StopKind::TRAM ? edge.tram_lane(forward) : edge.curb_lane(forward);
+}
+
+double served_vehicle_length(StopKind kind) {
+    return TransitTypes::info(kind == StopKind::TRAM ? VehicleType::TRAM : VehicleType::BUS).length;
+}
+
+bool clear_of_lane_ends(double t, double lane_length, StopKind kind) {
+    const double front =
+        served_vehicle_length(kind) * FRONT_CLEARANCE_SHARE + FRONT_CLEARANCE_EXTRA;
+    return t * lane_length >= front && (1.0 - t) * lane_length >= BACK_CLEARANCE;
+}
+
+// Another stop of the same kind too close along the same direction.
+bool crowds_a_stop(const std::vector<std::shared_ptr<Stop>>& stops, int dir, double t,
+                   StopKind kind, double lane_length) {
+    return std::any_of(stops.begin(), stops.end(), [&](const std::shared_ptr<Stop>& other) {
+        return other->kind == kind && other->dir_id == dir &&
+               std::abs(other->t - t) * lane_length < Balance::STOP_MIN_SPACING;
+    });
+}
+
+struct StopSite {
+    std::string refusal;  // "" when the site is fine
+    int dir = -1;
+    double t = 0.0;
+    double lane_length = 0.0;
+};
+
+// The road checks of a stop site, in the order the player hears about them.
+StopSite find_stop_site(const RoadNetwork& roads, Vec2 point, StopKind kind) {
+    const NearestRoad hit = roads.nearest(point, TransitNetwork::PICK_NEAREST_ROAD);
+    if (!hit) return {"MSG_NOT_ROAD"};
+    if (hit.t < 0.0) return {"MSG_STOP_AT_JUNCTION"};
+    const RoadEdge& edge = *hit.edge;
+    if (edge.road_type == RoadTypes::ROUNDABOUT) return {"MSG_STOP_ROUNDABOUT"};
+    if (edge.is_bridge) return {"MSG_STOP_ON_BRIDGE"};
+    if (kind == StopKind::TRAM && !edge.has_track) return {"MSG_STOP_NEEDS_TRACK"};
+
+    // Riders wait on the side of the road that was tapped, unless traffic
+    // there runs on no lane the stop could use.
+    bool forward = hit.right_side;
+    const Lane* lane = stop_lane_of(edge, forward, kind);
+    if (lane == nullptr) {
+        forward = !forward;
+        lane = stop_lane_of(edge, forward, kind);
+    }
+    if (lane == nullptr) return {kind == StopKind::TRAM ? "MSG_STOP_NEEDS_TRACK" : "MSG_NOT_ROAD"};
+
+    const double t = forward ? hit.t : 1.0 - hit.t;
+    if (!clear_of_lane_ends(t, lane->length(), kind)) return {"MSG_STOP_AT_JUNCTION"};
+    return {"", edge.dir_id(forward), t, lane->length()};
+}
+
+}  // namespace
+
+StopCandidate TransitNetwork::stop_candidate(Vec2 point, StopKind kind) {
+    const RoadNetwork* road_graph = roads();
+    if (road_graph == nullptr) return StopCandidate::refusal("MSG_NOT_ROAD");
+    const StopSite site = find_stop_site(*road_graph, point, kind);
+    if (!site.refusal.empty()) return StopCandidate::refusal(site.refusal);
+    if (crowds_a_stop(stops, site.dir, site.t, kind, site.lane_length)) {
+        return StopCandidate::refusal("MSG_STOP_EXISTS");
+    }
+
+    auto stop = std::make_shared<Stop>();
+    stop->preview = true;
+    stop->setup(*road_graph, site.dir, site.t, kind);
+
+    compute_catchment(*stop, {});
+    stop->build_cost = stop->estimate_build_cost();
+    stop->maintenance_jitter = rng.randf();
+    stop->update_maintenance_rate(decline_at(stop->curb_point));
+
+    StopCandidate candidate;
+    candidate.demand = demand_per_day(*stop);
+    stop->daily_passengers = candidate.demand;
+    _count_lots_served(*stop, candidate);
+    candidate.dir = site.dir;
+    candidate.t = site.t;
+    candidate.cost = stop->build_cost;
+    candidate.maintenance = stop->monthly_maintenance(_state.cost_multiplier());
+    candidate.ok = _state.can_afford(candidate.cost);
+    candidate.reason = candidate.ok ? "" : "MSG_NO_MONEY";
+    candidate.stop = std::move(stop);
+    return candidate;
+}
+
+void TransitNetwork::_count_lots_served(const Stop& stop, StopCandidate& candidate) const {
+    if (_city == nullptr) return;
+    for (const Lot* lot : _city->lots_near(stop.curb_point, stop.radius)) {
+        if (!lot->is_building()) continue;
+        if (lot->zone == "L") {
+            ++candidate.homes;
+        } else {
+            ++candidate.workplaces;
+        }
+    }
+}
+
+void TransitNetwork::show_stop_preview(const StopCandidate& candidate) {
+    clear_stop_preview();
+    // A stop already built is no preview, even when its old record comes back.
+    if (!candidate.stop || !candidate.stop->preview) return;
+    _preview_stop = candidate.stop;
+    _preview_stop->mark_redraw();
+    redraw_layer(Layer::PREVIEW);
+}
+
+void TransitNetwork::clear_stop_preview() {
+    if (!_preview_stop) return;
+    // A painter may still hold the marker of this frame.
+    _bury(std::move(_preview_stop));
+    _preview_stop.reset();
+    redraw_layer(Layer::PREVIEW);
+}
+
+Stop* TransitNetwork::place_stop(const StopCandidate& candidate) {
+    if (!candidate.ok || !candidate.stop) return nullptr;
+    const std::shared_ptr<Stop> stop = candidate.stop;
+    // A second confirm of the same record finds its stop built already; and
+    // another stop may have gone up next to the site since the check.
+    if (!stop->preview || roads() == nullptr) return nullptr;
+    const Lane* lane = stop->lane(*roads());
+    if (lane == nullptr ||
+        crowds_a_stop(stops, stop->dir_id, stop->t, stop->kind, lane->length())) {
+        return nullptr;
+    }
+    if (!_state.spend(candidate.cost, "construction")) return nullptr;
+
+    if (_preview_stop == stop) {
+        _preview_stop.reset();
+        redraw_layer(Layer::PREVIEW);
+    }
+    stop->preview = false;
+    stop->item_name = "Stop_" + std::to_string(stops.size());
+    stop->build_started = _state.game_minutes;
+    stop->ready_at =
+        _state.game_minutes + (stop->kind == StopKind::TRAM ? Balance::BUILD_MINUTES_TRAM_STOP
+                                                            : Balance::BUILD_MINUTES_STOP);
+    stop->mark_redraw();
+    stops.push_back(stop);
+    redraw_layer(Layer::STOPS);
+    refresh_demand();
+    return stop.get();
+}
+
+Stop* TransitNetwork::find_stop_at(Vec2 point, double max_distance) const {
+    Stop* found = nullptr;
+    double best = max_distance;
+    for (const auto& stop : stops) {
+        const double d =
+            std::min(point.distance_to(stop->sign_point), point.distance_to(stop->curb_point));
+        // Later stops are drawn on top, so they win a tie.
+        if (d <= best) {
+            best = d;
+            found = stop.get();
+        }
+    }
+    return found;
+}
+
+void TransitNetwork::set_catchments_visible(bool visible) {
+    for (const auto& stop : stops) stop->set_show_catchment(visible);
+    redraw_layer(Layer::STOPS);
+}
+
+void TransitNetwork::set_marker_scale(double scale) {
+    Stop::marker_scale = scale;
+    for (const auto& stop : stops) stop->mark_redraw();
+    if (_preview_stop) _preview_stop->mark_redraw();
+    redraw_layer(Layer::STOPS);
+    redraw_layer(Layer::PREVIEW);
+}

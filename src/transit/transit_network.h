@@ -170,6 +170,8 @@ public:
     void set_catchments_visible(bool visible);
     void set_marker_scale(double scale);
     Stop* preview_stop() const { return _preview_stop.get(); }
+    // Homes and workplaces within the stop's reach, as the build panel lists them.
+    void _count_lots_served(const Stop& stop, StopCandidate& candidate) const;
 
     // ---- Demand (transit_network_demand.cpp) ----
     void refresh_demand();
@@ -177,6 +179,8 @@ public:
     double demand_per_day(const Stop& stop, double price_demand = -1.0) const;
     // Catchment figures of one stop with lots shared by the table (lot id -> summed weight).
     void compute_catchment(Stop& stop, const std::unordered_map<int, double>& shares) const;
+    // The share table of the stops that have a line.
+    std::unordered_map<int, double> _lot_shares() const;
 
     // ---- Depot sites (transit_network_depots.cpp) ----
     DepotCandidate depot_candidate(Vec2 point, DepotKind kind = DepotKind::GARAGE);
@@ -200,6 +204,14 @@ public:
     // A preview depot on the lot with its gate on the nearest road; a refusal key otherwise.
     std::shared_ptr<Depot> _make_depot_on(Lot& lot, DepotKind kind, std::string& refusal) const;
     std::int64_t _smallest_free_depot_number(DepotKind kind) const;
+    // Reach answers kept for the span of one operation, in which no track or route changes.
+    using ReachMemo = std::map<std::pair<const Depot*, const TransitLine*>, bool>;
+    Depot* _depot_for(const TransitLine& line, const Depot* excluded, ReachMemo* memo) const;
+    // The depot taking the type with a free place whose gate is nearest the point; none if full.
+    Depot* _nearest_depot_with_room(VehicleType type, Vec2 point,
+                                    const Depot* excluded = nullptr) const;
+    // The smallest daily deadhead cost from the depot to a line it could serve; -1 without one.
+    std::int64_t _smallest_deadhead(const Depot& depot) const;
 
     // ---- Upkeep (transit_network_upkeep.cpp) ----
     double maintenance_units() const;
@@ -221,6 +233,8 @@ public:
     std::string next_plate(std::string_view model_id);
     static std::string_view depot_detail(int depot_kind);
     void _update_infra_condition();
+    // One day of wear for the edge's track or wire: drift, then perhaps a failure.
+    void _wear_edge_part(RoadEdge& edge, Infrastructure::Kind kind, double care, double now);
 
     // ---- Upgrades and construction marks (transit_network_upgrades.cpp) ----
     DepotUpgradeInfo depot_upgrade_info(const Depot& depot) const;
@@ -231,11 +245,27 @@ public:
     void _update_stop_upgrades();
     void _update_construction_marks();
     std::vector<Lot*> _expansion_lots(const Depot& depot, std::int64_t count) const;
+    // Opens the stop at its new level and announces it.
+    void _finish_stop_upgrade(Stop& stop);
 
     // ---- The frame (transit_network_advance.cpp) ----
     void advance(double dt);
     static double average_satisfaction(const std::vector<Stop*>& stop_list);
     void _update_vehicle_effects();
+    // What the vehicles of one line do to the stops it serves, worked out once a frame.
+    struct LineEffects {
+        const TransitLine* line = nullptr;
+        double penalty = 0.0;
+        double bonus = 0.0;
+        double attraction = 1.0;
+    };
+    LineEffects _line_effects_of(const TransitLine& line) const;
+    const LineEffects& _cached_line_effects(const TransitLine& line);
+    void _daily_work();
+    void _advance_stops(double now_sim, double dt, double game_days, double price_demand,
+                        double price_score);
+    void _advance_running_vehicles(double dt);
+    std::vector<LineEffects> _line_effects;  // by line address, rebuilt every frame
 
     // ---- Lines (transit_network_lines.cpp) ----
     TransitLine* create_line(const std::vector<Stop*>& line_stops, VehicleType type = VehicleType::BUS);
@@ -264,6 +294,11 @@ public:
     std::vector<TransitLine::VehicleFigures> line_vehicle_figures(const TransitLine& line) const;
     std::vector<Bus*> line_vehicles(const TransitLine& line) const;
     std::vector<Stop*> line_stops(const TransitLine& line) const;
+    // Takes the stop at the index off the line and reroutes it; false when
+    // fewer than two stops remain or the route fails (the caller restores).
+    bool _take_stop_out(TransitLine& line, int index);
+    void _drop_pending_stop(const Stop* stop);
+    VehicleType _pending_type = VehicleType::BUS;  // of the line the tool is drawing
 
     // ---- Fleet (transit_network_fleet.cpp) ----
     std::string purchase_problem(const Depot* depot, std::string_view model_id) const;
@@ -283,10 +318,14 @@ public:
     void _release_surplus_drivers();
     Bus* find_bus_at(Vec2 point, double max_distance) const;
     std::shared_ptr<Bus> _new_vehicle(std::string_view model_id);
+    // Books the workshop bill for the vehicle's wear under its depot's ledger detail.
+    void _charge_repair(const Bus& bus);
 
     // ---- Passengers (transit_network_passengers.cpp) ----
     void _spawn_passengers(Stop& stop, double game_days, double price_demand);
     void _add_passenger(Stop& stop, const std::vector<float>& weights);
+    // The destination pick's weights widened for the generator, kept between riders.
+    std::vector<double> _pick_weights;
 
     // ---- Dispatch, breakdowns and repairs (transit_network_dispatch.cpp) ----
     void _update_fleet(double game_days);
@@ -301,6 +340,10 @@ public:
     static double average_condition_of(const std::vector<Bus*>& list);
     std::int64_t total_mechanics() const;
     std::int64_t mechanics_monthly_wages() const;
+    // A vehicle without a home depot gets the nearest one with room; false when all are full.
+    bool _home_for_repair(Bus& bus);
+    // The first good spare takes over the line of a vehicle going to the workshop.
+    void _hand_line_to_spare(Bus& bus, TransitLine& line);
 
     // ---- Money (transit_network_costs.cpp) ----
     void update_fare_parts();

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/energy.h"
+#include "core/month_record.h"
+#include "transit/support/network_fixture.h"
+#include "transit/vehicle_models.h"
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+class CostsTest : public NetworkFixture {
+protected:
+    void SetUp() override {
+        NetworkFixture::SetUp();
+        for (std::string_view kind : Energy::KINDS) set_energy_factor(kind, 1.0);
+        state->economy.gdp = Balance::GDP_START;
+    }
+
+    void set_energy_factor(std::string_view kind, double factor) {
+        state->economy.energy.prices[*Energy::kind_index(kind)] = Energy::base_price(kind) * factor;
+    }
+
+    Bus& add_bus(std::string_view model = "bus_solo", Bus::Status status = Bus::PARKED) {
+        auto bus = std::make_shared<Bus>(model);
+        bus->status = status;
+        bus->bought_day = state->get_days_elapsed();
+        network->buses.push_back(bus);
+        return *bus;
+    }
+
+    Stop& add_stop() {
+        auto stop = std::make_shared<Stop>();
+        EXPECT_TRUE(stop->setup(roads(), 0, 0.5));
+        network->stops.push_back(stop);
+        return *stop;
+    }
+
+    Depot& add_depot(DepotKind kind = DepotKind::GARAGE, std::int64_t level = 1) {
+        auto depot = std::make_shared<Depot>();
+        depot->setup(city->lots().front().get(), city->lots().front()->center, kind, "Main Street");
+        depot->level = level;
+        network->depots.push_back(depot);
+        return *depot;
+    }
+
+    // The parts as key -> value, in list order.
+    std::vector<std::pair<std::string, double>> fare_parts() const {
+        std::vector<std::pair<std::string, double>> out;
+        for (const Json& part : state->fare_parts) out.emplace_back(part["key"], part["value"]);
+        return out;
+    }
+
+    double part(const std::string& key) const {
+        for (const auto& [k, v] : fare_parts()) {
+            if (k == key) return v;
+        }
+        ADD_FAILURE() << "no fare part " << key;
+        return 0.0;
+    }
+
+    std::vector<std::string> part_keys() const {
+        std::vector<std::string> keys;
+        for (const auto& entry : fare_parts()) keys.push_back(entry.first);
+        return keys;
+    }
+
+    std::unique_ptr<TransitLine> line = std::make_unique<TransitLine>(VehicleType::BUS, 1);
+};
+
+// ---- Fare parts ----
+
+TEST_F(CostsTest, AnEmptyNetworkHasOnlyTheEconomyAndFuelParts) {
+    network->update_fare_parts();
+    EXPECT_EQ(part_keys(), (std::vector<std::string>{"FARE_ECONOMY", "FARE_FUEL"}));
+    EXPECT_DOUBLE_EQ(part("FARE_ECONOMY"), 1.0);
+    EXPECT_DOUBLE_EQ(part("FARE_FUEL"), 1.0);
+}
+
+TEST_F(CostsTest, EconomyAndFuelFollowTheirPowersWithinTheBounds) {
+    struct Case {
+        double gdp;
+        double petrol;
+        double economy;
+        double fuel;
+    };
+    const Case cases[] = {
+        {150.0, 1.0, 1.3, 1.0},                                 // 1.328 clamped
+        {50.0, 1.0, 0.75, 1.0},                                 // 0.616 clamped
+        {110.0, 1.2, std::pow(1.1, 0.7), std::pow(1.2, 0.35)},  // within the bounds
+        {100.0, 0.1, 1.0, 0.75},                                // 0.447 clamped
+        // Broken readings count as neutral rather than poisoning the fare.
+        {0.0, 0.0, 1.0, 1.0},
+        {-20.0, -1.0, 1.0, 1.0},
+        {NaN, NaN, 1.0, 1.0},
+        {INF, INF, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        state->economy.gdp = c.gdp;
+        set_energy_factor("petrol", c.petrol);
+        network->update_fare_parts();
+        EXPECT_NEAR(part("FARE_ECONOMY"), c.economy, 1e-9) << c.gdp;
+        EXPECT_NEAR(part("FARE_FUEL"), c.fuel, 1e-9) << c.petrol;
+    }
+}
+
+TEST_F(CostsTest, VehiclesOnALineCountTheirAgeComfortAndCondition) {
+    Bus& fresh = add_bus("bus_solo");
+    fresh.line = line.get();
+    add_bus("bus_comfort");  // a spare: not counted
+    network->update_fare_parts();
+    EXPECT_EQ(part_keys(),
+              (std::vector<std::string>{"FARE_ECONOMY", "FARE_VEHICLES", "FARE_FUEL"}));
+    EXPECT_NEAR(part("FARE_VEHICLES"), 1.06 * 1.05, 1e-12);
+
+    Bus& old = add_bus("bus_comfort", Bus::REPAIR);  // on a line whatever its status
+    old.line = line.get();
+    old.bought_day = state->get_days_elapsed() - 3700;
+    old.condition = 0.0;
+    network->update_fare_parts();
+    EXPECT_NEAR(part("FARE_VEHICLES"), (1.06 * 1.05 + 0.94 * 1.07 * 0.9) / 2.0, 1e-12);
+
+    fresh.bought_day = state->get_days_elapsed() + 10;  // a save from the future counts as new
+    old.line = nullptr;
+    network->update_fare_parts();
+    EXPECT_NEAR(part("FARE_VEHICLES"), 1.06 * 1.05, 1e-12);
+}
+
+TEST_F(CostsTest, StopsOnALineCountTheirConditionLevelAndWaiting) {
+    Stop& served = add_stop();
+    Stop& other = add_stop();
+    served.add_line(line.get());
+    served.condition = 0.5;
+    served.level = 3;
+    served.wait_score = 0.5;
+    other.wait_score = 0.0;  // on no line: not counted
+    network->update_fare_parts();
+    EXPECT_EQ(part_keys(), (std::vector<std::string>{"FARE_ECONOMY", "FARE_STOPS", "FARE_WAITING",
+                                                     "FARE_FUEL"}));
+    EXPECT_NEAR(part("FARE_STOPS"), 0.97 * 1.06, 1e-12);
+    EXPECT_NEAR(part("FARE_WAITING"), 0.96, 1e-12);
+    served.remove_line(line.get());
+}
+
+// ---- Company value ----
+
+TEST_F(CostsTest, WornAssetsBelowHalfConditionAreWorthNothing) {
+    EXPECT_DOUBLE_EQ(TransitNetwork::_worn_value(1000.0, 0.49), 0.0);
+    EXPECT_DOUBLE_EQ(TransitNetwork::_worn_value(1000.0, 0.5), 500.0);
+    EXPECT_DOUBLE_EQ(TransitNetwork::_worn_value(1000.0, 1.0), 1000.0);
+}
+
+TEST_F(CostsTest, TheCompanyValueSumsVehiclesStopsDepotsTrackAndWire) {
+    EXPECT_EQ(network->asset_value(), 0);
+    add_bus("bus_comfort").condition = 0.5;
+    add_bus("bus_christmas").condition = 1.0;  // bought with gold: twice its resale price
+    add_bus("bus_solo").condition = 0.49;
+    Stop& stop = add_stop();
+    stop.build_cost = 20000;
+    stop.level = 3;
+    stop.condition = 0.75;
+    add_stop().condition = 0.2;
+    add_depot(DepotKind::GARAGE, 2);
+    add_depot(DepotKind::TRAM_DEPOT, 1);
+    RoadEdge* main = edge_of("Main Street");
+    main->has_track = true;
+    main->track_condition = 0.5;
+    main->has_wire = true;
+    main->wire_condition = 0.4;
+
+    const double expected =
+        170000 * 0.5 + 2.0 * VehicleModels::sell_price("bus_christmas") +
+        (20000 + 40000 + 100000) * 0.75 + (90000 + 80000) + 220000 +
+        static_cast<double>(Infrastructure::build_cost(*main, Infrastructure::TRACK)) * 0.5;
+    EXPECT_EQ(network->asset_value(), std::llround(expected));
+    // The banks read the same figure.
+    ASSERT_TRUE(state->banking.asset_value);
+    EXPECT_EQ(state->banking.asset_value(), network->asset_value());
+}
+
+// ---- Running costs ----
+
+TEST_F(CostsTest, OperationAccruesAndBooksWholeUnits) {
+    ASSERT_EQ(VehicleModels::operating("bus_christmas", *state), 7000);
+    add_bus("bus_christmas", Bus::RUNNING);
+    network->_charge_running_costs(1.0 / 60.0);
+    EXPECT_EQ(state->current_month->get_amount(MonthRecord::OPERATIONS), 116);
+    EXPECT_NEAR(network->_operating_cost_due, 7000.0 / 60.0 - 116.0, 1e-9);
+    network->_charge_running_costs(1.0 / 60.0);
+    EXPECT_EQ(state->current_month->get_amount(MonthRecord::OPERATIONS), 233);
+}
+
+TEST_F(CostsTest, OnlyVehiclesInTrafficCostOperation) {
+    const std::pair<Bus::Status, bool> cases[] = {
+        {Bus::RUNNING, true}, {Bus::BROKEN, true}, {Bus::REPAIR, false}, {Bus::PARKED, false}};
+    for (const auto& [status, costs] : cases) {
+        network->buses.clear();
+        add_bus("bus_solo", status);
+        const std::int64_t before = state->current_month->get_amount(MonthRecord::OPERATIONS);
+        network->_charge_running_costs(1.0);
+        const std::int64_t booked =
+            state->current_month->get_amount(MonthRecord::OPERATIONS) - before;
+        EXPECT_EQ(booked, costs ? VehicleModels::operating("bus_solo", *state) : 0) << status;
+    }
+}
+
+TEST_F(CostsTest, AVehicleOnALinePaysTheDeadheadFromItsDepot) {
+    Depot& depot = add_depot();
+    auto stop = std::shared_ptr<Stop>(network->stops.emplace_back(std::make_shared<Stop>()));
+    ASSERT_TRUE(stop->setup(roads(), 4, 0.5));
+    line->stops.push_back(LineStop{stop, 4, 0.5});
+    Bus& bus = add_bus("bus_solo", Bus::RUNNING);
+    bus.line = line.get();
+    bus.depot = &depot;
+    const std::int64_t deadhead = depot.deadhead_cost_per_day(*line, state->cost_multiplier());
+    ASSERT_GT(deadhead, 0);
+    network->_charge_running_costs(1.0);
+    EXPECT_EQ(state->current_month->get_amount(MonthRecord::OPERATIONS),
+              VehicleModels::operating("bus_solo", *state) + deadhead);
+}
+
+TEST_F(CostsTest, AStrikeStopsOnlyThatGroupsWages) {
+    network->staff.hire(3);
+    network->staff.wage = 3000;
+    network->workers.hire(2);
+    network->workers.wage = 6000;
+    Depot& depot = add_depot();
+    depot.mechanics = 4;
+    network->mechanics.wage = 1500;
+    network->staff.strike_until = state->game_minutes + 1440.0;
+    network->_charge_running_costs(1.0);
+    const MonthRecord::Amounts wages = state->current_month->get_details(MonthRecord::WAGES);
+    EXPECT_FALSE(wages.contains("drivers"));
+    EXPECT_EQ(wages.at("workers"), 400);
+    EXPECT_EQ(wages.at("mechanics"), network->mechanics_monthly_wages() / 30);
+    EXPECT_DOUBLE_EQ(network->_wage_cost_due[0], 0.0);
+}
+
+TEST_F(CostsTest, BookingsFollowTheLedgerOrder) {
+    // Distinct whole amounts per category, so the order of the bookings shows in the money.
+    edge_of("Main Street")->has_track = true;
+    add_bus("bus_christmas", Bus::RUNNING);
+    add_stop().build_cost = 40000;
+    network->staff.hire(1);
+    network->staff.wage = 3000;
+    network->workers.hire(1);
+    network->workers.wage = 6000;
+    add_depot(DepotKind::GARAGE).mechanics = 0;
+    add_depot(DepotKind::TRAM_DEPOT).mechanics = 0;
+
+    std::vector<std::int64_t> steps;
+    std::int64_t last = state->money;
+    auto connection = state->money_changed.connect([&](std::int64_t money) {
+        steps.push_back(last - money);
+        last = money;
+    });
+    network->_charge_running_costs(1.0);
+    const double multiplier = state->cost_multiplier();
+    const auto daily = [](std::int64_t monthly) { return monthly / 30; };
+    const std::vector<std::int64_t> expected{
+        daily(network->monthly_infra_maintenance()),
+        VehicleModels::operating("bus_christmas", *state),
+        daily(network->monthly_stop_maintenance()),
+        100,
+        200,
+        daily(network->depots[0]->monthly_maintenance(multiplier)),
+        daily(network->depots[1]->monthly_maintenance(multiplier)),
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(state->current_month->get_details(MonthRecord::DEPOTS).at("tram"), expected.back());
+}
+
+TEST_F(CostsTest, MonthlyFiguresSpreadOverThirtyDays) {
+    network->workers.hire(1);
+    network->workers.wage = 3015;  // 100.5 a day
+    network->_charge_running_costs(1.0);
+    EXPECT_EQ(state->current_month->get_details(MonthRecord::WAGES).at("workers"), 100);
+    EXPECT_DOUBLE_EQ(network->_wage_cost_due[1], 0.5);
+    for (int day = 1; day < 30; ++day) network->_charge_running_costs(1.0);
+    EXPECT_EQ(state->current_month->get_details(MonthRecord::WAGES).at("workers"), 3015);
+    EXPECT_DOUBLE_EQ(network->_wage_cost_due[1], 0.0);
+}
+
+}  // namespace
