@@ -6,70 +6,32 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <random>
-#include <string>
-#include <system_error>
 
-#include "world/world.h"
-#include "core/game_state.h"
-#include "core/profile.h"
-#include "platform/rng.h"
+#include "support/bench_game.h"
 
 namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 constexpr int FRAMES_PER_DAY = 900;  // 1440 game minutes / (24 per second x 4) x 60 frames
 
-// A game on the shipped map with its profile in a temporary folder.
-class Game {
-public:
-    Game() : _folder(std::filesystem::temp_directory_path() / ("world_bench_" + std::to_string(std::random_device{}()))) {
-        std::uint64_t seed = 4242;
-        Rng::set_seed_source([seed]() mutable { return seed++; });
-        std::filesystem::create_directories(_folder);
-        _profile = std::make_unique<Profile>(_folder);
-        _state = std::make_unique<GameState>(*_profile);
-        _world = std::make_unique<World>(*_state, BENCH_ASSET_DIR);
-        ok = _world->setup().ok;
-        _state->set_time_scale(4.0);
-        Rng::set_seed_source(nullptr);
-    }
-    ~Game() {
-        _world.reset();
-        _state.reset();
-        _profile.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
-    }
-    void day() {
-        for (int i = 0; i < FRAMES_PER_DAY; ++i) _world->advance(FRAME);
-    }
-    World& world() { return *_world; }
-
-    bool ok = false;
-
-private:
-    std::filesystem::path _folder;
-    std::unique_ptr<Profile> _profile;
-    std::unique_ptr<GameState> _state;
-    std::unique_ptr<World> _world;
-};
+// One game day of frames.
+void play_day(World& world) {
+    for (int i = 0; i < FRAMES_PER_DAY; ++i) world.advance(FRAME);
+}
 
 void run_day(benchmark::State& state, int warm_up_days) {
     std::size_t bodies = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = std::make_unique<Game>();
+        auto game = std::make_unique<BenchGame>();
         if (!game->ok) {
             state.SkipWithError("shipped map did not load");
             return;
         }
-        for (int d = 0; d < warm_up_days; ++d) game->day();
+        for (int d = 0; d < warm_up_days; ++d) play_day(game->world());
         state.ResumeTiming();
-        game->day();
+        play_day(game->world());
         state.PauseTiming();
         bodies = game->world().traffic().vehicle_count();
         game.reset();
