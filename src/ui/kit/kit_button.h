@@ -1,0 +1,61 @@
+#pragma once
+
+// The button every screen uses: it draws its own background per state (idle,
+// hovered, pressed, hovered while pressed, disabled) from a ButtonLook, then
+// its icon and text in the state's colour. A checked button counts as pressed,
+// so tabs and toggles show their state with the same looks.
+
+#include <QAbstractButton>
+#include <QString>
+
+#include "ui/kit/box_style.h"
+
+struct ButtonLook {
+    BoxStyle idle, hover, pressed, hover_pressed, disabled;
+    RgbColor text_idle = RgbColor::hex(0xffffff);
+    RgbColor text_hover = RgbColor::hex(0xffffff);
+    RgbColor text_pressed = RgbColor::hex(0xffffff);
+    RgbColor text_hover_pressed = RgbColor::hex(0xffffff);
+    RgbColor text_disabled = RgbColor::hex(0xffffff, 0.45);
+
+    void set_text_color(RgbColor c);
+};
+
+class KitButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class State { IDLE, HOVER, PRESSED, HOVER_PRESSED, DISABLED };
+    enum class IconPlace { LEFT, ABOVE };
+
+    explicit KitButton(QWidget* parent = nullptr);
+    KitButton(const QString& text, QWidget* parent = nullptr);
+
+    void set_look(const ButtonLook& look);
+    const ButtonLook& look() const { return _look; }
+    // Drawn in place of the icon when the icon's file is missing.
+    void set_fallback_glyph(const QString& glyph);
+    void set_icon_place(IconPlace place);
+    void set_pixel_size(int pixels);
+    void set_content_alignment(Qt::Alignment alignment);
+
+    State state() const;
+    const BoxStyle& current_box() const;
+    RgbColor current_text_color() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QSize _content_size() const;
+    bool _has_icon_area() const;
+
+    ButtonLook _look;
+    QString _glyph;
+    IconPlace _icon_place = IconPlace::LEFT;
+    Qt::Alignment _alignment = Qt::AlignCenter;
+};

@@ -1,0 +1,110 @@
+#pragma once
+
+// The one chart of the game: series over labelled columns as lines, stepped
+// or dashed lines, or bars, on an automatically scaled value axis, with
+// optional marks and, for bar charts, a tapped bar's value in a box. The
+// layout (range, plot area, columns, captions, dashes) is computed apart from
+// the painting so it can be checked without pixels.
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "view/city_palette.h"
+
+struct ChartSeries {
+    std::vector<double> values;  // NaN or an infinity is a gap
+    RgbColor color = RgbColor::hex(0xffffff);
+    double width = 2.0;
+    bool bars = false;
+    std::optional<RgbColor> negative_color;  // none: `color`
+    bool step = false;
+    bool dashed = false;
+};
+
+struct ChartMark {
+    int index = 0;
+    std::string text;
+    std::optional<RgbColor> color;  // none: the text colour
+};
+
+// Where everything of one drawing stands.
+struct ChartLayout {
+    static constexpr double LEFT = 50.0, RIGHT = 8.0, TOP = 8.0, BOTTOM = 22.0;
+    static constexpr double CAPTION_SPACING = 42.0;
+
+    bool empty = true;  // nothing to plot: only the empty text
+    double low = 0.0, high = 1.0;
+    QRectF area;
+    int columns = 0;
+    bool bar_mode = false;
+    double step = 0.0;
+
+    double column_x(int i) const;
+    double value_y(double v) const;
+    bool has_area() const { return area.width() > 0.0 && area.height() > 0.0; }
+    // The column under x, or -1.
+    int column_at(double x, int count) const;
+};
+
+class LineChart : public QWidget {
+    Q_OBJECT
+public:
+    using Format = std::function<std::string(double)>;
+
+    static constexpr RgbColor GRID = {1.0, 1.0, 1.0, 0.08};
+    static constexpr RgbColor TEXT = {0.72, 0.76, 0.82, 1.0};
+    static constexpr RgbColor BACKGROUND = {0.0, 0.0, 0.0, 0.15};
+    static constexpr RgbColor ZERO_LINE = {1.0, 1.0, 1.0, 0.5};
+    static constexpr int CAPTION_SIZE = 12;
+    static constexpr int TAP_SIZE = 13;
+    static constexpr double TAP_DISTANCE = 12.0;
+    static constexpr double DASH = 6.0, DASH_PERIOD = 10.0;
+
+    explicit LineChart(QWidget* parent = nullptr);
+
+    std::vector<std::string> labels;
+    std::vector<ChartSeries> series;
+    std::vector<ChartMark> marks;
+    Format format;
+    std::string empty_text;
+    bool from_zero = false;
+    int slot_count = 0;  // `slots` is a Qt keyword
+    bool symmetric = false;
+    bool tap_values = false;
+    Format value_text;
+
+    void set_data(std::vector<std::string> new_labels, std::vector<ChartSeries> new_series,
+                  std::vector<ChartMark> new_marks = {});
+    void select_at(double x);
+    int selected() const { return _selected; }
+
+    ChartLayout layout_for(QSizeF size) const;
+    // The captioned columns, newest first.
+    std::vector<int> captioned_columns(const ChartLayout& layout) const;
+    // Where a dashed segment of that length is drawn: (from, to) along it.
+    static std::vector<std::pair<double, double>> dash_spans(double length);
+    static std::string whole_text(double v);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void _draw_grid(QPainter& p, const ChartLayout& l) const;
+    void _draw_marks(QPainter& p, const ChartLayout& l) const;
+    void _draw_series(QPainter& p, const ChartLayout& l) const;
+    void _draw_bars(QPainter& p, const ChartLayout& l, const ChartSeries& s) const;
+    void _draw_line(QPainter& p, const ChartLayout& l, const ChartSeries& s) const;
+    void _draw_captions(QPainter& p, const ChartLayout& l) const;
+    void _draw_tapped(QPainter& p, const ChartLayout& l) const;
+
+    int _selected = -1;
+    std::optional<QPointF> _press;
+};

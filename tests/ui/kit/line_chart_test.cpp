@@ -1,0 +1,175 @@
+// The chart's layout (value range, plot area, columns, captions, dashes), its
+// tap selection, and that odd data and sizes draw without harm.
+#include "ui/kit/line_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "support/kit_test_support.h"
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
+
+std::vector<std::string> labels(int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(std::to_string(i + 1));
+    return out;
+}
+
+ChartSeries line(std::vector<double> values) {
+    ChartSeries s;
+    s.values = std::move(values);
+    return s;
+}
+
+ChartSeries bars(std::vector<double> values) {
+    ChartSeries s = line(std::move(values));
+    s.bars = true;
+    return s;
+}
+
+TEST(LineChartTest, ValueRange) {
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        bool from_zero, symmetric;
+        double low, high;
+    } cases[] = {
+        {"spread", {10, 20}, false, false, 10 - 1.2, 20 + 1.2},
+        {"all equal stays open", {5, 5, 5}, false, false, 5 - 0.1, 5 + 0.1},
+        {"from zero starts at zero", {10, 20}, true, false, 0.0, 22.4},
+        {"from zero below zero", {-10, -20}, true, false, -22.4, 0.0},
+        {"symmetric", {-5, 20}, true, true, -24.8, 24.8},
+        {"all zero from zero is open", {0, 0}, true, false, 0.0, 1.0},
+        {"gaps and infinities skipped", {NaN, 4, INF, 6, -INF}, false, false, 4 - 0.24, 6 + 0.24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineChart chart;
+        chart.from_zero = c.from_zero;
+        chart.symmetric = c.symmetric;
+        chart.set_data(labels(static_cast<int>(c.values.size())), {line(c.values)});
+        const ChartLayout l = chart.layout_for(QSizeF(400, 200));
+        ASSERT_FALSE(l.empty);
+        EXPECT_NEAR(l.low, c.low, 1e-9);
+        EXPECT_NEAR(l.high, c.high, 1e-9);
+        EXPECT_TRUE(std::isfinite(l.value_y(0.0)));
+    }
+}
+
+TEST(LineChartTest, PlotAreaAndColumns) {
+    LineChart chart;
+    chart.set_data(labels(1), {line({3})});
+    ChartLayout l = chart.layout_for(QSizeF(458, 230));
+    EXPECT_EQ(l.area, QRectF(50, 8, 400, 200));
+    // A single column in line mode stands at the left edge.
+    EXPECT_EQ(l.step, 400.0);
+    EXPECT_EQ(l.column_x(0), 50.0);
+
+    chart.slot_count = 12;
+    chart.set_data(labels(3), {bars({1, -2, 3})});
+    l = chart.layout_for(QSizeF(458, 230));
+    ASSERT_TRUE(l.bar_mode);
+    EXPECT_EQ(l.columns, 12);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(l.column_x(i), 50 + (i + 0.5) * 400.0 / 12, 1e-9);
+}
+
+TEST(LineChartTest, WeeklyCaptionsCountFromTheNewestColumn) {
+    LineChart chart;
+    std::vector<std::string> weeks(52);
+    for (int i = 51; i >= 0; i -= 4) weeks[i] = "W" + std::to_string(i + 1);
+    chart.set_data(weeks, {line(std::vector<double>(52, 1.0))});
+    // 51 steps over 408 pixels: 8 pixels apart, so every 6th column may be captioned.
+    const ChartLayout l = chart.layout_for(QSizeF(466, 200));
+    ASSERT_NEAR(l.step, 8.0, 1e-9);
+    // Both the label and the distance from the newest column decide: 12 weeks apart.
+    EXPECT_EQ(chart.captioned_columns(l), (std::vector<int>{51, 39, 27, 15, 3}));
+}
+
+TEST(LineChartTest, DashesRepeatEveryTenPixelsFromTheSegmentStart) {
+    using Spans = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(LineChart::dash_spans(25), (Spans{{0, 6}, {10, 16}, {20, 25}}));
+    EXPECT_EQ(LineChart::dash_spans(4), (Spans{{0, 4}}));
+    EXPECT_TRUE(LineChart::dash_spans(0).empty());
+}
+
+class Tapping : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chart.resize(458, 230);
+        chart.tap_values = true;
+        chart.set_data(labels(4), {bars({10, 20, 30, 40})});
+        chart.show();
+    }
+    // The middle of a bar column: 100 pixels each from x 50.
+    static double column_centre(int i) { return 50 + 100 * i + 50; }
+
+    LineChart chart;
+};
+
+TEST_F(Tapping, SelectAtTogglesAndClears) {
+    chart.select_at(column_centre(1));
+    EXPECT_EQ(chart.selected(), 1);
+    chart.select_at(column_centre(1));
+    EXPECT_EQ(chart.selected(), -1);
+    chart.select_at(column_centre(2));
+    chart.select_at(20);  // beside the bars
+    EXPECT_EQ(chart.selected(), -1);
+    chart.select_at(column_centre(3));
+    chart.select_at(460);
+    EXPECT_EQ(chart.selected(), -1);
+}
+
+TEST_F(Tapping, NewDataKeepsTheSelectionUnlessTheColumnCountChanges) {
+    chart.select_at(column_centre(2));
+    chart.set_data(labels(4), {bars({1, 2, 3, 4})});
+    EXPECT_EQ(chart.selected(), 2);
+    chart.set_data(labels(5), {bars({1, 2, 3, 4, 5})});
+    EXPECT_EQ(chart.selected(), -1);
+}
+
+TEST_F(Tapping, ATapSelectsAndADragDoesNot) {
+    const QPoint at(static_cast<int>(column_centre(1)), 100);
+    kit_test::press(&chart, at);
+    kit_test::release(&chart, at + QPoint(0, 13));
+    EXPECT_EQ(chart.selected(), -1);
+    kit_test::press(&chart, at);
+    kit_test::release(&chart, at + QPoint(0, 12));
+    EXPECT_EQ(chart.selected(), 1);
+
+    chart.tap_values = false;
+    kit_test::click(&chart, at);
+    EXPECT_EQ(chart.selected(), 1);
+}
+
+TEST(LineChartTest, DrawsOddDataAndSizesWithoutHarm) {
+    const struct {
+        const char* name;
+        QSize size;
+        std::vector<std::string> labels;
+        std::vector<ChartSeries> series;
+    } cases[] = {
+        {"zero size", {0, 0}, labels(3), {line({1, 2, 3})}},
+        {"smaller than the margins", {40, 20}, labels(3), {bars({1, 2, 3})}},
+        {"only gaps", {300, 150}, labels(3), {line({NaN, NaN, INF})}},
+        {"no labels", {300, 150}, {}, {line({1, 2})}},
+        {"all zero bars from zero", {300, 150}, labels(3), {bars({0, 0, 0})}},
+        {"more values than labels", {300, 150}, labels(2), {line({1, 2, 3, 4})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineChart chart;
+        chart.from_zero = true;
+        chart.empty_text = "No data yet";
+        chart.set_data(c.labels, c.series, {{1, "Event", std::nullopt}});
+        chart.resize(c.size);
+        const QImage image = chart.grab().toImage();
+        EXPECT_EQ(image.size(), c.size.expandedTo(QSize(0, 0)));
+    }
+}
+
+}  // namespace
