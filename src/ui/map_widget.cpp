@@ -56,6 +56,8 @@ MapWidget::MapWidget(GameState& state, const std::filesystem::path& asset_root, 
     _city_cache = std::make_unique<StaticCityCache>(city);
     _vehicles.setup(_world.traffic(), city.network());
     _congestion.setup(city.network());
+    _infrastructure.setup(_world.infrastructure());
+    _bubbles = std::make_unique<VehicleBubbles>(_world.network());
 
     connect(&_frame_timer, &QTimer::timeout, this, &MapWidget::_on_frame);
     _zoom_settle.setSingleShot(true);
@@ -96,14 +98,21 @@ void MapWidget::paintEvent(QPaintEvent*) {
     const CityViewport view = CityViewport::of(_camera, devicePixelRatioF());
     // Redrawing the whole city for every step of a zoom gesture would stall
     // it; the old picture is stretched until the gesture settles.
-    if (_zoom_running()) {
+    const GameState& state = _world.state();
+    const bool zooming = _zoom_running();
+    if (zooming) {
         _city_cache->paint_stretched(painter, view);
     } else {
         _city_cache->paint(painter, view);
     }
     DistrictHighlight::paint(painter, _world.city(), view);
+    _infrastructure.paint(painter, view, state.game_minutes);
     _congestion.paint(painter, _camera);
-    const GameState& state = _world.state();
+    if (zooming) {
+        _network.paint_stretched(painter, view, _world.network(), state.game_minutes);
+    } else {
+        _network.paint(painter, view, _world.network(), state.game_minutes);
+    }
     _vehicles.paint(painter, _camera, state.sim_seconds);
 
     const Vec2 top_left = _camera.world_to_screen(Vec2{});
@@ -112,6 +121,8 @@ void MapWidget::paintEvent(QPaintEvent*) {
     const QRectF world_on_screen(QPointF(top_left.x, top_left.y) * ratio,
                                  QPointF(bottom_right.x, bottom_right.y) * ratio);
     paint_tint(painter, world_on_screen, DayNight::color_at(state.game_minutes));
+    _bubbles->camera_zoom = _camera.zoom();
+    _bubbles->paint(painter, view);
 }
 
 void MapWidget::resizeEvent(QResizeEvent* event) {

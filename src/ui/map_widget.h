@@ -10,9 +10,12 @@
 
 #include "world/world.h"
 #include "view/congestion_layer.h"
+#include "view/infrastructure_painter.h"
 #include "view/map_camera.h"
+#include "view/network_painter.h"
 #include "view/qt_pointer_adapter.h"
 #include "view/static_city_cache.h"
+#include "view/vehicle_bubbles.h"
 #include "view/vehicle_layer.h"
 
 #include <QElapsedTimer>
@@ -35,6 +38,8 @@ public:
     ~MapWidget() override;
 
     World& world() { return _world; }
+    // The bubbles over the shown line's vehicles; none until the world is set up.
+    VehicleBubbles* bubbles() { return _bubbles.get(); }
     MapCamera& camera() { return _camera; }
     const std::string& load_error() const { return _load_error; }
 
@@ -61,6 +66,9 @@ private:
     std::unique_ptr<StaticCityCache> _city_cache;
     VehicleLayer _vehicles;
     CongestionLayer _congestion;
+    InfrastructurePainter _infrastructure;
+    NetworkPainter _network;
+    std::unique_ptr<VehicleBubbles> _bubbles;
     QTimer _frame_timer;
     QTimer _zoom_settle;
     QElapsedTimer _frame_clock;

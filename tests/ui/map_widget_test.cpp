@@ -3,12 +3,14 @@
 // folder for a developer to look at; the test checks what can be measured.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "core/game_state.h"
 #include "core/profile.h"
 #include "ui/map_widget.h"
+#include "world/support/world_builders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,4 +104,39 @@ TEST_F(MapWidgetTest, DragPansAndWheelZooms) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget.get(), &wheel);
     EXPECT_GT(widget->camera().zoom(), 1.0);
+}
+
+TEST_F(MapWidgetTest, ShowsABusLineAtWork) {
+    ASSERT_TRUE(widget->load_error().empty()) << widget->load_error();
+    World& world = widget->world();
+    state->money = 50'000'000;
+    state->set_time_scale(4.0);
+    TransitLine* line = build_bus_line(world, 5, 3, [this] { widget->advance_frame(1.0 / 30.0); });
+    ASSERT_NE(line, nullptr);
+    for (int frame = 0; frame < 900; ++frame) widget->advance_frame(1.0 / 30.0);
+    std::size_t running = 0;
+    for (const auto& bus : world.network().buses) running += bus->status == Bus::RUNNING ? 1 : 0;
+    EXPECT_GT(running, 0u);
+
+    widget->bubbles()->show_line(line);
+    const Stop* first = line->stops.front().stop.lock().get();
+    ASSERT_NE(first, nullptr);
+    state->game_minutes = std::floor(state->game_minutes / 1440.0) * 1440.0 + 12 * 60;
+    for (double zoom : {0.9, MapCamera::MAX_ZOOM}) {
+        widget->camera().setup(world.city().get_world_rect(), first->sign_point, zoom);
+        const QImage image = shot("bus_line_zoom_" + std::to_string(zoom));
+        ASSERT_EQ(image.size(), QSize(1280, 720));
+        // The line's colour shows up on screen.
+        const QColor colour(static_cast<int>((line->color >> 16) & 0xff), static_cast<int>((line->color >> 8) & 0xff),
+                            static_cast<int>(line->color & 0xff));
+        int line_pixels = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                        std::abs(c.blue() - colour.blue()) < 60)
+                    ++line_pixels;
+            }
+        EXPECT_GT(line_pixels, 50) << "zoom " << zoom;
+    }
 }

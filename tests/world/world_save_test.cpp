@@ -8,6 +8,7 @@
 #include "core/save_game.h"
 #include "core/support/game_state_fixture.h"
 #include "world/world.h"
+#include "world/support/world_builders.h"
 #include "world/world_save_context.h"
 
 namespace {
@@ -21,30 +22,6 @@ protected:
         return world;
     }
 
-    // Bus stops beside the middles of the first roads that take one.
-    static std::vector<Stop*> place_stops(World& world, std::size_t wanted) {
-        std::vector<Stop*> placed;
-        for (const auto& edge : world.city().network().edges()) {
-            if (placed.size() >= wanted) break;
-            const auto& line = edge->trimmed;
-            const Vec2 a = line.front();
-            const Vec2 b = line.back();
-            const Vec2 right = Vec2{-(b - a).y, (b - a).x}.normalized() * 6.0;
-            StopCandidate c = world.network().stop_candidate(a.lerp(b, 0.5) + right);
-            if (!c.ok) continue;
-            if (Stop* stop = world.network().place_stop(c)) placed.push_back(stop);
-        }
-        return placed;
-    }
-
-    static Depot* place_garage(World& world) {
-        for (const auto& lot : world.city().lots()) {
-            DepotCandidate c = world.network().depot_candidate(lot->center);
-            if (c.ok) return world.network().place_depot(c);
-        }
-        return nullptr;
-    }
-
     // A game that has run for a while: track built, a bus line with its
     // garage and two buses out on it.
     std::unique_ptr<World> played_world() {
@@ -54,22 +31,9 @@ protected:
         world->infrastructure().set_plan_kind(Infrastructure::TRACK);
         world->infrastructure().toggle_plan(*edge);
         EXPECT_TRUE(world->infrastructure().apply_plan());
-        TransitNetwork& network = world->network();
-        const std::vector<Stop*> stops = place_stops(*world, 4);
-        EXPECT_EQ(stops.size(), 4u);
-        TransitLine* line = network.create_line(stops);
-        Depot* garage = place_garage(*world);
-        EXPECT_NE(line, nullptr);
-        EXPECT_NE(garage, nullptr);
-        if (line == nullptr || garage == nullptr) return world;
         state->set_time_scale(4.0);
-        while (garage->is_building(state->game_minutes)) world->advance(1.0 / 30.0);
-        for (int i = 0; i < 2; ++i) {
-            Bus* bus = network.purchase_vehicle(garage, "bus_solo");
-            EXPECT_NE(bus, nullptr);
-            if (bus != nullptr) EXPECT_TRUE(network.assign_to_line(*bus, *line));
-        }
-        for (int i = 0; i < 3000; ++i) world->advance(1.0 / 30.0);  // about two game days
+        build_bus_line(*world, 4, 2, [&world] { world->advance(1.0 / 30.0); });
+        for (int i = 0; i < 3000; ++i) world->advance(1.0 / 30.0);  // about a game week
         return world;
     }
 

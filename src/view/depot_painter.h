@@ -1,0 +1,87 @@
+#pragma once
+
+// Depots over the map: per lot the yard, the hall with its ridges and doors
+// (and the rails of a tram depot), the vehicles parked in the yard, the lot
+// outline, the track link of a tram depot into the gate road, the dashed
+// links of a selected depot to its lines, the badge with the vehicle count
+// and, while it is built or upgraded, the works over its lots.
+//
+// The network painter keeps the depots in a picture of their own and calls
+// on this one when a depot must be drawn again.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/geometry.h"
+
+class Depot;
+class Lane;
+class Lot;
+class QPainter;
+
+class DepotPainter {
+public:
+    // Red, green, blue, alpha from 0 to 1.
+    using Rgba = std::array<double, 4>;
+    static constexpr Rgba COLOR_PLAN{1.0, 0.82, 0.1, 0.9};
+    // 0xRRGGBB.
+    static constexpr std::uint32_t WORKS_LIGHT = 0xffc72c;
+    static constexpr std::uint32_t WORKS_DARK = 0x1d2b3a;
+    static constexpr std::uint32_t HALL_RAIL = 0xc9ced3;
+    static constexpr double PREVIEW_OPACITY = 0.65;
+    static constexpr double HALL_END_INSET = 3.0;
+    static constexpr int GARAGE_DOORS = 4;
+    static constexpr int TRAM_DOORS = 3;
+    static constexpr double SELECTION_GAP = 3.0;
+    static constexpr double SELECTION_WIDTH = 3.0;
+    static constexpr double LINK_MERGE = 26.0;  // how far beyond the gate the link joins the lane
+    static constexpr int LINK_POINTS = 13;
+    static constexpr double LINK_BED_WIDTH = 6.0;
+    static constexpr double LINK_RAIL_WIDTH = 1.2;
+    static constexpr double LINE_LINK_WIDTH = 2.5;
+    static constexpr double LINE_LINK_DASH = 12.0;
+    static constexpr double BADGE_INSET = 9.0;
+    static constexpr int BADGE_FONT_SIZE = 12;
+    static constexpr int WORKS_STRIPES = 10;
+    static constexpr double WORKS_BAND = 4.0;
+    static constexpr double WORKS_BAR_HEIGHT = 6.0;
+    static constexpr double WORKS_BAR_INSET = 6.0;
+
+    // A dashed link from the gate to the stop of one of the depot's lines.
+    struct LineLink {
+        std::uint32_t color = 0;  // 0xRRGGBB
+        Vec2 from;
+        Vec2 to;
+    };
+
+    // The lanes of the gate road a tram depot's track link joins: both tram
+    // lanes, or the one centre track; none without track at the gate.
+    static std::vector<const Lane*> link_lanes(const Depot& depot);
+    // The track link into one lane: LINK_POINTS points of a cubic curve that
+    // leaves the middle of the first lot's road edge straight out and merges
+    // tangentially into the lane LINK_MERGE beyond the gate (clamped to it).
+    static std::vector<Vec2> track_link(const Depot& depot, const Lane& lane);
+    // One link per distinct line of the depot's vehicles, in vehicle order,
+    // to the line's stop nearest to the gate; lines without stops get none.
+    static std::vector<LineLink> line_links(const Depot& depot);
+    // Centre of the badge in map pixels: near the first lot's corner at its
+    // local start, away from the road.
+    static Vec2 badge_point(const Depot& depot);
+    // A map rectangle holding everything paint_depot draws of the depot now;
+    // empty without a lot.
+    static Rect2 bounds(const Depot& depot);
+
+    // One depot with the painter's current transform as map coordinates.
+    static void paint_depot(QPainter& painter, const Depot& depot, double now_minutes);
+
+private:
+    static void _paint_ground(QPainter& painter, const Depot& depot, const Lot& lot);
+    static void _paint_parked(QPainter& painter, const Depot& depot);
+    static void _paint_outline(QPainter& painter, const Depot& depot, const Lot& lot);
+    static void _paint_track_links(QPainter& painter, const Depot& depot);
+    static void _paint_line_links(QPainter& painter, const Depot& depot);
+    static void _paint_badge(QPainter& painter, const Depot& depot);
+    static void _paint_works(QPainter& painter, const Depot& depot, const Lot& lot,
+                             double progress);
+};
