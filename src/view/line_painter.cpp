@@ -62,20 +62,52 @@ std::uint32_t LinePainter::arrow_color(const TransitLine& line) {
     return out;
 }
 
-void LinePainter::paint_line(QPainter& painter, const TransitLine& line) {
+std::vector<std::pair<std::size_t, std::size_t>> LinePainter::runs_near(std::span<const Vec2> path, const Rect2* area,
+                                                                         double margin) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    if (path.size() < 2) return runs;
+    if (area == nullptr) return {{0, path.size() - 1}};
+    const Rect2 near = area->grow(margin);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Rect2 segment = Rect2{path[i], {}}.expand(path[i + 1]);
+        // A zero-size box (an axis-parallel segment) still counts when it lies inside.
+        const bool hits = segment.grow(1e-9).intersects(near);
+        if (!hits) continue;
+        if (!runs.empty() && runs.back().second == i) {
+            runs.back().second = i + 1;
+        } else {
+            runs.emplace_back(i, i + 1);
+        }
+    }
+    return runs;
+}
+
+void LinePainter::paint_line(QPainter& painter, const TransitLine& line, const Rect2* picture, const Rect2* mend) {
     const auto& path = line.path();
     if (path.size() < 2) return;
     const double width = route_width(line);
-    const QPolygonF poly = polygon_of(path);
+    const double margin = width + UNDERLAY_EXTRA + 4.0;
+    std::vector<QPolygonF> pieces;
+    if (picture == nullptr) {
+        pieces.push_back(polygon_of(path));
+    } else {
+        for (std::size_t first = 0; first + 1 < path.size(); first += CHUNK_POINTS) {
+            const std::size_t last = std::min(first + CHUNK_POINTS, path.size() - 1);
+            const std::span<const Vec2> run = std::span<const Vec2>(path).subspan(first, last - first + 1);
+            if (runs_near(run, picture, margin).empty()) continue;
+            if (mend != nullptr && runs_near(run, mend, margin).empty()) continue;
+            pieces.push_back(polygon_of(run));
+        }
+    }
     painter.save();
     painter.setBrush(Qt::NoBrush);
     if (line.selected()) {
         painter.setPen(QPen(rgb_color(0xffffff, UNDERLAY_ALPHA), width + UNDERLAY_EXTRA, Qt::SolidLine, Qt::RoundCap,
                             Qt::RoundJoin));
-        painter.drawPolyline(poly);
+        for (const QPolygonF& piece : pieces) painter.drawPolyline(piece);
     }
     painter.setPen(QPen(rgb_color(line.color, ROUTE_ALPHA), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(poly);
+    for (const QPolygonF& piece : pieces) painter.drawPolyline(piece);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(rgb_color(arrow_color(line)));

@@ -32,6 +32,7 @@ public:
     static constexpr double UNDERLAY_ALPHA = 0.75;
     static constexpr double HANDLE_RADIUS = 9.0;
     static constexpr double HANDLE_INNER_RADIUS = 5.0;
+    static constexpr std::size_t CHUNK_POINTS = 32;
 
     // One direction arrow: the start of the path segment it sits on and the
     // unit direction of that segment.
@@ -58,8 +59,19 @@ public:
     void invalidate() { _valid = false; }
     bool last_paint_redrew() const { return _redrew; }
 
-    // One line with the painter's current transform as map coordinates.
-    static void paint_line(QPainter& painter, const TransitLine& line);
+    // One line with the painter's current transform as map coordinates. With
+    // a picture area (map pixels) the route is stroked in fixed stretches of
+    // CHUNK_POINTS points, only those near the area: Qt strokes a wide
+    // translucent polyline whole even where the clip throws it away, and
+    // routes run across the map. The stretches do not depend on the area, so
+    // a picture mended in parts, or moved, equals one drawn whole even where
+    // the route crosses itself. A mend strokes the stretches that reach it.
+    static void paint_line(QPainter& painter, const TransitLine& line, const Rect2* picture = nullptr,
+                           const Rect2* mend = nullptr);
+    // The runs of consecutive path points whose segments come within `margin`
+    // of the area, each as [first, last] indices; the whole path without an area.
+    static std::vector<std::pair<std::size_t, std::size_t>> runs_near(std::span<const Vec2> path, const Rect2* area,
+                                                                       double margin);
 
 private:
     void _watch(std::span<TransitLine* const> lines);

@@ -319,11 +319,12 @@ void NetworkPainter::_draw_layer(std::size_t layer, const std::optional<QRect>& 
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setTransform(QTransform(_zoom, 0.0, 0.0, _zoom, -_region.left(), -_region.top()));
     const Rect2 area = pixels ? _area_of(*pixels) : Rect2{};
-    _draw_items(painter, layer, pixels ? &area : nullptr, network, now_minutes);
+    _draw_items(painter, layer, pixels ? &area : nullptr, network, now_minutes,
+                _area_of(QRect(0, 0, image.width(), image.height())));
 }
 
 void NetworkPainter::_draw_items(QPainter& painter, std::size_t layer, const Rect2* area,
-                                 const TransitNetwork& network, double now_minutes) {
+                                 const TransitNetwork& network, double now_minutes, const Rect2& picture) {
     switch (static_cast<Layer>(layer)) {
         case Layer::DEPOTS:
             for (const Depot* depot : _depots)
@@ -338,7 +339,7 @@ void NetworkPainter::_draw_items(QPainter& painter, std::size_t layer, const Rec
                 for (const TransitLine* line : _lines)
                     if (line && line->selected() == selected &&
                         (!area || _route_bounds(*line).intersects(*area)))
-                        LinePainter::paint_line(painter, *line);
+                        LinePainter::paint_line(painter, *line, &picture, area);
             break;
         case Layer::STOPS: {
             const RoadNetwork* roads = network.roads();

@@ -114,8 +114,10 @@ private:
     Rect2 _area_of(const QRect& pixels) const;
     void _draw_layer(std::size_t layer, const std::optional<QRect>& pixels,
                      const TransitNetwork& network, double now_minutes);
+    // `picture` is the map area the layer's picture covers; `area`, when
+    // given, the part of it being mended.
     void _draw_items(QPainter& painter, std::size_t layer, const Rect2* area,
-                     const TransitNetwork& network, double now_minutes);
+                     const TransitNetwork& network, double now_minutes, const Rect2& picture);
     void _composite(const std::optional<QRect>& pixels);
     // Notes which tiles of the summed picture hold anything, within the pixels or all.
     void _scan_tiles(const std::optional<QRect>& pixels);
