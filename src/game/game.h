@@ -1,0 +1,283 @@
+#pragma once
+
+// The controller of one played game, from the switch to the game scene until
+// the player leaves it or the scene is rebuilt: it reads the start request,
+// sets the world up, restores a save, runs the frame loop, writes the
+// autosave, keeps the map tool and the selection, and turns the HUD's command
+// signals and the world's events into network operations and toasts.
+//
+// The screen that hosts the game owns the controller and its HUD, draws the
+// world through the controller's camera and calls `frame` once a frame. A
+// rebuild of the scene (a loaded slot, a restarted mission) and the way back
+// to the main menu are asked of the host through signals and take effect
+// after the current frame; from then on the controller does nothing more.
+//
+// The operations are grouped in one file each by topic: start-up, the frame
+// loop and the game commands (game.cpp); tools, taps and selection
+// (game_tools.cpp); the command handlers (game_commands.cpp); the world's
+// events (game_events.cpp); building stops, depots and lines and editing
+// routes (game_building.cpp); the track, wire and switch tool
+// (game_infra_tool.cpp).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game_hud.h"
+#include "game/map_tool.h"
+#include "game/selection.h"
+#include "platform/signal.h"
+#include "transit/transit_network.h"
+#include "view/map_camera.h"
+#include "view/vehicle_bubbles.h"
+#include "world/world.h"
+#include "world/world_save_context.h"
+
+class GameState;
+class MissionTracker;
+class NetworkMissionWorld;
+class Profile;
+
+class Game {
+public:
+    static constexpr double START_ZOOM = 0.9;
+
+    // Pick distances in screen pixels; divided by the zoom they give map pixels.
+    static constexpr double STOP_PICK_DISTANCE = 40.0;
+    static constexpr double DEPOT_PICK_MARGIN = 10.0;
+    static constexpr double BUS_PICK_DISTANCE = 28.0;
+    static constexpr double LINE_PICK_DISTANCE = 20.0;
+    static constexpr double WAYPOINT_PICK_DISTANCE = 30.0;
+    static constexpr double ROUTE_GRAB_DISTANCE = 26.0;
+    static constexpr double INFRA_PICK_DISTANCE = 30.0;
+    static constexpr double SWITCH_PICK_FACTOR = 1.5;
+
+    // Stop markers grow when zoomed out, up to twice their size.
+    static constexpr double MAX_MARKER_SCALE = 2.0;
+
+    // The scene must be built again from the start request now in the game state.
+    Signal<> reload_requested;
+    // The player leaves for the main menu.
+    Signal<> main_menu_requested;
+
+    // The game state, the profile and the HUD outlive the controller. A seed
+    // fixes the network's generators (tests); without one they are random.
+    Game(GameState& state, Profile& profile, GameHud& hud, std::filesystem::path asset_root,
+         std::optional<std::uint64_t> network_seed = std::nullopt);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    virtual ~Game();
+
+    // ---- Start-up, the frame and the application (game.cpp) ----
+
+    // Takes the start request and starts the game it asks for. False when the
+    // map cannot be read (`load_error` says why); the controller then stays idle.
+    bool start();
+    bool is_ready() const { return _ready; }
+    const std::string& load_error() const { return _load_error; }
+    // One frame of real time, whatever the game speed.
+    void frame(double real_seconds);
+
+    void close_requested();     // the window is about to close
+    void application_paused();  // the application went to the background
+    void back_requested();      // the system back button
+
+    // ---- Game commands (game.cpp) ----
+    void save_to_slot(std::string_view slot);
+    void load_slot(std::string_view slot);
+    void leave_to_main_menu();
+    void restart_mission();
+    // The autosave, unless the company is bankrupt or the scene is being left.
+    bool write_autosave();
+
+    // ---- Tools and selection (game_tools.cpp) ----
+    // A kind of 0 or more is the stop kind, vehicle type, track kind or depot
+    // kind of the new tool; -1 keeps the tool's current one.
+    void set_tool(Tool new_tool, int kind = -1);
+    void select(const Selection& target);
+    // Selects the selection again so its sheet and marks follow a change.
+    void refresh_selection();
+
+    Tool tool() const { return _tool; }
+    StopKind stop_kind() const { return _stop_kind; }
+    VehicleType line_type() const { return _line_type; }
+    DepotKind depot_kind() const { return _depot_kind; }
+    const Selection& selection() const { return _selection; }
+    TransitLine* edited_line() const;
+    // The build ids and menu names the current game keeps locked.
+    Json menu_locks() const;
+
+    // ---- The world ----
+    World& world() { return _world; }
+    GameState& state() { return _state; }
+    CityModel& city() { return _world.city(); }
+    TrafficSim& traffic() { return _world.traffic(); }
+    Infrastructure& infrastructure() { return _world.infrastructure(); }
+    TransitNetwork& network() { return _world.network(); }
+    CityLife& life() { return _world.city_life(); }
+    MapCamera& camera() { return _camera; }
+    VehicleBubbles* bubbles() { return _bubbles.get(); }
+    MissionTracker* mission() { return _mission.get(); }
+    GameHud& hud() { return _hud; }
+    // The game as the save slots see it, with the camera's view and the mission's record.
+    WorldSaveContext& save_context();
+
+protected:
+    // Virtual so that a test can stand in for a tool and see where a tap went.
+    // ---- Hooks of the building tools (game_building.cpp) ----
+    virtual void _stop_preview(Vec2 point);
+    virtual void _confirm_stop();
+    virtual void _depot_preview(Vec2 point);
+    virtual void _confirm_depot();
+    virtual void _delete_depot(Depot* depot);
+    virtual void _line_tap(Vec2 point);
+    virtual void _finish_line();
+    virtual void _route_tap(Vec2 point);
+    virtual void _route_drop(Vec2 point);
+
+    // ---- Hooks of the track, wire and switch tool (game_infra_tool.cpp) ----
+    virtual void _infra_tap(Vec2 point);
+    virtual void _apply_infra_plan();
+    virtual void _track_choice_chosen(Infrastructure::TrackChoice choice);
+    virtual void _infra_demolish_chosen(bool on);
+
+    // What the build panel follows the construction of.
+    struct Building {
+        enum class Kind { NONE, STOP, DEPOT, JOB };
+        Kind kind = Kind::NONE;
+        std::weak_ptr<Stop> stop;
+        std::weak_ptr<Depot> depot;
+        double start = 0.0;  // a track-and-wire job's game minutes
+        double ready_at = 0.0;
+    };
+
+    // ---- State of the tools, shared with the building tools ----
+    Tool _tool = Tool::BROWSE;
+    StopKind _stop_kind = StopKind::BUS;
+    VehicleType _line_type = VehicleType::BUS;
+    DepotKind _depot_kind = DepotKind::GARAGE;
+    Selection _selection;
+    std::vector<std::weak_ptr<Stop>> _highlighted_stops;
+    Building _building;
+    std::optional<StopCandidate> _stop_candidate;     // only a candidate that carries a stop
+    std::optional<DepotCandidate> _depot_candidate;   // only a candidate that carries a depot
+    std::vector<std::weak_ptr<Stop>> _pending_stops;  // of the line being drawn
+    TransitLine* _edited_line = nullptr;              // not owned; see edited_line()
+    std::optional<Vec2> _grab_point;                  // where the current route drag began
+
+    // Map pixels for a pick distance in screen pixels at the current zoom.
+    double _pick(double screen_pixels) const;
+    std::shared_ptr<Depot> _shared_depot(const Depot* depot) const;
+    bool _line_exists(const TransitLine* line) const;
+    void _cancel_stop_preview();
+    void _cancel_depot_preview();
+    void _start_route_edit(TransitLine* line);
+    void _finish_route_edit();
+    bool _can_grab_route(Vec2 point);
+    void _toast(const std::string& message, bool important = false) {
+        _hud.show_toast(message, important);
+    }
+
+private:
+    // ---- Start-up (game.cpp) ----
+    struct StartRequest {
+        std::string action;
+        std::string slot;
+        std::string mode;
+        std::string mission;
+        std::int64_t difficulty = 1;
+    };
+    StartRequest _take_start_request();
+    Json _read_requested_save(const StartRequest& request);
+    void _reset_game_state(const StartRequest& request);
+    void _connect_hud_commands();
+    void _connect_camera();
+    void _connect_world_events();
+    void _setup_mission(const Json& saved);
+    void _restore_view(const Rect2& world_rect, SavedView view);
+    void _sync_save_context();
+
+    // ---- The frame (game.cpp) ----
+    void _check_mission_hour();
+    void _autosave_on_new_day();
+    void _update_marker_scale();
+    void _leave_scene();
+    void _on_bankrupt();
+
+    // ---- Tools and selection (game_tools.cpp) ----
+    void _leave_tool(Tool next);
+    void _take_tool_kind(int kind);
+    int _shown_kind() const;
+    void _on_build_chosen(const std::string& build_id);
+    void _on_build_confirmed();
+    void _on_build_closed();
+    void _on_tapped(Vec2 point);
+    void _on_item_drag_ended(Vec2 point);
+    void _browse_pick(Vec2 point);
+    void _unmark_selection();
+    void _highlight_line_stops(TransitLine* shown);
+    void _show_selection_sheet();
+    bool _selection_exists() const;
+    void _update_build_marks();
+    void _update_construction();
+
+    // ---- Command handlers (game_commands.cpp) ----
+    void _on_vehicle_maintenance(Bus* bus);
+    void _on_vehicle_unassign(Bus* bus);
+    void _on_vehicle_assign(Bus* bus, TransitLine* line);
+    void _on_vehicle_sell(Bus* bus);
+    void _sell_vehicle(const std::weak_ptr<Bus>& vehicle);
+    void _on_depot_buy(Depot* depot, const std::string& model_id);
+    void _on_depot_mechanics(Depot* depot, std::int64_t step);
+    void _on_depot_upgrade(Depot* depot);
+    void _on_delete_line(TransitLine* line);
+    void _on_delete_stop(Stop* stop);
+    void _delete_stop(const std::weak_ptr<Stop>& target);
+    void _on_rename_line(TransitLine* line, const std::string& name);
+    void _on_spacing_toggled(TransitLine* line, bool on);
+    void _on_upgrade_stop(Stop* stop);
+    void _on_speed_up(Stop* stop, bool with_diamonds);
+    void _on_edit_route(TransitLine* line);
+    void _on_line_info(TransitLine* line);
+    void _on_depot_info(Depot* depot);
+    bool _is_selected_stop(const Stop* stop) const;
+    bool _is_selected_depot(const Depot* depot) const;
+
+    // ---- World events (game_events.cpp) ----
+    void _on_breakdown(Bus* bus);
+    void _on_vehicles_idle(std::int64_t count);
+    void _on_vehicle_replaced(Bus* old_bus, Bus* new_bus);
+    void _on_infra_failed(const std::string& kind, const std::string& place);
+    void _on_stop_ruined(Stop* stop);
+    void _on_stop_upgraded(Stop* stop);
+    void _on_depot_upgraded(Depot* depot);
+    void _on_economy_event(const Json& event);
+    void _on_growth(const std::string& message_key);
+    void _on_decay(int count);
+    void _connect_staff(Staff& group);
+
+    GameState& _state;
+    Profile& _profile;
+    GameHud& _hud;
+    std::optional<std::uint64_t> _network_seed;
+    World _world;
+    MapCamera _camera;
+    WorldSaveContext _save;
+    std::unique_ptr<VehicleBubbles> _bubbles;
+    std::unique_ptr<NetworkMissionWorld> _mission_world;
+    std::unique_ptr<MissionTracker> _mission;
+
+    bool _ready = false;
+    bool _leaving = false;  // a rebuild or the main menu was asked for
+    std::string _load_error;
+    std::int64_t _last_autosave_day = 0;
+    std::int64_t _last_mission_hour = 0;
+    double _last_zoom = 0.0;
+
+    // Last, so every link is cut before the world and the tracker go.
+    std::vector<Connection> _connections;
+};

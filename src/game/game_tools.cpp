@@ -1,0 +1,455 @@
+// The map tools, taps and the selection: which tool a build id opens, what a
+// confirm or a close does in each tool, what a tap picks in the browse tool,
+// the marks of the selected object and the build marks that follow the camera.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "city/city_model.h"
+#include "city/district.h"
+#include "city/lot.h"
+#include "core/game_state.h"
+#include "core/missions.h"
+#include "game/game.h"
+
+namespace {
+
+struct BuildChoice {
+    std::string_view id;
+    Tool tool;
+    int kind;
+};
+
+constexpr std::array<BuildChoice, 9> BUILD_CHOICES{{
+    {"stop_bus", Tool::BUILD_STOP, static_cast<int>(StopKind::BUS)},
+    {"stop_tram", Tool::BUILD_STOP, static_cast<int>(StopKind::TRAM)},
+    {"depot_garage", Tool::BUILD_DEPOT, static_cast<int>(DepotKind::GARAGE)},
+    {"depot_tram", Tool::BUILD_DEPOT, static_cast<int>(DepotKind::TRAM_DEPOT)},
+    {"line_bus", Tool::BUILD_LINE, static_cast<int>(VehicleType::BUS)},
+    {"line_trolley", Tool::BUILD_LINE, static_cast<int>(VehicleType::TROLLEY)},
+    {"line_tram", Tool::BUILD_LINE, static_cast<int>(VehicleType::TRAM)},
+    {"infra_track", Tool::BUILD_INFRA, Infrastructure::TRACK},
+    {"infra_wire", Tool::BUILD_INFRA, Infrastructure::WIRE},
+}};
+
+constexpr std::uint32_t NO_HIGHLIGHT = 0x00000000;
+constexpr std::uint32_t OPAQUE = 0xff000000;
+
+}  // namespace
+
+double Game::_pick(double screen_pixels) const { return screen_pixels / _camera.zoom(); }
+
+std::shared_ptr<Depot> Game::_shared_depot(const Depot* depot) const {
+    if (depot == nullptr) return nullptr;
+    for (const auto& d : _world.network().depots)
+        if (d.get() == depot) return d;
+    return nullptr;
+}
+
+bool Game::_line_exists(const TransitLine* line) const {
+    return line != nullptr && _world.network().line_index(line) >= 0;
+}
+
+TransitLine* Game::edited_line() const {
+    return _line_exists(_edited_line) ? _edited_line : nullptr;
+}
+
+// ---- Switching tools ----
+
+void Game::set_tool(Tool new_tool, int kind) {
+    _leave_tool(new_tool);
+    _tool = new_tool;
+    Infrastructure& infra = _world.infrastructure();
+    infra.set_tool_active(_tool == Tool::BUILD_INFRA);
+    if (kind >= 0) _take_tool_kind(kind);
+
+    _pending_stops.clear();
+    _world.network().set_pending_stops({}, _line_type);
+    _world.network().set_catchments_visible(_tool == Tool::BUILD_STOP);
+    infra.clear_plan();
+
+    if (_tool != Tool::BROWSE && _tool != Tool::EDIT_ROUTE) select(Selection::none());
+    _hud.show_tool(_tool, _shown_kind());
+}
+
+void Game::_leave_tool(Tool next) {
+    _cancel_stop_preview();
+    _cancel_depot_preview();
+    _building = {};
+    if (TransitLine* line = edited_line()) line->set_editing(false);
+    _edited_line = nullptr;
+    _grab_point.reset();
+    // Removal mode belongs to one stay in the track tool: leaving it, or
+    // coming in from another tool, starts in build mode; a tab switch keeps it.
+    if (_tool != Tool::BUILD_INFRA || next != Tool::BUILD_INFRA)
+        _world.infrastructure().set_demolish(false);
+}
+
+void Game::_take_tool_kind(int kind) {
+    switch (_tool) {
+        case Tool::BUILD_STOP:
+            _stop_kind = TransitTypes::stop_kind_from_number(kind).value_or(_stop_kind);
+            break;
+        case Tool::BUILD_LINE:
+            _line_type = TransitTypes::type_from_number(kind).value_or(_line_type);
+            break;
+        case Tool::BUILD_DEPOT:
+            _depot_kind = TransitTypes::depot_kind_from_number(kind).value_or(_depot_kind);
+            break;
+        case Tool::BUILD_INFRA:
+            if (kind <= Infrastructure::SWITCH)
+                _world.infrastructure().set_plan_kind(static_cast<Infrastructure::Kind>(kind));
+            break;
+        default:
+            break;
+    }
+}
+
+int Game::_shown_kind() const {
+    switch (_tool) {
+        case Tool::BUILD_STOP:
+            return static_cast<int>(_stop_kind);
+        case Tool::BUILD_LINE:
+            return static_cast<int>(_line_type);
+        case Tool::BUILD_INFRA:
+            return static_cast<int>(_world.infrastructure().plan_kind());
+        case Tool::BUILD_DEPOT:
+            return static_cast<int>(_depot_kind);
+        default:
+            return 0;
+    }
+}
+
+void Game::_on_build_chosen(const std::string& build_id) {
+    for (const BuildChoice& choice : BUILD_CHOICES) {
+        if (choice.id == build_id) {
+            set_tool(choice.tool, choice.kind);
+            return;
+        }
+    }
+}
+
+void Game::_on_build_confirmed() {
+    if (_stop_candidate) {
+        _confirm_stop();
+        return;
+    }
+    switch (_tool) {
+        case Tool::BUILD_STOP:
+            _confirm_stop();
+            break;
+        case Tool::BUILD_DEPOT:
+            _confirm_depot();
+            break;
+        case Tool::BUILD_INFRA:
+            _apply_infra_plan();
+            break;
+        case Tool::EDIT_ROUTE:
+            _finish_route_edit();
+            break;
+        case Tool::BUILD_LINE:
+            _finish_line();
+            break;
+        case Tool::BROWSE:
+            break;
+    }
+}
+
+void Game::_on_build_closed() {
+    if (_tool == Tool::EDIT_ROUTE && _stop_candidate) {
+        _cancel_stop_preview();
+        _hud.show_tool(Tool::EDIT_ROUTE, 0);
+        return;
+    }
+    set_tool(Tool::BROWSE);
+}
+
+// ---- Previews and the route editor's frame ----
+
+void Game::_cancel_stop_preview() {
+    if (!_stop_candidate) return;
+    _stop_candidate.reset();
+    _hud.hide_map_buttons();
+    _world.network().clear_stop_preview();
+}
+
+void Game::_cancel_depot_preview() {
+    if (!_depot_candidate) return;
+    _depot_candidate.reset();
+    _hud.hide_map_buttons();
+    _world.network().clear_depot_preview();
+}
+
+void Game::_start_route_edit(TransitLine* line) {
+    if (!_line_exists(line)) return;
+    set_tool(Tool::EDIT_ROUTE);
+    _edited_line = line;
+    line->set_editing(true);
+    select(Selection::of_line(line));
+    _hud.hide_info();
+}
+
+void Game::_finish_route_edit() {
+    TransitLine* line = edited_line();
+    set_tool(Tool::BROWSE);
+    if (line != nullptr) select(Selection::of_line(line));
+}
+
+bool Game::_can_grab_route(Vec2 point) {
+    TransitLine* line = _tool == Tool::EDIT_ROUTE ? edited_line() : nullptr;
+    if (line == nullptr || line->distance_to_point(point) > _pick(ROUTE_GRAB_DISTANCE))
+        return false;
+    _grab_point = point;
+    return true;
+}
+
+// ---- Taps ----
+
+void Game::_on_tapped(Vec2 point) {
+    switch (_tool) {
+        case Tool::BROWSE:
+            _browse_pick(point);
+            break;
+        case Tool::BUILD_STOP:
+            _stop_preview(point);
+            break;
+        case Tool::BUILD_LINE:
+            _line_tap(point);
+            break;
+        case Tool::EDIT_ROUTE:
+            _route_tap(point);
+            break;
+        case Tool::BUILD_INFRA:
+            _infra_tap(point);
+            break;
+        case Tool::BUILD_DEPOT:
+            _depot_preview(point);
+            break;
+    }
+}
+
+void Game::_on_item_drag_ended(Vec2 point) {
+    // A press that never moved far enough comes back from the camera as a tap.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
+    _route_drop(point);
+}
+
+void Game::_browse_pick(Vec2 point) {
+    TransitNetwork& net = _world.network();
+    if (Bus* bus = _bubbles->bus_at(point)) {
+        select(Selection::of_vehicle(net.shared_bus(bus)));
+        return;
+    }
+    if (Stop* stop = net.find_stop_at(point, _pick(STOP_PICK_DISTANCE))) {
+        select(Selection::of_stop(net.shared_stop(stop)));
+        return;
+    }
+    if (Depot* depot = net.find_depot_at(point, _pick(DEPOT_PICK_MARGIN))) {
+        select(Selection::of_depot(_shared_depot(depot)));
+        return;
+    }
+    // A vehicle in traffic stands for its line; one heading home without a
+    // line leaves the tap to what lies beneath.
+    Bus* running = net.find_bus_at(point, _pick(BUS_PICK_DISTANCE));
+    if (running != nullptr && _line_exists(running->line)) {
+        select(Selection::of_line(running->line));
+        return;
+    }
+    if (TransitLine* line = net.find_line_at(point, _pick(LINE_PICK_DISTANCE))) {
+        select(Selection::of_line(line));
+        return;
+    }
+    select(Selection::of_district(_world.city().district_at(point)));
+}
+
+// ---- Selection ----
+
+void Game::_unmark_selection() {
+    switch (_selection.kind) {
+        case Selection::Kind::LINE:
+            if (_line_exists(_selection.line)) _selection.line->set_selected(false);
+            break;
+        case Selection::Kind::VEHICLE:
+            if (auto bus = _selection.vehicle.lock(); bus && _line_exists(bus->line))
+                bus->line->set_selected(false);
+            break;
+        case Selection::Kind::STOP:
+            if (auto stop = _selection.stop.lock()) stop->set_selected(false);
+            break;
+        case Selection::Kind::DEPOT:
+            if (auto depot = _selection.depot.lock()) depot->set_selected(false);
+            break;
+        default:
+            break;
+    }
+    _world.city().set_highlighted(nullptr);
+}
+
+void Game::_highlight_line_stops(TransitLine* shown) {
+    for (const auto& weak : _highlighted_stops)
+        if (auto stop = weak.lock()) stop->set_line_highlight(NO_HIGHLIGHT);
+    _highlighted_stops.clear();
+    if (shown == nullptr) return;
+    for (const LineStop& entry : shown->stops) {
+        std::shared_ptr<Stop> stop = entry.stop.lock();
+        if (!stop) continue;
+        stop->set_line_highlight(OPAQUE | shown->color);
+        _highlighted_stops.push_back(stop);
+    }
+}
+
+void Game::select(const Selection& target) {
+    _unmark_selection();
+    _selection = target;
+    // A target gone since it was picked selects nothing.
+    if (!_selection_exists()) _selection = Selection::none();
+
+    TransitLine* shown = nullptr;
+    std::shared_ptr<Bus> vehicle = _selection.vehicle.lock();
+    if (_selection.kind == Selection::Kind::LINE) shown = _selection.line;
+    if (vehicle && _line_exists(vehicle->line)) shown = vehicle->line;
+    _highlight_line_stops(shown);
+    if (_bubbles) _bubbles->show_line(shown, vehicle.get());
+    _show_selection_sheet();
+}
+
+void Game::_show_selection_sheet() {
+    switch (_selection.kind) {
+        case Selection::Kind::LINE:
+            _selection.line->set_selected(true);
+            _hud.show_line_info(*_selection.line);
+            break;
+        case Selection::Kind::VEHICLE: {
+            std::shared_ptr<Bus> bus = _selection.vehicle.lock();
+            if (_line_exists(bus->line)) bus->line->set_selected(true);
+            _hud.show_vehicle_info(*bus);
+            break;
+        }
+        case Selection::Kind::STOP: {
+            std::shared_ptr<Stop> stop = _selection.stop.lock();
+            stop->set_selected(true);
+            _hud.show_stop_info(*stop);
+            break;
+        }
+        case Selection::Kind::DEPOT: {
+            std::shared_ptr<Depot> depot = _selection.depot.lock();
+            depot->set_selected(true);
+            _hud.show_depot_info(*depot);
+            break;
+        }
+        case Selection::Kind::DISTRICT:
+            _world.city().set_highlighted(_selection.district);
+            _hud.show_district_info(*_selection.district);
+            break;
+        case Selection::Kind::NONE:
+            _hud.hide_info();
+            break;
+    }
+}
+
+// Whether the selected object is still part of the game: a weak hold that
+// still locks is not enough, since a sold vehicle or a demolished stop can be
+// kept alive a little longer by whoever still draws it.
+bool Game::_selection_exists() const {
+    const TransitNetwork& net = _world.network();
+    switch (_selection.kind) {
+        case Selection::Kind::LINE:
+            return _line_exists(_selection.line);
+        case Selection::Kind::VEHICLE: {
+            auto bus = _selection.vehicle.lock();
+            return bus && net.bus_index(bus.get()) >= 0;
+        }
+        case Selection::Kind::STOP: {
+            auto stop = _selection.stop.lock();
+            return stop && net.stop_index(stop.get()) >= 0;
+        }
+        case Selection::Kind::DEPOT: {
+            auto depot = _selection.depot.lock();
+            return depot && net.depot_index(depot.get()) >= 0;
+        }
+        case Selection::Kind::DISTRICT:
+            return _selection.district != nullptr;
+        case Selection::Kind::NONE:
+            return true;
+    }
+    return false;
+}
+
+void Game::refresh_selection() {
+    if (_selection_exists()) {
+        select(Selection(_selection));
+    } else {
+        select(Selection::none());
+    }
+}
+
+// ---- Menu locks ----
+
+Json Game::menu_locks() const {
+    const bool trams = Missions::allowed_now(VehicleType::TRAM, _state);
+    const bool trolleys = Missions::allowed_now(VehicleType::TROLLEY, _state);
+    Json locks = Json::object();
+    if (!trams) {
+        for (const char* id : {"stop_tram", "depot_tram", "line_tram", "infra_track"})
+            locks[id] = true;
+    }
+    if (!trolleys) {
+        for (const char* id : {"line_trolley", "infra_wire"}) locks[id] = true;
+    }
+    if (!trams && !trolleys) locks["track"] = true;
+    return locks;
+}
+
+// ---- Build marks and construction progress ----
+
+void Game::_update_build_marks() {
+    std::optional<Vec2> mark;
+    bool enabled = false;
+    if (_stop_candidate && _stop_candidate->stop) {
+        mark = _stop_candidate->stop->sign_point;
+        enabled = _stop_candidate->ok;
+    } else if (_depot_candidate && _depot_candidate->depot &&
+               _depot_candidate->depot->lot != nullptr) {
+        mark = _depot_candidate->depot->lot->center;
+        enabled = _depot_candidate->ok;
+    }
+    if (mark) _hud.show_map_buttons(_camera.world_to_screen(*mark), enabled);
+}
+
+void Game::_update_construction() {
+    double start = 0.0;
+    double ready = 0.0;
+    switch (_building.kind) {
+        case Building::Kind::NONE:
+            return;
+        case Building::Kind::STOP: {
+            auto stop = _building.stop.lock();
+            if (!stop || _world.network().stop_index(stop.get()) < 0) {
+                _building = {};
+                return;
+            }
+            start = stop->build_started;
+            ready = stop->ready_at;
+            break;
+        }
+        case Building::Kind::DEPOT: {
+            auto depot = _building.depot.lock();
+            if (!depot || _world.network().depot_index(depot.get()) < 0) {
+                _building = {};
+                return;
+            }
+            start = depot->build_started;
+            ready = depot->ready_at;
+            break;
+        }
+        case Building::Kind::JOB:
+            start = _building.start;
+            ready = _building.ready_at;
+            break;
+    }
+    const double now = _state.game_minutes;
+    const double progress = std::clamp((now - start) / std::max(ready - start, 1.0), 0.0, 1.0);
+    _hud.show_construction(progress, ready - now, now >= ready);
+}

@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "city/city_model.h"
+#include "city/district.h"
+#include "city/lot.h"
+#include "game/game.h"
+#include "game/support/game_fixture.h"
+#include "world/support/world_builders.h"
+
+namespace {
+
+// A controller that writes down which building hook a tap, a confirm or a
+// drop reached, and lets the test stand in for the building tools' state.
+class RecordingGame : public Game {
+public:
+    using Game::Game;
+
+    std::vector<std::string> calls;
+
+    void give_stop_candidate(StopCandidate candidate) { _stop_candidate = std::move(candidate); }
+    void give_depot_candidate(DepotCandidate candidate) { _depot_candidate = std::move(candidate); }
+    void follow_stop(const std::shared_ptr<Stop>& stop) {
+        _building = {};
+        _building.kind = Building::Kind::STOP;
+        _building.stop = stop;
+    }
+    void follow_job(double start, double ready_at) {
+        _building = {};
+        _building.kind = Building::Kind::JOB;
+        _building.start = start;
+        _building.ready_at = ready_at;
+    }
+    bool has_stop_candidate() const { return _stop_candidate.has_value(); }
+    std::optional<Vec2> grab_point() const { return _grab_point; }
+
+protected:
+    void _stop_preview(Vec2) override { calls.push_back("stop_preview"); }
+    void _confirm_stop() override { calls.push_back("confirm_stop"); }
+    void _depot_preview(Vec2) override { calls.push_back("depot_preview"); }
+    void _confirm_depot() override { calls.push_back("confirm_depot"); }
+    void _line_tap(Vec2) override { calls.push_back("line_tap"); }
+    void _finish_line() override { calls.push_back("finish_line"); }
+    void _route_tap(Vec2) override { calls.push_back("route_tap"); }
+    void _route_drop(Vec2) override { calls.push_back("route_drop"); }
+    void _infra_tap(Vec2) override { calls.push_back("infra_tap"); }
+    void _apply_infra_plan() override { calls.push_back("apply_infra_plan"); }
+};
+
+class GameToolsTest : public GameFixture {
+protected:
+    RecordingGame& start_recording() {
+        RecordingGame& g = start<RecordingGame>();
+        state->money = 50'000'000;
+        return g;
+    }
+    RecordingGame& rec() { return static_cast<RecordingGame&>(*game); }
+
+    void zoom_to(double zoom) {
+        game->camera().setup(game->city().get_world_rect(), game->camera().position(), zoom);
+    }
+    void tap(Vec2 point) { game->camera().tapped.emit(point); }
+
+    // A point `distance` map pixels from the stop, on the far side of its sign from the curb.
+    static Vec2 beside(const Stop& stop, double distance) {
+        const Vec2 away = (stop.sign_point - stop.curb_point).normalized();
+        return stop.sign_point + away * distance;
+    }
+
+    // A stop site beside the middle of the first road that takes one, not placed.
+    StopCandidate free_site() {
+        for (const auto& edge : game->city().network().edges()) {
+            const Vec2 a = edge->trimmed.front();
+            const Vec2 b = edge->trimmed.back();
+            const Vec2 right = Vec2{-(b - a).y, (b - a).x}.normalized() * 6.0;
+            StopCandidate c = game->network().stop_candidate(a.lerp(b, 0.5) + right);
+            if (c.stop) return c;
+        }
+        ADD_FAILURE() << "no stop site";
+        return {};
+    }
+
+    // Whether the vehicle runs on the roads, clear of every stop and depot by the radius.
+    bool clear_of_everything(const Bus& bus, double radius) {
+        const Vec2 p = bus.world_position();
+        return bus.in_traffic && !game->network().find_stop_at(p, radius) &&
+               !game->network().find_depot_at(p, radius);
+    }
+
+    // A point of the district far from every stop, depot and line.
+    Vec2 inside(const District& district) {
+        const Rect2 box = district.bounds;
+        for (double fy = 0.05; fy < 1.0; fy += 0.05) {
+            for (double fx = 0.05; fx < 1.0; fx += 0.05) {
+                const Vec2 p = box.position + Vec2{box.size.x * fx, box.size.y * fy};
+                const TransitNetwork& net = game->network();
+                if (game->city().district_at(p) == &district && !net.find_stop_at(p, 150.0) &&
+                    !net.find_depot_at(p, 150.0) && !net.find_line_at(p, 150.0))
+                    return p;
+            }
+        }
+        ADD_FAILURE() << "no free ground in the district";
+        return NOWHERE;
+    }
+
+    // A point well outside the map, where nothing lies.
+    static constexpr Vec2 NOWHERE{-5000.0, -5000.0};
+};
+
+TEST_F(GameToolsTest, BuildIdsOpenTheirToolsWithTheirKinds) {
+    Game& g = start_recording();
+    struct Case {
+        const char* id;
+        Tool tool;
+        int kind;
+    } cases[] = {
+        {"stop_tram", Tool::BUILD_STOP, 1},
+        {"stop_bus", Tool::BUILD_STOP, 0},
+        {"depot_tram", Tool::BUILD_DEPOT, 1},
+        {"depot_garage", Tool::BUILD_DEPOT, 0},
+        {"line_trolley", Tool::BUILD_LINE, 1},
+        {"line_tram", Tool::BUILD_LINE, 2},
+        {"line_bus", Tool::BUILD_LINE, 0},
+        {"infra_track", Tool::BUILD_INFRA, Infrastructure::TRACK},
+        {"infra_wire", Tool::BUILD_INFRA, Infrastructure::WIRE},
+    };
+    for (const Case& c : cases) {
+        hud->build_chosen.emit(c.id);
+        EXPECT_EQ(g.tool(), c.tool) << c.id;
+        EXPECT_EQ(hud->tools.back(), std::make_pair(c.tool, c.kind)) << c.id;
+        EXPECT_EQ(g.infrastructure().tool_active(), c.tool == Tool::BUILD_INFRA) << c.id;
+    }
+    EXPECT_EQ(g.stop_kind(), StopKind::BUS);
+    EXPECT_EQ(g.line_type(), VehicleType::BUS);
+    EXPECT_EQ(g.depot_kind(), DepotKind::GARAGE);
+    EXPECT_EQ(g.infrastructure().plan_kind(), Infrastructure::WIRE);
+
+    const std::size_t shown = hud->tools.size();
+    hud->build_chosen.emit("stop_metro");
+    hud->build_chosen.emit("hr");
+    EXPECT_EQ(hud->tools.size(), shown) << "other ids do nothing here";
+    EXPECT_EQ(g.tool(), Tool::BUILD_INFRA);
+}
+
+TEST_F(GameToolsTest, ATapGoesToTheToolInUse) {
+    RecordingGame& g = start_recording();
+    struct Case {
+        const char* id;
+        const char* call;
+    } cases[] = {{"stop_bus", "stop_preview"},
+                 {"line_bus", "line_tap"},
+                 {"infra_track", "infra_tap"},
+                 {"depot_garage", "depot_preview"}};
+    for (const Case& c : cases) {
+        hud->build_chosen.emit(c.id);
+        g.calls.clear();
+        tap(NOWHERE);
+        EXPECT_EQ(g.calls, std::vector<std::string>{c.call}) << c.id;
+    }
+    g.set_tool(Tool::EDIT_ROUTE);
+    g.calls.clear();
+    tap(NOWHERE);
+    EXPECT_EQ(g.calls, std::vector<std::string>{"route_tap"});
+
+    g.set_tool(Tool::BROWSE);
+    g.calls.clear();
+    const int hidden = hud->hide_info_calls;
+    tap(NOWHERE);
+    EXPECT_TRUE(g.calls.empty());
+    EXPECT_EQ(hud->hide_info_calls, hidden + 1)
+        << "empty ground outside every district closes the sheet";
+}
+
+TEST_F(GameToolsTest, AConfirmFinishesTheToolInUseUnlessAStopIsPreviewed) {
+    RecordingGame& g = start_recording();
+    struct Case {
+        const char* id;
+        const char* call;
+    } cases[] = {{"stop_bus", "confirm_stop"},
+                 {"depot_garage", "confirm_depot"},
+                 {"infra_wire", "apply_infra_plan"},
+                 {"line_bus", "finish_line"}};
+    for (const Case& c : cases) {
+        hud->build_chosen.emit(c.id);
+        g.calls.clear();
+        hud->build_confirmed.emit();
+        EXPECT_EQ(g.calls, std::vector<std::string>{c.call}) << c.id;
+    }
+    // A stop candidate is confirmed whatever the tool.
+    hud->build_chosen.emit("line_bus");
+    g.give_stop_candidate(free_site());
+    g.calls.clear();
+    hud->build_confirmed.emit();
+    EXPECT_EQ(g.calls, std::vector<std::string>{"confirm_stop"});
+}
+
+TEST_F(GameToolsTest, ClosingLeavesTheToolButTheRouteEditorOnlyDropsItsPreview) {
+    RecordingGame& g = start_recording();
+    state->set_time_scale(4.0);
+    TransitLine* line = build_bus_line(g.world(), 3, 0, [this] { frames(1); });
+    ASSERT_NE(line, nullptr);
+
+    hud->edit_route_pressed.emit(line);
+    ASSERT_EQ(g.tool(), Tool::EDIT_ROUTE);
+    EXPECT_TRUE(line->editing());
+    EXPECT_EQ(g.selection().kind, Selection::Kind::LINE)
+        << "the route editor keeps the line selected";
+    EXPECT_EQ(hud->sheet, "") << "its sheet makes room for the map";
+
+    const StopCandidate candidate = free_site();
+    ASSERT_TRUE(candidate.stop);
+    g.give_stop_candidate(candidate);
+    hud->build_closed.emit();
+    EXPECT_EQ(g.tool(), Tool::EDIT_ROUTE);
+    EXPECT_FALSE(g.has_stop_candidate());
+    EXPECT_EQ(hud->tools.back(), std::make_pair(Tool::EDIT_ROUTE, 0));
+
+    hud->build_closed.emit();
+    EXPECT_EQ(g.tool(), Tool::BROWSE);
+    EXPECT_FALSE(line->editing());
+}
+
+TEST_F(GameToolsTest, FinishingTheRouteEditorSelectsTheEditedLine) {
+    RecordingGame& g = start_recording();
+    state->set_time_scale(4.0);
+    TransitLine* line = build_bus_line(g.world(), 3, 0, [this] { frames(1); });
+    ASSERT_NE(line, nullptr);
+    hud->edit_route_pressed.emit(line);
+    hud->build_confirmed.emit();
+    EXPECT_EQ(g.tool(), Tool::BROWSE);
+    EXPECT_FALSE(line->editing());
+    EXPECT_EQ(hud->sheet, "line");
+    EXPECT_EQ(hud->sheet_object, line);
+    EXPECT_TRUE(line->selected());
+}
+
+TEST_F(GameToolsTest, TheRouteIsGrabbedOnlyNearItInTheRouteEditor) {
+    RecordingGame& g = start_recording();
+    state->set_time_scale(4.0);
+    TransitLine* line = build_bus_line(g.world(), 3, 0, [this] { frames(1); });
+    ASSERT_NE(line, nullptr);
+    ASSERT_FALSE(line->path().empty());
+    const Vec2 on_route = line->path()[line->path().size() / 2];
+    ASSERT_TRUE(g.camera().item_drag_filter);
+    EXPECT_FALSE(g.camera().item_drag_filter(on_route)) << "not in the browse tool";
+
+    hud->edit_route_pressed.emit(line);
+    zoom_to(2.0);  // 26 screen pixels are 13 map pixels
+    EXPECT_FALSE(g.camera().item_drag_filter(NOWHERE));
+    EXPECT_FALSE(g.grab_point());
+    EXPECT_TRUE(g.camera().item_drag_filter(on_route));
+    ASSERT_TRUE(g.grab_point());
+    EXPECT_EQ(*g.grab_point(), on_route);
+
+    // A drop that never moved comes back as no point and is no drop.
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    g.calls.clear();
+    g.camera().item_drag_ended.emit(Vec2{INF, INF});
+    EXPECT_TRUE(g.calls.empty());
+    g.camera().item_drag_ended.emit(on_route + Vec2{40.0, 0.0});
+    EXPECT_EQ(g.calls, std::vector<std::string>{"route_drop"});
+}
+
+TEST_F(GameToolsTest, AStopIsPickedWithinFortyScreenPixels) {
+    RecordingGame& g = start_recording();
+    const std::vector<Stop*> stops = place_stops(g.world(), 1);
+    ASSERT_EQ(stops.size(), 1u);
+    const Stop& stop = *stops[0];
+    struct Case {
+        double zoom;
+        double distance;
+        bool picked;
+    } cases[] = {{2.0, 19.5, true}, {2.0, 20.5, false}, {0.5, 79.5, true}, {0.5, 80.5, false}};
+    for (const Case& c : cases) {
+        zoom_to(c.zoom);
+        g.select(Selection::none());
+        tap(beside(stop, c.distance));
+        const bool picked = hud->sheet == "stop" && hud->sheet_object == &stop;
+        EXPECT_EQ(picked, c.picked) << "zoom " << c.zoom << ", " << c.distance << " map pixels";
+    }
+}
+
+TEST_F(GameToolsTest, TheHudsMapInputReachesTheCameraAndATapSelects) {
+    RecordingGame& g = start_recording();
+    const std::vector<Stop*> stops = place_stops(g.world(), 1);
+    ASSERT_EQ(stops.size(), 1u);
+    g.camera().set_view_size(Vec2{1280.0, 720.0});
+    const Vec2 screen = g.camera().world_to_screen(stops[0]->sign_point);
+    hud->map_input.emit(PointerEvent::touch(PointerKind::PRESS, 0, screen));
+    hud->map_input.emit(PointerEvent::touch(PointerKind::RELEASE, 0, screen + Vec2{3.0, 0.0}));
+    EXPECT_EQ(hud->sheet, "stop");
+    EXPECT_EQ(hud->sheet_object, stops[0]);
+
+    // A drag pans the view and picks nothing.
+    g.select(Selection::none());
+    const Vec2 centre = g.camera().position();
+    hud->map_input.emit(PointerEvent::touch(PointerKind::PRESS, 0, screen));
+    hud->map_input.emit(PointerEvent::touch(PointerKind::MOVE, 0, screen + Vec2{80.0, 0.0}));
+    hud->map_input.emit(PointerEvent::touch(PointerKind::RELEASE, 0, screen + Vec2{80.0, 0.0}));
+    EXPECT_EQ(hud->sheet, "");
+    EXPECT_NE(g.camera().position().x, centre.x);
+}
+
+TEST_F(GameToolsTest, BrowsePicksABubbleThenAStopThenADepotThenARunningVehiclesLine) {
+    RecordingGame& g = start_recording();
+    state->set_time_scale(4.0);
+    TransitLine* line = build_bus_line(g.world(), 4, 1, [this] { frames(1); });
+    ASSERT_NE(line, nullptr);
+    Bus* bus = g.network().line_vehicles(*line).front();
+    for (int i = 0; i < 20000 && !clear_of_everything(*bus, 60.0); ++i) frames(1);
+    ASSERT_TRUE(clear_of_everything(*bus, 60.0));
+    state->set_time_scale(0.0);
+
+    zoom_to(1.0);
+    tap(bus->world_position());
+    EXPECT_EQ(hud->sheet, "line") << "a running vehicle stands for its line";
+    EXPECT_EQ(hud->sheet_object, line);
+    EXPECT_EQ(g.bubbles()->line(), line);
+
+    const Rect2 bubble = g.bubbles()->bubble_rect(*bus);
+    tap(bubble.position + bubble.size * 0.5);
+    EXPECT_EQ(hud->sheet, "vehicle") << "a bubble of the shown line selects its vehicle";
+    EXPECT_EQ(hud->sheet_object, bus);
+    EXPECT_EQ(g.bubbles()->selected_bus(), bus);
+    EXPECT_TRUE(line->selected()) << "the vehicle's line is marked";
+
+    Depot* depot = g.network().depots.front().get();
+    tap(depot->lot->center);
+    EXPECT_EQ(hud->sheet, "depot");
+    EXPECT_TRUE(depot->selected());
+    EXPECT_FALSE(line->selected());
+    EXPECT_EQ(g.bubbles()->line(), nullptr);
+}
+
+TEST_F(GameToolsTest, SelectingALineMarksItAndItsStopsUntilSomethingElseIsSelected) {
+    RecordingGame& g = start_recording();
+    state->set_time_scale(4.0);
+    TransitLine* line = build_bus_line(g.world(), 3, 0, [this] { frames(1); });
+    ASSERT_NE(line, nullptr);
+    hud->line_info_requested.emit(line);
+    EXPECT_TRUE(line->selected());
+    const std::vector<Stop*> its_stops = g.network().line_stops(*line);
+    ASSERT_EQ(its_stops.size(), 3u);
+    for (Stop* stop : its_stops) EXPECT_EQ(stop->line_highlight(), 0xff000000u | line->color);
+
+    District* district = g.city().districts().front().get();
+    tap(inside(*district));
+    ASSERT_EQ(hud->sheet, "district");
+    EXPECT_EQ(g.city().highlighted(), district);
+    EXPECT_FALSE(line->selected());
+    for (Stop* stop : its_stops) EXPECT_EQ(stop->line_highlight(), 0u);
+
+    hud->info_closed.emit();
+    EXPECT_TRUE(g.selection().is_none());
+    EXPECT_EQ(g.city().highlighted(), nullptr);
+}
+
+TEST_F(GameToolsTest, BuildToolsClearTheSelectionAndTheRouteEditorKeepsIt) {
+    RecordingGame& g = start_recording();
+    const std::vector<Stop*> stops = place_stops(g.world(), 1);
+    ASSERT_EQ(stops.size(), 1u);
+    tap(stops[0]->sign_point);
+    ASSERT_EQ(g.selection().kind, Selection::Kind::STOP);
+    g.set_tool(Tool::EDIT_ROUTE);
+    EXPECT_EQ(g.selection().kind, Selection::Kind::STOP);
+    hud->build_chosen.emit("line_bus");
+    EXPECT_TRUE(g.selection().is_none());
+    EXPECT_FALSE(stops[0]->selected());
+    EXPECT_EQ(hud->sheet, "");
+}
+
+TEST_F(GameToolsTest, TheStopToolShowsEveryCatchment) {
+    RecordingGame& g = start_recording();
+    const std::vector<Stop*> stops = place_stops(g.world(), 2);
+    ASSERT_EQ(stops.size(), 2u);
+    hud->build_chosen.emit("stop_bus");
+    for (Stop* stop : stops) EXPECT_TRUE(stop->show_catchment());
+    hud->build_closed.emit();
+    for (Stop* stop : stops) EXPECT_FALSE(stop->show_catchment());
+}
+
+TEST_F(GameToolsTest, RemovalModeLastsWhileTheTrackToolStaysOpen) {
+    RecordingGame& g = start_recording();
+    hud->build_chosen.emit("infra_track");
+    g.infrastructure().set_demolish(true);
+    hud->infra_tab_chosen.emit(Infrastructure::WIRE);
+    EXPECT_EQ(g.infrastructure().plan_kind(), Infrastructure::WIRE);
+    EXPECT_TRUE(g.infrastructure().demolish()) << "a tab switch keeps the mode";
+    EXPECT_EQ(hud->tools.back(),
+              std::make_pair(Tool::BUILD_INFRA, static_cast<int>(Infrastructure::WIRE)));
+    hud->build_closed.emit();
+    EXPECT_FALSE(g.infrastructure().demolish());
+    EXPECT_FALSE(g.infrastructure().tool_active());
+}
+
+TEST_F(GameToolsTest, MapButtonsFollowTheCandidateOnTheScreen) {
+    RecordingGame& g = start_recording();
+    hud->build_chosen.emit("stop_bus");
+    StopCandidate candidate = free_site();
+    ASSERT_TRUE(candidate.stop);
+    candidate.ok = false;
+    const Vec2 sign = candidate.stop->sign_point;
+    g.give_stop_candidate(candidate);
+    for (double zoom : {1.0, 1.7}) {
+        zoom_to(zoom);
+        frames(1);
+        ASSERT_TRUE(hud->map_buttons);
+        const Vec2 expected = g.camera().world_to_screen(sign);
+        EXPECT_NEAR(hud->map_buttons->point.x, expected.x, 1e-9);
+        EXPECT_NEAR(hud->map_buttons->point.y, expected.y, 1e-9);
+        EXPECT_FALSE(hud->map_buttons->enabled);
+    }
+    hud->build_closed.emit();
+    EXPECT_FALSE(hud->map_buttons) << "leaving the tool drops the candidate and its buttons";
+    EXPECT_FALSE(g.has_stop_candidate());
+}
+
+TEST_F(GameToolsTest, ConstructionProgressRunsFromStartToReady) {
+    RecordingGame& g = start_recording();
+    const std::vector<Stop*> stops = place_stops(g.world(), 1);
+    ASSERT_EQ(stops.size(), 1u);
+    std::shared_ptr<Stop> stop = g.network().shared_stop(stops[0]);
+    state->set_time_scale(0.0);  // the clock stands while the build panel is read
+    const double now = state->game_minutes;
+    struct Case {
+        double start;
+        double ready;
+        double progress;
+        double left;
+        bool done;
+    } cases[] = {
+        {now - 30.0, now + 90.0, 0.25, 90.0, false},
+        {now - 5000.0, now - 4000.0, 1.0, -4000.0, true},  // finished long ago
+        {now - 0.5, now, 0.5, 0.0, true},                  // a span under a minute counts as one
+    };
+    for (const Case& c : cases) {
+        stop->build_started = c.start;
+        stop->ready_at = c.ready;
+        g.follow_stop(stop);
+        hud->construction.reset();
+        frames(1);
+        ASSERT_TRUE(hud->construction);
+        EXPECT_NEAR(hud->construction->progress, c.progress, 1e-9);
+        EXPECT_NEAR(hud->construction->minutes_left, c.left, 1e-9);
+        EXPECT_EQ(hud->construction->done, c.done);
+    }
+    g.follow_job(now - 10.0, now + 10.0);
+    frames(1);
+    EXPECT_NEAR(hud->construction->progress, 0.5, 1e-9);
+
+    // A demolished stop is followed no more.
+    g.follow_stop(stop);
+    g.network().remove_stop(stops[0]);
+    stop.reset();
+    hud->construction.reset();
+    frames(2);
+    EXPECT_FALSE(hud->construction);
+}
+
+TEST_F(GameToolsTest, MenuLocksFollowTheMissionsVehicles) {
+    Game& g = make_game();
+    struct Case {
+        const char* mission;
+        std::vector<std::string> locked;
+    } cases[] = {
+        {"", {}},
+        {"first_line",
+         {"depot_tram", "infra_track", "infra_wire", "line_tram", "line_trolley", "stop_tram",
+          "track"}},
+        {"zuglo",
+         {"depot_tram", "infra_track", "infra_wire", "line_tram", "line_trolley", "stop_tram",
+          "track"}},
+        {"trolley", {"depot_tram", "infra_track", "line_tram", "stop_tram"}},
+        {"tram", {}},
+        {"company", {}},
+    };
+    for (const Case& c : cases) {
+        state->mode = *c.mission ? "campaign" : "free";
+        state->mission_id = c.mission;
+        std::vector<std::string> locked;
+        const Json locks = g.menu_locks();
+        for (const auto& [key, value] : locks.items()) {
+            if (value == true) locked.push_back(key);
+        }
+        std::sort(locked.begin(), locked.end());
+        EXPECT_EQ(locked, c.locked) << c.mission;
+    }
+}
+
+}  // namespace
