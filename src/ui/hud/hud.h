@@ -1,0 +1,304 @@
+#pragma once
+
+// The in-game interface of the game scene: a layer above the map with the top
+// bar (menu, clock, speed, money, wallet, satisfaction, mission), the docks,
+// the windows by key, the modal layers and the toasts. Player commands leave it
+// only as command signals, which the game controller turns into operations;
+// the HUD itself changes nothing in the world but the game speed.
+//
+// Everything is reached by node name (objectName), as the game's other screens
+// and the tests find it: "Root", "MapInput", "TopBar", "MenuButton", ...
+// Parts made elsewhere (windows, the build panel, the mission panel and
+// result, the shop panel, the help window) are plugged in through the
+// `add_window` and `set_*` calls and placed at their proper depth.
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/month_record.h"
+#include "platform/json_fields.h"
+#include "platform/signal.h"
+#include "transit/infrastructure.h"
+#include "ui/hud/menu_dock.h"
+#include "ui/hud/pause_keeper.h"
+#include "ui/hud/version_feed.h"
+#include "ui/hud/window_registry.h"
+#include "view/pointer_event.h"
+
+class Bus;
+class Depot;
+class FrameClock;
+class GameMenu;
+class GameState;
+class InputLog;
+class KitButton;
+class KitPanel;
+class MapInputArea;
+class PassThroughLayer;
+class QLabel;
+class StatusDock;
+class Stop;
+class ToastPanel;
+class TransitLine;
+class TransitNetwork;
+class Wallet;
+
+class Hud : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double INFO_REFRESH_SECONDS = 0.25;
+    static constexpr int HELP_BUTTON_SIZE = 56;
+    static constexpr int HELP_BUTTON_MARGIN = 16;
+    static constexpr int HELP_BUTTON_TOP = 84;
+    static constexpr int HELP_ICON_WIDTH = 34;
+    static constexpr int MARGIN = 16;
+    // The HUD's own layer lies above the map and below every popup (20 and up).
+    static constexpr int HUD_DEPTH = 10;
+    static constexpr int HELP_DEPTH = 30;
+    static constexpr int TOP_DEPTH = 40;
+    static constexpr RgbColor MONEY_POSITIVE = RgbColor::hex(0xffc72c);
+    static constexpr RgbColor MONEY_NEGATIVE = RgbColor::hex(0xef5350);
+    static constexpr double TOAST_SECONDS = 2.5;
+    static constexpr double LONG_TOAST_SECONDS = 5.0;
+
+    struct Options {
+        VersionFeed::Settings test_build = VersionFeed::Settings::from_build();
+        // Null: the network fetcher (only asked when the link is on).
+        std::unique_ptr<VersionFetcher> fetcher;
+        VersionFeed::OpenUrl open_url;  // null: the system browser
+        FrameClock* clock = nullptr;    // null: the shared frame clock
+    };
+
+    // The game state outlives the HUD: every link to it is a scoped connection.
+    explicit Hud(GameState& state, QWidget* parent = nullptr);
+    Hud(GameState& state, Options options, QWidget* parent = nullptr);
+    ~Hud() override;
+
+    // ---- Command signals, connected by the game controller ----
+    // Objects go out as the HUD saw them; they may be gone by the time the
+    // controller acts, so it checks each against the network first.
+    Signal<PointerEvent> map_input;
+    Signal<std::string> build_chosen;
+    Signal<> build_confirmed;
+    Signal<> build_closed;
+    Signal<Bus*> vehicle_maintenance_pressed;
+    Signal<Bus*> vehicle_unassign_pressed;
+    Signal<Bus*, TransitLine*> vehicle_assign_pressed;
+    Signal<Bus*> vehicle_sell_pressed;
+    Signal<Depot*> depot_info_requested;
+    Signal<Depot*, std::string> depot_buy_pressed;
+    Signal<Depot*, std::int64_t> depot_mechanics_changed;  // +1 or -1
+    Signal<Depot*> depot_upgrade_pressed;
+    Signal<TransitLine*> delete_line_pressed;
+    Signal<Stop*> delete_stop_pressed;
+    Signal<Depot*> delete_depot_pressed;
+    Signal<TransitLine*, std::string> rename_line_requested;
+    Signal<TransitLine*> edit_route_pressed;
+    Signal<TransitLine*, bool> line_spacing_toggled;
+    Signal<TransitLine*> line_info_requested;
+    Signal<Stop*> upgrade_stop_pressed;
+    Signal<Stop*, bool> speed_up_pressed;
+    Signal<> info_closed;
+    Signal<Infrastructure::Kind> infra_tab_chosen;
+    Signal<Infrastructure::TrackChoice> track_choice_chosen;
+    Signal<bool> infra_demolish_chosen;
+    Signal<std::string> save_slot_pressed;
+    Signal<std::string> load_slot_pressed;
+    Signal<> main_menu_pressed;
+    Signal<> restart_mission_pressed;
+
+    // Raised by `setup`, so plugged-in windows can take the network.
+    Signal<TransitNetwork&> network_ready;
+
+    // ---- Frame ----
+    // Called once by the controller after the world is built.
+    void setup(TransitNetwork& network);
+    TransitNetwork* network() const { return _network; }
+    // The map view: it fills the map input area and keeps its own events.
+    void set_map_view(QWidget* view);
+    // The per-frame work; the frame clock calls it.
+    void frame(double dt);
+    GameState& state() const { return _state; }
+
+    // ---- Toasts, wallet, shop ----
+    void show_toast(const std::string& message, bool important = false);
+    static std::string short_number(std::int64_t value);
+    void set_shop_panel(QWidget* panel);
+    void open_shop();
+    void close_shop();
+
+    // ---- Windows ----
+    GameWindow* add_window(const std::string& key, const WindowRegistry::Factory& factory,
+                           const std::string& name,
+                           const WindowRegistry::Anchor& help = std::string());
+    GameWindow* window(const std::string& key) const { return _windows->find(key); }
+    void open_window(const std::string& key, const std::string& tab = "");
+    void open_window_over(const std::string& key);
+    void toggle_window(const std::string& key, const std::string& tab = "");
+    void close_windows();
+    // Moves a node of Root to the place just below the shop layer.
+    void bring_to_front(QWidget* node);
+    // The help topics of the windows the HUD makes, by key.
+    static const std::map<std::string, WindowRegistry::Anchor>& WINDOW_HELP();
+
+    // ---- Docks ----
+    MenuDock* menu_dock() const { return _menu_dock; }
+    StatusDock* status_dock() const { return _status_dock; }
+    void set_menu_locks(const MenuDock::LockMap& locks);
+    // The same from a record of item id -> true; other values count as open.
+    void set_menu_locks(const Json& locks);
+    void set_build_panel(QWidget* panel);
+    QWidget* build_panel() const { return _build_panel; }
+    QWidget* map_buttons() const { return _map_buttons; }
+
+    // ---- Information panel frame ----
+    bool is_info_shown() const;
+    // Hides the panel as its close button does, raising `info_closed`.
+    void close_info();
+    // Hides the panel and keeps the map selection.
+    void hide_info();
+    // The help topic of what the panel shows, asked when its help button is
+    // pressed; without one the panel's help opens at "build".
+    void set_info_help_topic(std::function<std::string()> topic);
+
+    // ---- Game menu, mission, help: the pausing views ----
+    void toggle_game_menu();
+    void close_game_menu();
+    void refresh_game_menu();
+    bool is_game_menu_visible() const;
+    GameMenu* game_menu() const { return _game_menu; }
+
+    // `achieved_goals` counts the mission's achieved goals; null: free play,
+    // the mission button hides.
+    void show_mission(std::function<int()> achieved_goals);
+    void set_mission_panel(QWidget* panel, std::function<void()> refresh = {});
+    void toggle_mission_panel();
+    void set_mission_result(QWidget* result);
+    // `fill` fills the result view for this outcome before it shows. Ignored
+    // while the company is bankrupt.
+    void show_mission_result(const std::function<void()>& fill);
+    // The result's continue button.
+    void hide_mission_result();
+    bool is_mission_result_visible() const;
+
+    struct HelpHooks {
+        std::function<void(const std::string&)> open_topic;
+        std::function<void()> clear_history;
+    };
+    // The help window goes on the help layer; its own `closed` should call `close_help`.
+    void set_help_window(QWidget* window, HelpHooks hooks);
+    void open_help(const std::string& topic);
+    void close_help();
+    bool is_help_visible() const;
+    // The speed kept while a pausing view is shown, -1 when none.
+    double remembered_speed() const { return _pause.remembered(); }
+
+    // Any node by name, as the layout names it.
+    QWidget* node(const QString& name) const;
+    const QUrl& test_build_link() const { return _feed->link(); }
+    VersionFeed* version_feed() const { return _feed.get(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _build(Options& options);
+    void _build_root();
+    void _build_top_bar();
+    QWidget* _build_top_left(QWidget* bar);
+    QWidget* _build_top_right(QWidget* bar);
+    void _build_info_panel();
+    void _build_dialog_layers();
+    void _build_docks();
+    void _build_map_buttons();
+    void _build_layers();
+    void _build_test_build_row();
+    void _connect_top_bar();
+    void _connect_state();
+
+    void _place_nodes();
+    void _place_top_bar();
+    void _place_centered(QWidget* child, int shift = 0);
+
+    void _on_menu_item(const std::string& id);
+    void _on_money_changed(std::int64_t money);
+    void _on_time_changed();
+    void _on_time_scale_changed(double scale);
+    void _on_month_ended(const MonthRecordPtr& record);
+    void _on_bankrupt();
+    void _on_premium_changed();
+    void _setup_test_build_button(Options& options);
+    void _show_satisfaction();
+    void _refresh_mission_button();
+    void _refresh_slow();
+    void _resume();
+    bool _any_pausing_view() const;
+
+    GameState& _state;
+    FrameClock* _clock = nullptr;
+    TransitNetwork* _network = nullptr;
+    PauseKeeper _pause;
+    std::unique_ptr<WindowRegistry> _windows;
+    std::unique_ptr<VersionFeed> _feed;
+    double _refresh_countdown = INFO_REFRESH_SECONDS;
+
+    QWidget* _root = nullptr;
+    MapInputArea* _map_input = nullptr;
+    PassThroughLayer* _top_bar = nullptr;
+    QWidget* _top_left = nullptr;
+    QWidget* _top_right = nullptr;
+    KitButton* _menu_button = nullptr;
+    QLabel* _clock_label = nullptr;
+    QLabel* _rush_label = nullptr;
+    std::map<double, KitButton*> _speed_buttons;
+    KitButton* _money_button = nullptr;
+    Wallet* _wallet = nullptr;
+    KitButton* _shop_button = nullptr;
+    KitButton* _satisfaction_button = nullptr;
+    QLabel* _satisfaction_label = nullptr;
+    KitButton* _mission_button = nullptr;
+    QWidget* _help_button = nullptr;
+
+    StatusDock* _status_dock = nullptr;
+    MenuDock* _menu_dock = nullptr;
+    QPointer<QWidget> _build_panel;
+    QWidget* _map_buttons = nullptr;
+    KitPanel* _info_panel = nullptr;
+    QWidget* _window_anchor = nullptr;  // windows stack just below it
+    KitPanel* _shop_layer = nullptr;
+    QPointer<QWidget> _shop_panel;
+    QPointer<QWidget> _mission_panel;
+    std::function<void()> _mission_panel_refresh;
+    std::function<int()> _mission_goals;
+    std::function<std::string()> _info_help_topic;
+    KitPanel* _mission_result_layer = nullptr;
+    QPointer<QWidget> _mission_result;
+    KitPanel* _game_menu_layer = nullptr;
+    GameMenu* _game_menu = nullptr;
+    KitPanel* _game_over_layer = nullptr;
+    QLabel* _game_over_text = nullptr;
+    KitButton* _test_build_button = nullptr;
+    KitButton* _log_button = nullptr;
+    InputLog* _input_log = nullptr;
+    KitPanel* _confirm_layer = nullptr;
+    KitPanel* _rename_layer = nullptr;
+    KitPanel* _help_layer = nullptr;
+    QPointer<QWidget> _help_window;
+    HelpHooks _help_hooks;
+    PassThroughLayer* _top_layer = nullptr;
+    ToastPanel* _toast = nullptr;
+
+    Connection _frame;
+    Connection _money_link;
+    Connection _time_link;
+    Connection _scale_link;
+    Connection _month_link;
+    Connection _bankrupt_link;
+    Connection _premium_link;
+    std::vector<Connection> _dock_links;
+};

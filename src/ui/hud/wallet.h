@@ -1,0 +1,38 @@
+#pragma once
+
+// The premium wallet of the top bar: gold and diamonds in a compact count
+// inside one button, which grows with the numbers.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/kit/kit_button.h"
+
+class QLabel;
+class QWidget;
+
+class Wallet : public KitButton {
+    Q_OBJECT
+public:
+    static constexpr int MIN_WIDTH = 100;
+    static constexpr int ROW_PADDING = 22;
+
+    explicit Wallet(QWidget* parent = nullptr);
+
+    void show_balance(std::int64_t gold, std::int64_t diamonds);
+
+    QLabel* gold_label() const { return _gold; }
+    QLabel* diamond_label() const { return _diamonds; }
+
+    // 1.2M, 123k, 12.3k or 9999; a Hungarian locale writes a decimal comma
+    // and "e" for thousands.
+    static std::string short_number(std::int64_t value, std::string_view locale_name);
+    // In the current translation's locale.
+    static std::string short_number(std::int64_t value);
+
+private:
+    QWidget* _row = nullptr;
+    QLabel* _gold = nullptr;
+    QLabel* _diamonds = nullptr;
+};

@@ -1,0 +1,100 @@
+#include "ui/hud/window_registry.h"
+
+#include <QWidget>
+#include <algorithm>
+
+WindowRegistry::WindowRegistry(QWidget* parent, Hooks hooks)
+    : _parent(parent), _hooks(std::move(hooks)) {}
+
+GameWindow* WindowRegistry::add(const std::string& key, const Factory& factory,
+                                const std::string& name, const Anchor& help) {
+    if (!factory) return nullptr;
+    GameWindow* window = factory(_parent);
+    if (window == nullptr) return nullptr;
+    if (window->parentWidget() != _parent) window->setParent(_parent);
+    if (GameWindow* old = find(key); old != nullptr && old != window) old->deleteLater();
+    window->setObjectName(QString::fromStdString(name));
+    window->help_anchor = help;
+    window->hide();
+    if (_hooks.insert) _hooks.insert(window);
+    window->ready();
+    QObject::connect(window, &GameWindow::closed, window, [window] { window->hide(); });
+    _windows[key] = window;
+    return window;
+}
+
+GameWindow* WindowRegistry::find(const std::string& key) const {
+    const auto it = _windows.find(key);
+    return it == _windows.end() ? nullptr : it->second.data();
+}
+
+std::vector<std::string> WindowRegistry::keys() const {
+    std::vector<std::string> out;
+    for (const auto& [key, window] : _windows) {
+        if (window != nullptr) out.push_back(key);
+    }
+    return out;
+}
+
+void WindowRegistry::open(const std::string& key, const std::string& tab) {
+    GameWindow* window = find(key);
+    if (window == nullptr) return;
+    close_all();
+    if (_hooks.before_open) _hooks.before_open();
+    if (!tab.empty() && window->tab_button(tab) != nullptr) window->show_tab(tab);
+    _show(window);
+}
+
+void WindowRegistry::open_over(const std::string& key) {
+    if (GameWindow* window = find(key); window != nullptr) _show(window);
+}
+
+void WindowRegistry::toggle(const std::string& key, const std::string& tab) {
+    GameWindow* window = find(key);
+    if (window == nullptr) return;
+    if (!window->isHidden() && (tab.empty() || window->current_tab == tab)) {
+        window->hide();
+        return;
+    }
+    open(key, tab);
+}
+
+void WindowRegistry::close_all() {
+    for (const auto& [key, window] : _windows) {
+        if (window != nullptr) window->hide();
+    }
+}
+
+bool WindowRegistry::is_shown(const std::string& key) const {
+    const GameWindow* window = find(key);
+    return window != nullptr && !window->isHidden();
+}
+
+bool WindowRegistry::any_shown() const {
+    return std::any_of(_windows.begin(), _windows.end(),
+                       [](const auto& entry) { return entry.second && !entry.second->isHidden(); });
+}
+
+void WindowRegistry::_show(GameWindow* window) {
+    window->adjustSize();
+    place(window);
+    window->show();
+    if (_hooks.bring_to_front) _hooks.bring_to_front(window);
+}
+
+void WindowRegistry::place_all() {
+    for (const auto& [key, window] : _windows) {
+        if (window != nullptr) place(window);
+    }
+}
+
+void WindowRegistry::place(QWidget* window) const {
+    if (window == nullptr || _parent == nullptr) return;
+    const QSize area = _parent->size();
+    const QSize size(std::min(window->sizeHint().width(), area.width()),
+                     std::min(window->sizeHint().height(), area.height()));
+    window->resize(size.expandedTo(window->minimumSize()).boundedTo(area));
+    const int x = (area.width() - window->width()) / 2;
+    const int y = (area.height() - window->height()) / 2 + WINDOW_CENTER_SHIFT;
+    window->move(std::max(0, x), std::clamp(y, 0, std::max(0, area.height() - window->height())));
+}

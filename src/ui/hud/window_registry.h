@@ -1,0 +1,70 @@
+#pragma once
+
+// The HUD's management windows by key ("finance", "hr", "news", ...). Each
+// window is made by its factory when it is added and lives as long as the
+// HUD. One window is normally shown at a time; a window can also be opened
+// over the others (the months table over the finance window). Windows are
+// centred a little below the middle of the screen, where the top bar leaves
+// room.
+
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ui/kit/game_window.h"
+
+class QWidget;
+
+class WindowRegistry {
+public:
+    static constexpr int WINDOW_CENTER_SHIFT = 40;
+
+    using Factory = std::function<GameWindow*(QWidget* parent)>;
+    using Anchor = std::variant<std::string, GameWindow::HelpMap>;
+
+    struct Hooks {
+        // Runs before `open` shows its window: close the docks and panels.
+        std::function<void()> before_open;
+        // Moves a window above the others of the HUD.
+        std::function<void(QWidget*)> bring_to_front;
+        // Places a newly made window among the HUD's nodes.
+        std::function<void(QWidget*)> insert;
+    };
+
+    // `parent` is the container the windows live in.
+    WindowRegistry(QWidget* parent, Hooks hooks);
+
+    // Makes the window and keeps it under `key`, hidden, named `name` and with
+    // its help topic; its `closed` hides it. A key added again replaces the
+    // old window. Answers the window, or null when the factory made none.
+    GameWindow* add(const std::string& key, const Factory& factory, const std::string& name,
+                    const Anchor& help = std::string());
+    GameWindow* find(const std::string& key) const;
+    bool has(const std::string& key) const { return find(key) != nullptr; }
+    std::vector<std::string> keys() const;
+
+    // Hides every window, runs the hook, shows the tab when one is named and
+    // the window has tabs, then shows the window in front. An unknown key does nothing.
+    void open(const std::string& key, const std::string& tab = "");
+    void open_over(const std::string& key);
+    // Hides the window when it is shown on the named tab (or no tab is named),
+    // else opens it as `open` does.
+    void toggle(const std::string& key, const std::string& tab = "");
+    void close_all();
+    bool is_shown(const std::string& key) const;
+    bool any_shown() const;
+
+    // Centres every window again, after the screen changed size.
+    void place_all();
+    void place(QWidget* window) const;
+
+private:
+    void _show(GameWindow* window);
+
+    QWidget* _parent;
+    Hooks _hooks;
+    std::map<std::string, QPointer<GameWindow>> _windows;
+};

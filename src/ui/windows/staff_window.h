@@ -1,0 +1,107 @@
+#pragma once
+
+// The personnel window: the drivers, the maintenance workers and the depots'
+// mechanics, each with their head count, wage, mood and troubles, and the
+// labour market with the wage research. It keeps no game state of its own:
+// every figure is read again at each refresh and every control calls the
+// staff groups, the network or the game state directly.
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/kit/game_window.h"
+
+class Depot;
+class GameState;
+class InfoLabel;
+class KitButton;
+class LineChart;
+class QLabel;
+class QVBoxLayout;
+class RepeatButton;
+class ScoreBar;
+class Staff;
+class TransitNetwork;
+
+class StaffPanel final : public GameWindow {
+    Q_OBJECT
+public:
+    static constexpr std::array<std::string_view, 4> TABS = {"drivers", "workers", "mechanics",
+                                                             "market"};
+    static constexpr int HINT_SIZE = 14;
+    static constexpr int CONTENT_WIDTH = 700;
+
+    // Ready to show once made; the owner only places it and hides it on `closed`.
+    StaffPanel(GameState& state, TransitNetwork& network, QWidget* parent = nullptr);
+    ~StaffPanel() override;
+
+    // Any id that is not one of the tabs opens the drivers.
+    void show_tab(const std::string& kind);
+
+    TransitNetwork& network() const { return _network; }
+
+protected:
+    double _window_width() const override { return 960.0; }
+    std::vector<TabRow> _tabs() const override;
+    void _build_content() override;
+    void _on_tab_changed() override;
+    void _refresh() override;
+
+private:
+    struct DepotRow {
+        std::weak_ptr<Depot> depot;
+        QWidget* row = nullptr;
+        QLabel* label = nullptr;
+        RepeatButton* minus = nullptr;
+        RepeatButton* plus = nullptr;
+    };
+
+    void _build_mood_label();
+    void _build_group_page();
+    void _build_market_page();
+    void _refresh_group(Staff& group);
+    void _refresh_counts(Staff& group, std::int64_t need);
+    void _refresh_wages(Staff& group);
+    void _refresh_mood(Staff& group, std::int64_t need);
+    void _refresh_depot_rows();
+    void _rebuild_depot_rows();
+    void _refresh_market();
+    void _change_mechanics(const std::weak_ptr<Depot>& handle, int delta);
+    void _hire_missing();
+    Staff* _shown_group() const;
+
+    GameState& _state;
+    TransitNetwork& _network;
+
+    QLabel* _mood = nullptr;
+    QWidget* _group_page = nullptr;
+    QWidget* _market_page = nullptr;
+
+    QLabel* _hint = nullptr;
+    InfoLabel* _count = nullptr;
+    RepeatButton* _count_minus = nullptr;
+    RepeatButton* _count_plus = nullptr;
+    QWidget* _depot_box = nullptr;
+    QVBoxLayout* _depot_list = nullptr;
+    std::vector<DepotRow> _depot_rows;
+    QLabel* _need = nullptr;
+    KitButton* _hire_missing_button = nullptr;
+    InfoLabel* _wage = nullptr;
+    RepeatButton* _wage_minus = nullptr;
+    RepeatButton* _wage_plus = nullptr;
+    QLabel* _cost = nullptr;
+    ScoreBar* _mood_bar = nullptr;
+    QLabel* _status = nullptr;
+    InfoLabel* _quits = nullptr;
+    QLabel* _extra = nullptr;
+
+    QLabel* _market_hint = nullptr;
+    LineChart* _chart = nullptr;
+    QLabel* _legend = nullptr;
+    KitButton* _research = nullptr;
+    QLabel* _research_line = nullptr;
+};
