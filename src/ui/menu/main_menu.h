@@ -1,0 +1,106 @@
+#pragma once
+
+// The start screen: continue the autosaved game, pick a campaign mission,
+// start a free game at one of three difficulties, or load a save slot. It
+// keeps no game of its own: every start writes a start request into the game
+// state and asks for the game scene. Each page is built afresh from the save
+// files, the mission table and the profile, so what it shows is never stale.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/json_fields.h"
+#include "view/city_palette.h"
+
+class GameState;
+class KitButton;
+class KitPanel;
+class Profile;
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class StarRow;
+
+class MainMenu : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int PAGE_WIDTH = 560;
+    static constexpr int TITLE_SIZE = 28;
+    static constexpr int TEXT_SIZE = 17;
+    static constexpr int HINT_SIZE = 15;
+    static constexpr int BUTTON_HEIGHT = 56;
+    static constexpr int PRIMARY_HEIGHT = 68;
+    static constexpr int BUTTON_FONT_SIZE = 18;
+    static constexpr int PRIMARY_FONT_SIZE = 22;
+    static constexpr int STAR_SIZE = 26;
+
+    MainMenu(GameState& state, const Profile& profile, QWidget* parent = nullptr);
+
+    // "main", "campaign", "mission", "free" or "load".
+    const std::string& page() const { return _page; }
+    std::int64_t chosen_difficulty() const { return _difficulty; }
+    // The shown difficulty hint; null off the free-play page.
+    QLabel* difficulty_hint() const { return _difficulty_hint; }
+    QLabel* version_label() const { return _version; }
+    QLabel* subtitle_label() const { return _subtitle; }
+    // The current page's box; the tests read its controls.
+    QWidget* page_box() const;
+
+    void show_main();
+    void show_campaign();
+    void show_mission(int mission_index);
+    void show_free_play();
+    void show_load();
+    // The system back button: quit from the main page, else one page up.
+    void back();
+    // Hands the request to the next game scene and asks for the switch.
+    void start_game(const Json& request);
+
+Q_SIGNALS:
+    void game_scene_requested();
+    void quit_requested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _build_frame();
+    void _fit_logo();
+    void _fit_page();
+    void _finish_page();
+    int _page_width() const;
+    QVBoxLayout* _new_page(const std::string& name);
+
+    QLabel* _add_title(const std::string& text);
+    QLabel* _add_text(const std::string& text);
+    QLabel* _add_hint(const std::string& text);
+    KitButton* _add_button(QBoxLayout* parent, const std::string& text, bool primary,
+                           std::function<void()> action);
+    QHBoxLayout* _add_row();
+    StarRow* _add_stars(QBoxLayout* parent, int count, int filled);
+
+    void _add_mission_row(int index);
+    void _add_goal_rows(int mission_index);
+    void _add_difficulty_row();
+    void _write_difficulty_hint();
+    std::string _mission_info(int mission_index) const;
+
+    GameState& _state;
+    const Profile& _profile;
+    std::string _page = "main";
+    std::int64_t _difficulty;
+    QLabel* _logo = nullptr;
+    QLabel* _subtitle = nullptr;
+    QLabel* _version = nullptr;
+    QScrollArea* _scroll = nullptr;
+    KitPanel* _page_box = nullptr;
+    QVBoxLayout* _column = nullptr;
+    QLabel* _difficulty_hint = nullptr;
+};

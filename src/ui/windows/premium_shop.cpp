@@ -1,0 +1,114 @@
+#include "ui/windows/premium_shop.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/balance.h"
+#include "core/game_state.h"
+#include "platform/translation.h"
+#include "ui/kit/game_window.h"
+#include "ui/kit/help_button.h"
+#include "ui/kit/info_label.h"
+#include "ui/kit/kit_button.h"
+#include "ui/kit/kit_fonts.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_theme.h"
+#include "ui/kit/ui_colors.h"
+#include "ui/windows/fleet_widgets.h"
+
+namespace {
+
+constexpr int MARGIN = 20;
+constexpr int SPACING = 12;
+constexpr int PACK_FONT_SIZE = 17;
+
+BoxStyle shop_box() {
+    BoxStyle box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, MARGIN);
+    box.border_width = 1.0;
+    box.border_color = KitTheme::PANEL_BORDER;
+    return box;
+}
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+ShopPanel::ShopPanel(GameState& state, QWidget* parent) : KitPanel(shop_box(), parent), _state(state) {
+    KitTheme::apply_panel_theme(this);
+    setMinimumWidth(MIN_WIDTH);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(MARGIN, MARGIN, MARGIN, MARGIN);
+    column->setSpacing(SPACING);
+    _build_header(column);
+    _balance = GameWindow::add_label(column, GameWindow::FONT_SIZE);
+
+    QHBoxLayout* gold_row = _pack_row(column, "SHOP_GOLD_PACKS");
+    for (std::int64_t amount : Balance::SHOP_GOLD_PACKS) {
+        KitButton* button = icon_button(format("%d\n%s", static_cast<long long>(amount), ::tr("SHOP_FREE_TEST")),
+                                        "gold", PACK_HEIGHT, PACK_FONT_SIZE);
+        connect(button, &QAbstractButton::clicked, this, [this, amount] { _take_gold(amount); });
+        gold_row->addWidget(button, 1);
+        _gold.push_back(button);
+    }
+    QHBoxLayout* diamond_row = _pack_row(column, "SHOP_DIAMOND_PACKS");
+    for (std::int64_t amount : Balance::SHOP_DIAMOND_PACKS) {
+        KitButton* button = icon_button(format("%d\n%s", static_cast<long long>(amount), ::tr("SHOP_FREE_TEST")),
+                                        "diamond", PACK_HEIGHT, PACK_FONT_SIZE);
+        connect(button, &QAbstractButton::clicked, this, [this, amount] { _take_diamonds(amount); });
+        diamond_row->addWidget(button, 1);
+        _diamonds.push_back(button);
+    }
+
+    _exchange = icon_button(::tr("EXCHANGE_TITLE"), "money", EXCHANGE_HEIGHT, PACK_FONT_SIZE);
+    connect(_exchange, &QAbstractButton::clicked, this, &ShopPanel::exchange_requested);
+    column->addWidget(_exchange);
+
+    QLabel* note = GameWindow::add_label(column, NOTE_SIZE, UiColors::HINT);
+    note->setText(qs(::tr("SHOP_TEST_NOTE")));
+
+    _premium = state.premium_changed.connect([this] { _refresh_balance(); });
+    _refresh_balance();
+}
+
+ShopPanel::~ShopPanel() = default;
+
+void ShopPanel::_build_header(QVBoxLayout* column) {
+    auto* header = GameWindow::add_row(column);
+    auto* title = new QLabel(qs(::tr("SHOP_TITLE")), this);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(KitFonts::font(InfoLabel::FONT_VALUE, TITLE_SIZE));
+    header->addWidget(title, 1);
+    header->addWidget(HelpButton::make("premium.shop", QSize(48, 48), this), 0, Qt::AlignTop);
+
+    _close = new KitButton(this);
+    _close->set_look(KitTheme::bare_look());
+    _close->setIcon(KitIcons::icon("cross"));
+    _close->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
+    _close->setIconSize(QSize(20, 20));
+    _close->setFixedSize(48, 48);
+    _close->setFocusPolicy(Qt::NoFocus);
+    connect(_close, &QAbstractButton::clicked, this, &ShopPanel::closed);
+    header->addWidget(_close, 0, Qt::AlignTop);
+}
+
+QHBoxLayout* ShopPanel::_pack_row(QVBoxLayout* column, const char* heading_key) {
+    QLabel* heading = GameWindow::add_label(column, HEADING_SIZE, UiColors::HINT);
+    heading->setText(qs(::tr(heading_key)));
+    return GameWindow::add_row(column, SPACING);
+}
+
+void ShopPanel::_refresh_balance() {
+    _balance->setText(qs(trf("SHOP_BALANCE", static_cast<long long>(_state.gold()),
+                             static_cast<long long>(_state.diamonds()))));
+}
+
+void ShopPanel::_take_gold(std::int64_t amount) {
+    _state.add_gold(amount);
+    Q_EMIT message(qs(trf("SHOP_GOT_GOLD", static_cast<long long>(amount))));
+}
+
+void ShopPanel::_take_diamonds(std::int64_t amount) {
+    _state.add_diamonds(amount);
+    Q_EMIT message(qs(trf("SHOP_GOT_DIAMONDS", static_cast<long long>(amount))));
+}

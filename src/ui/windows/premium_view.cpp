@@ -1,0 +1,40 @@
+#include "ui/windows/premium_view.h"
+
+#include <cmath>
+
+#include "core/game_state.h"
+#include "platform/translation.h"
+
+namespace {
+
+double rate_of(const Balance::ExchangeTier& tier) {
+    return static_cast<double>(tier.received) / static_cast<double>(tier.paid);
+}
+
+std::string with_bonus(std::string text, std::int64_t bonus) {
+    if (bonus > 0) text += "\n" + trf("EXCHANGE_BONUS", static_cast<long long>(bonus));
+    return text;
+}
+
+}  // namespace
+
+std::int64_t exchange_bonus(std::span<const Balance::ExchangeTier> tiers, std::size_t index) {
+    if (index >= tiers.size() || tiers[0].paid <= 0 || tiers[index].paid <= 0) return 0;
+    const double first = rate_of(tiers[0]);
+    if (!(first > 0.0)) return 0;
+    return static_cast<std::int64_t>(std::llround((rate_of(tiers[index]) / first - 1.0) * 100.0));
+}
+
+std::string gold_tier_text(const GameState& state, std::size_t index) {
+    const Balance::ExchangeTier& tier = Balance::GOLD_EXCHANGE_TIERS.at(index);
+    return with_bonus(trf("EXCHANGE_GOLD_PACK", static_cast<long long>(tier.paid),
+                          state.format_money(tier.received)),
+                      exchange_bonus(Balance::GOLD_EXCHANGE_TIERS, index));
+}
+
+std::string diamond_tier_text(std::size_t index) {
+    const Balance::ExchangeTier& tier = Balance::DIAMOND_EXCHANGE_TIERS.at(index);
+    return with_bonus(trf("EXCHANGE_DIAMOND_PACK", static_cast<long long>(tier.paid),
+                          static_cast<long long>(tier.received)),
+                      exchange_bonus(Balance::DIAMOND_EXCHANGE_TIERS, index));
+}

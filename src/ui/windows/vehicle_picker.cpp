@@ -1,0 +1,180 @@
+#include "ui/windows/vehicle_picker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/translation.h"
+#include "transit/transit_network.h"
+#include "transit/vehicle_models.h"
+#include "ui/kit/info_label.h"
+#include "ui/kit/kit_button.h"
+#include "ui/kit/kit_fonts.h"
+#include "ui/kit/popup_dialog.h"
+#include "ui/kit/scroll_style.h"
+#include "ui/kit/ui_colors.h"
+#include "ui/kit/vehicle_art.h"
+#include "ui/windows/fleet_widgets.h"
+#include "ui/windows/window_format.h"
+
+namespace {
+
+constexpr int ROW_GAP = 8;
+constexpr int NAME_SIZE = 17;
+constexpr int DETAILS_SIZE = 14;
+constexpr int DOT_SIZE = 22;
+constexpr int NONE_SIZE = 16;
+constexpr QSize ART_SIZE(110, 44);
+constexpr const char* NO_DEPOT = "\u2013";
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The row is one button: nothing inside it may take the press.
+template <class W>
+W* passive(W* widget) {
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return widget;
+}
+
+}  // namespace
+
+VehiclePicker::VehiclePicker(TransitNetwork* net, QWidget* parent) : GameWindow(parent), network(net) {
+    help_anchor = std::string("lines.vehicles");
+    ready();
+    hide();
+}
+
+VehiclePicker::~VehiclePicker() = default;
+
+void VehiclePicker::_build_content() {
+    _hint = add_label(content, DETAILS_SIZE, UiColors::HINT);
+    auto* inner = new QWidget();
+    _column = new QVBoxLayout(inner);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(ROW_GAP);
+    _column->setAlignment(Qt::AlignTop);
+    _list = vertical_list(inner);
+    _list->setMinimumHeight(LIST_HEIGHT);
+    content->addWidget(_list, 1);
+}
+
+void VehiclePicker::open_for(TransitLine* transit_line, std::string_view picker_mode) {
+    _line = network != nullptr && network->line_index(transit_line) >= 0 ? LineHandle(transit_line)
+                                                                          : LineHandle();
+    mode = std::string(picker_mode == MODE_REMOVE ? MODE_REMOVE : MODE_ADD);
+    _key.clear();
+    show();
+    refresh();
+}
+
+TransitLine* VehiclePicker::line() const { return _line.resolve(network); }
+
+std::vector<Bus*> VehiclePicker::candidates() const {
+    const TransitLine* shown = line();
+    if (shown == nullptr) return {};
+    return picker_candidates(*network, *shown, _adding());
+}
+
+void VehiclePicker::choose(int index) {
+    if (index < 0 || index >= static_cast<int>(_shown.size())) return;
+    TransitLine* shown = line();
+    Bus* bus = live_bus(_shown[static_cast<std::size_t>(index)], network);
+    // The rows are up to half a second old: the vehicle may have been sold,
+    // sent away or assigned elsewhere since.
+    if (shown != nullptr && bus != nullptr && still_pickable(*network, *bus, *shown, _adding())) {
+        if (_adding()) {
+            Q_EMIT assign_requested(bus, shown);
+        } else {
+            Q_EMIT unassign_requested(bus);
+        }
+    }
+    refresh();
+}
+
+void VehiclePicker::_refresh() {
+    const TransitLine* shown = line();
+    if (shown == nullptr) {
+        hide();
+        return;
+    }
+    title_label->setText(
+        qs(trf(_adding() ? "PICK_ADD_TITLE" : "PICK_REMOVE_TITLE", shown->display_name())));
+    set_text_color(title_label, RgbColor::hex(shown->color).lightened(0.35));
+    _hint->setText(qs(::tr(_adding() ? "PICK_ADD_HINT" : "PICK_REMOVE_HINT")));
+
+    const std::vector<Bus*> vehicles = candidates();
+    const std::string key = picker_key(mode, vehicles);
+    if (key == _key) return;
+    _key = key;
+    _rebuild_rows(vehicles);
+}
+
+void VehiclePicker::_rebuild_rows(const std::vector<Bus*>& vehicles) {
+    clear_layout(_column);
+    _rows.clear();
+    _shown.clear();
+    _empty = nullptr;
+    if (vehicles.empty()) {
+        _empty = add_label(_column, NONE_SIZE, UiColors::HINT);
+        _empty->setText(qs(::tr(_adding() ? "PICK_NONE_ADD" : "PICK_NONE_REMOVE")));
+        return;
+    }
+    for (const Bus* bus : vehicles) {
+        KitButton* row = _make_row(*bus, static_cast<int>(_rows.size()));
+        _column->addWidget(row);
+        _rows.push_back(row);
+        _shown.push_back(network->shared_bus(bus));
+    }
+}
+
+KitButton* VehiclePicker::_make_row(const Bus& bus, int index) {
+    auto* row = new KitButton();
+    row->setFixedHeight(ROW_HEIGHT);
+    row->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(12);
+
+    auto* art = passive(new VehicleArt());
+    art->set_model_id(bus.model_id);
+    art->setFixedSize(ART_SIZE);
+    layout->addWidget(art);
+
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    auto* name = passive(new QLabel());
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(KitFonts::font(InfoLabel::FONT_VALUE, NAME_SIZE));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    const QString full = qs(bus.full_name());
+    name->setText(QFontMetrics(name->font()).elidedText(full, Qt::ElideRight, 380));
+    texts->addWidget(name);
+    auto* details = passive(new InfoLabel(DETAILS_SIZE));
+    details->set_info(_details(bus));
+    texts->addWidget(details);
+    layout->addLayout(texts, 1);
+
+    auto* dot = new StateDot(DOT_SIZE);
+    dot->set_color(UiColors::mood_color(bus.condition));
+    layout->addWidget(dot);
+
+    ScrollStyle::button(row, _list, [this, index] { choose(index); });
+    return row;
+}
+
+std::string VehiclePicker::_details(const Bus& bus) const {
+    const double comfort = bus.model().comfort;
+    std::string text = trf("PICK_DETAILS", percent_text(bus.condition),
+                           static_cast<long long>(bus.capacity()),
+                           static_cast<long long>(std::llround(std::isfinite(comfort) ? comfort * 100.0 : 0.0)));
+    text += "\n";
+    if (_adding()) {
+        text += trf("PICK_DEPOT", bus.depot != nullptr ? bus.depot->display_name() : std::string(NO_DEPOT));
+    } else {
+        text += trf("PICK_RUNNING", static_cast<long long>(bus.passenger_count()),
+                    static_cast<long long>(bus.capacity()), percent_text(bus.satisfaction));
+    }
+    return text;
+}
