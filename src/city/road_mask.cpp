@@ -65,7 +65,7 @@ void RoadMask::stamp_capsule(Vec2 a, Vec2 b, double radius) {
 
 void RoadMask::stamp_network(const RoadNetwork& network) {
     for (const auto& edge : network.edges()) {
-        const double radius = RoadTypes::total_width(edge->road_type) / 2.0 + 1.0;
+        const double radius = RoadTypes::total_width(edge->road_type) / 2.0;
         const auto& line = edge->centerline;
         for (std::size_t i = 0; i + 1 < line.size(); ++i) stamp_capsule(line[i], line[i + 1], radius);
     }

@@ -18,8 +18,10 @@ public:
 
     // ceil(map size / 4) + 1 cells each way, all clear.
     void reset(Vec2 map_size);
-    // Every edge's full centre line as a capsule of half its total width + 1,
-    // every junction as a disc of its radius + 1.
+    // Every edge's full centre line as a capsule of half its total width,
+    // every junction as a disc of its radius + 1. A cell counts by its centre,
+    // so a point up to half a cell's diagonal beyond the surface may still
+    // read as road; lots keep their setback of 3 clear of that.
     void stamp_network(const RoadNetwork& network);
     // Marks the cells whose centre lies within `radius` of the segment a-b.
     void stamp_capsule(Vec2 a, Vec2 b, double radius);

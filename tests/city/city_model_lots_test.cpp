@@ -63,6 +63,21 @@ TEST(CityLotsTest, NoLotTouchesTheRoadOrAnotherLot) {
     }
 }
 
+// The road mask works in 4-pixel cells; a road lying on the cell grid must
+// get the same plots as one between grid lines, and none may reach onto the
+// road surface itself.
+TEST(CityLotsTest, ARoadOnTheMaskGridGetsFullRowsOffItsSurface) {
+    for (const double y : {300.0, 301.0, 302.0, 304.0}) {
+        CityModel city;
+        load(city, MapBuilder().road({{100, y}, {900, y}}, RoadTypes::STREET, "Main Street").zone(box(0, 0, 1000, 600)).build());
+        EXPECT_EQ(city.lots().size(), 4u * 19u) << "road at y " << y;
+        const double half = RoadTypes::total_width(RoadTypes::STREET) / 2.0;
+        for (const auto& lot : city.lots()) {
+            for (const Vec2& p : lot->corners()) EXPECT_GE(std::abs(p.y - y), half) << "lot " << lot->id << " y " << y;
+        }
+    }
+}
+
 struct TrimCase {
     double length;
     bool has_lots;

@@ -17,13 +17,13 @@ TEST(ShippedMapGoldenTest, CityIsExactlyAsRecorded) {
     expected.nodes = 115;
     expected.edges = 164;
     expected.lanes = 410;
-    expected.lots = 675;
+    expected.lots = 721;
     expected.districts = 29;
     expected.node_sum = 875580974782u;
     expected.edge_sum = 35618627160743761u;
     expected.lane_sum = 22552931757635u;
-    expected.lot_sum = 26132838644935u;
-    expected.district_sum = 9189509u;
+    expected.lot_sum = 31321259486351u;
+    expected.district_sum = 10055231u;
     EXPECT_EQ(fingerprint(s.city), expected);
 }
 

@@ -13,11 +13,9 @@ namespace {
 constexpr double DAY = 1440.0;
 
 // One street running east with shops west of x 300 and homes east of it.
-// The front row south of the street, in lot id order:
-//   0 shop (146) . 1 shop (219) . 2 shop (280) | 3 home (329) 4 home (372) . 5 home (439) 6 home
-//   (482)
-// 2, 3 and 4 adjoin (3 lies 49 px from 2 and 43 px from 4); 0, 1 and 5
-// stand too far from their neighbours. The second row behind lies 39 px
+// The front row south of the street, in lot id order, all adjoining:
+//   0 shop (110) 1 shop (159) 2 shop (208) 3 shop (257) | 4 home (306) 5 home (349) ... 8 home (478)
+// 4 lies 49 px from 3 and 43 px from 5. The second row behind lies 45 px
 // further from the street.
 std::unique_ptr<CityMapData> row_street_map() {
     return MapBuilder({800.0, 600.0})
@@ -53,13 +51,13 @@ protected:
 
 TEST_F(DepotUpgradeTest, TheLayoutIsTheOneTheTestsExpect) {
     ASSERT_GE(city->lots().size(), 7u);
-    EXPECT_NEAR(lot(3)->center.x - lot(2)->center.x, 49.0, 0.5);
-    EXPECT_NEAR(lot(4)->center.x - lot(3)->center.x, 43.0, 0.5);
-    EXPECT_NEAR(lot(2)->center.y, lot(3)->center.y + 3.0, 0.5);
+    EXPECT_NEAR(lot(4)->center.x - lot(3)->center.x, 49.0, 0.5);
+    EXPECT_NEAR(lot(5)->center.x - lot(4)->center.x, 43.0, 0.5);
+    EXPECT_NEAR(lot(3)->center.y, lot(4)->center.y + 3.0, 0.5);
 }
 
 TEST_F(DepotUpgradeTest, ARunningUpgradeIsReportedBeforeTheTopLevel) {
-    Depot& depot = depot_on(3, 3);
+    Depot& depot = depot_on(4, 3);
     depot.upgrade_level = 4;
     EXPECT_EQ(network->depot_upgrade_info(depot).reason, "MSG_DEPOT_UPGRADING");
     depot.upgrade_level = 0;
@@ -70,7 +68,7 @@ TEST_F(DepotUpgradeTest, ARunningUpgradeIsReportedBeforeTheTopLevel) {
 }
 
 TEST_F(DepotUpgradeTest, TheSecondLevelAnnexesNothing) {
-    Depot& depot = depot_on(3, 1);
+    Depot& depot = depot_on(4, 1);
     const DepotUpgradeInfo info = network->depot_upgrade_info(depot);
     EXPECT_TRUE(info.ok);
     EXPECT_EQ(info.reason, "");
@@ -84,23 +82,24 @@ TEST_F(DepotUpgradeTest, TheSecondLevelAnnexesNothing) {
 }
 
 TEST_F(DepotUpgradeTest, TheNeighbourNearerAlongTheRoadIsAnnexedFirst) {
-    Depot& depot = depot_on(3, 2);
+    Depot& depot = depot_on(4, 2);
     DepotUpgradeInfo info = network->depot_upgrade_info(depot);
     ASSERT_TRUE(info.ok) << info.reason;
     ASSERT_EQ(info.lots.size(), 1u);
-    EXPECT_EQ(info.lots[0], lot(4));
-    LotPrice price = network->lot_price(*lot(4));
+    EXPECT_EQ(info.lots[0], lot(5));
+    LotPrice price = network->lot_price(*lot(5));
     EXPECT_EQ(info.land, price.land);
     EXPECT_EQ(info.demolition, price.demolition);
     EXPECT_EQ(info.compensation, price.compensation);
     EXPECT_EQ(info.total, 150000 + price.land + price.demolition + price.compensation);
 
-    // With both lots held, the next one may adjoin either of them.
-    depot.annex_lot(lot(4));
+    // With both lots held, the next one may adjoin either of them: the home
+    // 43 px beyond the annexed one wins over the shop 49 px before the first.
+    depot.annex_lot(lot(5));
     depot.level = 3;
     info = network->depot_upgrade_info(depot);
     ASSERT_EQ(info.lots.size(), 1u);
-    EXPECT_EQ(info.lots[0], lot(2));
+    EXPECT_EQ(info.lots[0], lot(6));
 }
 
 TEST_F(DepotUpgradeTest, OnlyLotsOfTheSameRowAndOrientationAdjoin) {
@@ -111,18 +110,18 @@ TEST_F(DepotUpgradeTest, OnlyLotsOfTheSameRowAndOrientationAdjoin) {
         int expected;
     };
     const Case cases[] = {
-        {"same row", 0.0, false, 4},
-        {"slightly turned", 0.15, false, 4},
-        {"turned too far", 0.3, false, 2},
-        {"facing the other way", std::numbers::pi, false, 2},
-        {"another depot's ground", 0.0, true, 2},
+        {"same row", 0.0, false, 5},
+        {"slightly turned", 0.15, false, 5},
+        {"turned too far", 0.3, false, 3},
+        {"facing the other way", std::numbers::pi, false, 3},
+        {"another depot's ground", 0.0, true, 3},
     };
     for (const Case& c : cases) {
         start(row_street_map());
         state->money = 10'000'000;
-        Depot& depot = depot_on(3, 2);
-        lot(4)->rotation = c.rotation;
-        if (c.depot_ground) city->set_lot_depot(lot(4), true);
+        Depot& depot = depot_on(4, 2);
+        lot(5)->rotation = c.rotation;
+        if (c.depot_ground) city->set_lot_depot(lot(5), true);
         const DepotUpgradeInfo info = network->depot_upgrade_info(depot);
         ASSERT_EQ(info.lots.size(), 1u) << c.what;
         EXPECT_EQ(info.lots[0], lot(c.expected)) << c.what;
@@ -130,6 +129,8 @@ TEST_F(DepotUpgradeTest, OnlyLotsOfTheSameRowAndOrientationAdjoin) {
 }
 
 TEST_F(DepotUpgradeTest, NoAdjoiningLotMeansNoRoom) {
+    // The first lot of the row, with its only neighbour taken by another depot.
+    city->set_lot_depot(lot(1), true);
     Depot& depot = depot_on(0, 2);
     const DepotUpgradeInfo info = network->depot_upgrade_info(depot);
     EXPECT_FALSE(info.ok);
@@ -140,7 +141,7 @@ TEST_F(DepotUpgradeTest, NoAdjoiningLotMeansNoRoom) {
 }
 
 TEST_F(DepotUpgradeTest, ATooDearUpgradeKeepsItsFigures) {
-    Depot& depot = depot_on(3, 1);
+    Depot& depot = depot_on(4, 1);
     state->money = 79999;
     const DepotUpgradeInfo info = network->depot_upgrade_info(depot);
     EXPECT_FALSE(info.ok);
@@ -152,7 +153,7 @@ TEST_F(DepotUpgradeTest, ATooDearUpgradeKeepsItsFigures) {
 }
 
 TEST_F(DepotUpgradeTest, StartingAnnexesPaysAndTimesTheWorks) {
-    Depot& depot = depot_on(3, 2);
+    Depot& depot = depot_on(4, 2);
     depot.ready_at =
         state->game_minutes + 200.0;  // still being built: may be upgraded all the same
     const DepotUpgradeInfo info = network->depot_upgrade_info(depot);
@@ -162,8 +163,8 @@ TEST_F(DepotUpgradeTest, StartingAnnexesPaysAndTimesTheWorks) {
     EXPECT_EQ(state->money, money - info.total);
     EXPECT_EQ(state->current_month->get_amount(MonthRecord::CONSTRUCTION), info.total);
     ASSERT_EQ(depot.lots.size(), 2u);
-    EXPECT_EQ(depot.lots[1], lot(4));
-    EXPECT_EQ(lot(4)->zone, "D");
+    EXPECT_EQ(depot.lots[1], lot(5));
+    EXPECT_EQ(lot(5)->zone, "D");
     EXPECT_EQ(depot.level, 2);
     EXPECT_EQ(depot.upgrade_level, 3);
     EXPECT_DOUBLE_EQ(depot.upgrade_start, now);
@@ -173,7 +174,7 @@ TEST_F(DepotUpgradeTest, StartingAnnexesPaysAndTimesTheWorks) {
 }
 
 TEST_F(DepotUpgradeTest, TheUpgradeEndsWhenItsTimeIsUp) {
-    Depot& depot = depot_on(3, 1);
+    Depot& depot = depot_on(4, 1);
     ASSERT_TRUE(network->upgrade_depot(depot));
     int announced = 0;
     auto connection = network->depot_upgraded.connect([&](Depot* d) {
