@@ -14,27 +14,10 @@ namespace {
 // The ground around the map, where the camera can show beyond its edge.
 const QColor OUTSIDE_COLOR(0x23, 0x27, 0x2e);
 
-bool is_pointer_event(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::NativeGesture:
-        case QEvent::FocusOut:
-        case QEvent::WindowDeactivate:
-            return true;
-        default:
-            return false;
-    }
+// The camera's input, and losing focus, which clears its pointer state.
+bool is_pointer_event(const QEvent& event) {
+    return QtPointerAdapter::is_pointer_event(event) || event.type() == QEvent::FocusOut ||
+           event.type() == QEvent::WindowDeactivate;
 }
 
 }  // namespace
@@ -132,7 +115,7 @@ void MapWidget::resizeEvent(QResizeEvent* event) {
 }
 
 bool MapWidget::event(QEvent* event) {
-    if (is_pointer_event(event->type()) && _handle_pointer(*event)) return true;
+    if (is_pointer_event(*event) && _handle_pointer(*event)) return true;
     return QWidget::event(event);
 }
 

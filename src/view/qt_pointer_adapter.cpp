@@ -91,6 +91,27 @@ std::vector<PointerEvent> QtPointerAdapter::translate(const QEvent& event) {
     }
 }
 
+bool QtPointerAdapter::is_pointer_event(const QEvent& event) {
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::vector<PointerEvent> QtPointerAdapter::from_mouse(const QMouseEvent& event) {
     // A touch reaches the map as touch points; its mouse echo must not count again.
     if (event.source() != Qt::MouseEventNotSynthesized || is_touch_device(event.device())) return {};

@@ -23,6 +23,8 @@ public:
     // Any event the map widget receives; empty for events of no interest.
     std::vector<PointerEvent> translate(const QEvent& event);
 
+    // Mouse, wheel, touch, tablet and native gesture events: what the camera reads.
+    static bool is_pointer_event(const QEvent& event);
     static std::vector<PointerEvent> from_mouse(const QMouseEvent& event);
     // Fine-grained wheels send fractions of a notch: they are gathered until a
     // whole step is reached, so every step zooms by the same amount.

@@ -269,13 +269,8 @@ void HelpWindow::_build_header(QVBoxLayout* root) {
     connect(_back, &QAbstractButton::clicked, this, &HelpWindow::go_back);
     header->addWidget(_back);
 
-    _close = new KitButton(this);
-    _close->set_look(KitTheme::bare_look());
-    _close->setIcon(KitIcons::icon("cross"));
-    _close->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
+    _close = KitButton::make_close(this);
     _close->setIconSize(QSize(24, 24));
-    _close->setFixedSize(48, 48);
-    _close->setFocusPolicy(Qt::NoFocus);
     connect(_close, &QAbstractButton::clicked, this, &HelpWindow::closed);
     header->addWidget(_close);
     root->addLayout(header);

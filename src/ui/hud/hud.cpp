@@ -184,11 +184,8 @@ void Hud::_build_info_panel() {
         QSize(44, 44), _info_panel);
     help->setObjectName("InfoHelpButton");
     header->addWidget(help);
-    auto* close = new KitButton(_info_panel);
+    auto* close = KitButton::make_close(_info_panel);
     close->setObjectName("CloseButton");
-    close->set_look(KitTheme::bare_look());
-    close->setIcon(KitIcons::icon("cross"));
-    close->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
     close->setFixedSize(44, 44);
     connect(close, &KitButton::clicked, this, [this] { close_info(); });
     header->addWidget(close);

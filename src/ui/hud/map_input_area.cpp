@@ -1,5 +1,7 @@
 #include "ui/hud/map_input_area.h"
 
+#include "view/qt_pointer_adapter.h"
+
 #include <QEvent>
 
 MapInputArea::MapInputArea(QWidget* parent) : QWidget(parent) {
@@ -9,26 +11,7 @@ MapInputArea::MapInputArea(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
-bool MapInputArea::is_pointer_event(const QEvent& event) {
-    switch (event.type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::NativeGesture:
-            return true;
-        default:
-            return false;
-    }
-}
+bool MapInputArea::is_pointer_event(const QEvent& event) { return QtPointerAdapter::is_pointer_event(event); }
 
 void MapInputArea::host(QWidget* view) {
     if (view == nullptr || view == _view) return;

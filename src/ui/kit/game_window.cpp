@@ -75,13 +75,7 @@ void GameWindow::_build_header(QVBoxLayout* root) {
         _help = help;
     }
 
-    _close = new KitButton(this);
-    _close->set_look(KitTheme::bare_look());
-    _close->setIcon(KitIcons::icon("cross"));
-    _close->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
-    _close->setIconSize(QSize(20, 20));
-    _close->setFixedSize(48, 48);
-    _close->setFocusPolicy(Qt::NoFocus);
+    _close = KitButton::make_close(this);
     connect(_close, &QAbstractButton::clicked, this, &GameWindow::closed);
     header->addWidget(_close, 0, Qt::AlignTop);
     root->addLayout(header);

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_theme.h"
 
 namespace {
@@ -175,4 +176,15 @@ void KitButton::enterEvent(QEnterEvent* event) {
 void KitButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
     update();
+}
+
+KitButton* KitButton::make_close(QWidget* parent) {
+    auto* close = new KitButton(parent);
+    close->set_look(KitTheme::bare_look());
+    close->setIcon(KitIcons::icon("cross"));
+    close->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
+    close->setIconSize(QSize(20, 20));
+    close->setFixedSize(48, 48);
+    close->setFocusPolicy(Qt::NoFocus);
+    return close;
 }

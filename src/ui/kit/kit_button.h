@@ -29,6 +29,8 @@ public:
 
     explicit KitButton(QWidget* parent = nullptr);
     KitButton(const QString& text, QWidget* parent = nullptr);
+    // The bare cross in the corner of a window or dialog header.
+    static KitButton* make_close(QWidget* parent);
 
     void set_look(const ButtonLook& look);
     const ButtonLook& look() const { return _look; }

@@ -110,13 +110,7 @@ void PopupDialog::_build_header(QVBoxLayout* column) {
     _help->setVisible(!_help_anchor.empty());
     header->addWidget(_help, 0, Qt::AlignTop);
 
-    _close = new KitButton(_panel);
-    _close->set_look(KitTheme::bare_look());
-    _close->setIcon(KitIcons::icon("cross"));
-    _close->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
-    _close->setIconSize(QSize(20, 20));
-    _close->setFixedSize(48, 48);
-    _close->setFocusPolicy(Qt::NoFocus);
+    _close = KitButton::make_close(_panel);
     connect(_close, &QAbstractButton::clicked, this, &PopupDialog::close);
     header->addWidget(_close, 0, Qt::AlignTop);
     column->addLayout(header);

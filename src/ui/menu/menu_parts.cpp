@@ -26,16 +26,7 @@ void set_color(QLabel* label, RgbColor color) {
     label->setPalette(p);
 }
 
-KitButton* close_button(QWidget* parent) {
-    auto* button = new KitButton(parent);
-    button->set_look(KitTheme::bare_look());
-    button->setIcon(KitIcons::icon("cross"));
-    button->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(48, 48);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
+KitButton* close_button(QWidget* parent) { return KitButton::make_close(parent); }
 
 ButtonLook choice_look() {
     ButtonLook look = KitTheme::default_look();

@@ -81,13 +81,7 @@ void ShopPanel::_build_header(QVBoxLayout* column) {
     header->addWidget(title, 1);
     header->addWidget(HelpButton::make("premium.shop", QSize(48, 48), this), 0, Qt::AlignTop);
 
-    _close = new KitButton(this);
-    _close->set_look(KitTheme::bare_look());
-    _close->setIcon(KitIcons::icon("cross"));
-    _close->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
-    _close->setIconSize(QSize(20, 20));
-    _close->setFixedSize(48, 48);
-    _close->setFocusPolicy(Qt::NoFocus);
+    _close = KitButton::make_close(this);
     connect(_close, &QAbstractButton::clicked, this, &ShopPanel::closed);
     header->addWidget(_close, 0, Qt::AlignTop);
 }
