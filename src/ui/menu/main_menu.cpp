@@ -145,8 +145,14 @@ void MainMenu::_fit_page() {
     const int content = std::max(wrapped, _column->totalSizeHint().height()) + 16;
     const int frame = 2 * ScrollStyle::MARGIN;
     _scroll->setFixedWidth(inner + frame);
-    _scroll->setMaximumHeight(content + frame);  // the layout gives it up to this
-    _scroll->setMinimumHeight(std::min(content + frame, 160));
+    // The layout would share the height between the list and the spaces
+    // around it by their stretch, cutting a tall page short while room is
+    // left below; so the list takes what it needs of the height left under
+    // the title, and the spaces share the rest.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = height() - margins.top() - margins.bottom() - _logo->sizeHint().height() -
+                     _subtitle->sizeHint().height() - 3 * layout()->spacing();
+    _scroll->setFixedHeight(std::max(std::min(content + frame, room), std::min(content + frame, 160)));
 }
 
 void MainMenu::resizeEvent(QResizeEvent* event) {
