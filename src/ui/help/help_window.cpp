@@ -47,12 +47,7 @@ constexpr int SECTION_INDENT = 18;
 constexpr int SUBSECTION_INDENT = 32;
 constexpr int ICON_RENDER_SCALE = 2;
 
-BoxStyle window_box() {
-    BoxStyle box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, WINDOW_MARGIN);
-    box.border_width = 1.0;
-    box.border_color = KitTheme::PANEL_BORDER;
-    return box;
-}
+BoxStyle window_box() { return KitTheme::panel_box(WINDOW_MARGIN); }
 
 bool inside(const std::filesystem::path& file, std::string_view folder) {
     const std::filesystem::path root = FileRoots::asset(folder).lexically_normal();

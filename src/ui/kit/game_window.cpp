@@ -29,12 +29,7 @@ void set_text_colour(QLabel* label, RgbColor color) {
     label->setPalette(p);
 }
 
-BoxStyle window_box() {
-    BoxStyle box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, WINDOW_MARGIN);
-    box.border_width = 1.0;
-    box.border_color = KitTheme::PANEL_BORDER;
-    return box;
-}
+BoxStyle window_box() { return KitTheme::panel_box(WINDOW_MARGIN); }
 
 }  // namespace
 

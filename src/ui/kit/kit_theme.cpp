@@ -56,3 +56,10 @@ void KitTheme::apply_panel_theme(QWidget* widget) {
     widget->setPalette(palette);
     widget->setFont(KitFonts::font(TEXT_FONT, TEXT_SIZE));
 }
+
+BoxStyle KitTheme::panel_box(int margin, RgbColor fill) {
+    BoxStyle box = BoxStyle::flat(fill, PANEL_RADIUS, margin);
+    box.border_width = 1.0;
+    box.border_color = PANEL_BORDER;
+    return box;
+}

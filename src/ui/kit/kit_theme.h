@@ -21,6 +21,9 @@ public:
     static constexpr RgbColor DIMMER = {0.0, 0.0, 0.0, 0.55};
     static constexpr double PANEL_RADIUS = 16.0;
 
+    // A dark panel with the thin light border, its content inset by `margin`.
+    static BoxStyle panel_box(int margin, RgbColor fill = PANEL);
+
     // The plain raised button.
     static ButtonLook default_look();
     // "DangerButton" (cancel, destructive) and "ConfirmButton".

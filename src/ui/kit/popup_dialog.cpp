@@ -75,10 +75,7 @@ PopupDialog::PopupDialog(QWidget* screen, double width, int layer) : QWidget(scr
     // dimmer everywhere outside the panel.
     auto* centre = new QVBoxLayout(this);
     centre->setContentsMargins(16, 16, 16, 16);
-    BoxStyle panel_box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, PANEL_MARGIN);
-    panel_box.border_width = 1.0;
-    panel_box.border_color = KitTheme::PANEL_BORDER;
-    _panel = new KitPanel(panel_box, this);
+    _panel = new KitPanel(KitTheme::panel_box(PANEL_MARGIN), this);
     _panel->setMinimumWidth(static_cast<int>(width));
     _panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     centre->addWidget(_panel, 0, Qt::AlignCenter);

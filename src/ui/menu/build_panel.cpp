@@ -23,12 +23,7 @@ constexpr int MARGIN = 16;
 constexpr int BUTTON_HEIGHT = 56;
 constexpr int INFO_SIZE = 16;
 
-BoxStyle panel_box() {
-    BoxStyle box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, MARGIN);
-    box.border_width = 1.0;
-    box.border_color = KitTheme::PANEL_BORDER;
-    return box;
-}
+BoxStyle panel_box() { return KitTheme::panel_box(MARGIN); }
 
 }  // namespace
 

@@ -61,12 +61,7 @@ std::string mission_title(int index) {
     return format("%d. %s", index + 1, ::tr(Missions::LIST[static_cast<std::size_t>(index)].name));
 }
 
-BoxStyle page_box_style() {
-    BoxStyle box = BoxStyle::flat(PAGE_BOX, KitTheme::PANEL_RADIUS, PAGE_MARGIN);
-    box.border_width = 1.0;
-    box.border_color = KitTheme::PANEL_BORDER;
-    return box;
-}
+BoxStyle page_box_style() { return KitTheme::panel_box(PAGE_MARGIN, PAGE_BOX); }
 
 }  // namespace
 

@@ -24,12 +24,7 @@ constexpr int DEADLINE_SIZE = 14;
 constexpr int GOAL_SIZE = 16;
 constexpr int GOAL_STAR_SIZE = 22;
 
-BoxStyle panel_box() {
-    BoxStyle box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, MARGIN);
-    box.border_width = 1.0;
-    box.border_color = KitTheme::PANEL_BORDER;
-    return box;
-}
+BoxStyle panel_box() { return KitTheme::panel_box(MARGIN); }
 
 }  // namespace
 

@@ -22,12 +22,7 @@ constexpr int NAME_SIZE = 20;
 constexpr int BODY_SIZE = 17;
 constexpr int BUTTON_HEIGHT = 56;
 
-BoxStyle panel_box() {
-    BoxStyle box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, MARGIN);
-    box.border_width = 1.0;
-    box.border_color = KitTheme::PANEL_BORDER;
-    return box;
-}
+BoxStyle panel_box() { return KitTheme::panel_box(MARGIN); }
 
 const char* title_key(MissionResult::Verdict verdict) {
     switch (verdict) {

@@ -32,12 +32,7 @@ const QSize OFFER_TAB_SIZE(150, 44);
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
-BoxStyle panel_box() {
-    BoxStyle box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, MARGIN);
-    box.border_width = 1.0;
-    box.border_color = KitTheme::PANEL_BORDER;
-    return box;
-}
+BoxStyle panel_box() { return KitTheme::panel_box(MARGIN); }
 
 void set_pressed(KitButton* button, bool pressed) {
     const QSignalBlocker quiet(button);

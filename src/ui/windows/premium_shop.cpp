@@ -23,12 +23,7 @@ constexpr int MARGIN = 20;
 constexpr int SPACING = 12;
 constexpr int PACK_FONT_SIZE = 17;
 
-BoxStyle shop_box() {
-    BoxStyle box = BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, MARGIN);
-    box.border_width = 1.0;
-    box.border_color = KitTheme::PANEL_BORDER;
-    return box;
-}
+BoxStyle shop_box() { return KitTheme::panel_box(MARGIN); }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
