@@ -102,7 +102,7 @@ private:
                                             0xe53935, 0x8e24aa, 0x00acc1};
         for (int tries = 0; static_cast<int>(network.lines.size()) < count && tries < count * 10;
              ++tries) {
-            auto line = std::make_unique<TransitLine>(
+            auto line = std::make_shared<TransitLine>(
                 VehicleType::BUS, static_cast<std::int64_t>(network.lines.size() + 1));
             line->color = COLORS[network.lines.size() % 6];
             for (int k = 0; k < 6; ++k) {

@@ -1,16 +1,16 @@
 // Starts the game: the two process-wide services (the player profile and the
-// game state) and the main window.
+// game state) and the game's window, which opens on the main menu.
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QMainWindow>
 #include <QStandardPaths>
 
 #include "core/game_state.h"
 #include "core/profile.h"
+#include "game/main_window.h"
 #include "platform/file_roots.h"
 #include "platform/translation.h"
-#include "ui/map_widget.h"
+#include "ui/kit/frame_clock.h"
 #include "view/pen_input_filter.h"
 
 namespace {
@@ -37,12 +37,11 @@ int main(int argc, char** argv) {
     Profile profile(FileRoots::user_dir());
     GameState game_state(profile);
 
-    QMainWindow window;
-    window.setWindowTitle("Quelmora Transit");
-    window.resize(1280, 720);
-    auto* map = new MapWidget(game_state, FileRoots::asset_root());
-    if (!map->load_error().empty()) qWarning("%s", map->load_error().c_str());
-    window.setCentralWidget(map);
+    MainWindow window(game_state, profile, FileRoots::asset_root());
     window.show();
-    return app.exec();
+    // One beat for the whole interface: the game, toasts, repeat buttons.
+    FrameClock::shared().set_running(true);
+    const int status = app.exec();
+    FrameClock::shared().set_running(false);
+    return status;
 }

@@ -198,18 +198,14 @@ AssetValueHandle& AssetValueHandle::operator=(AssetValueHandle&& other) noexcept
 AssetValueHandle::~AssetValueHandle() { release(); }
 
 void AssetValueHandle::release() {
-    if (installed()) {
-        auto slot = _slot.lock();
-        slot->owner->asset_value = nullptr;
-        ++slot->generation;
-    }
+    if (installed()) _slot.lock()->owner->clear_asset_value();
     _slot.reset();
     _generation = 0;
 }
 
 bool AssetValueHandle::installed() const {
     auto slot = _slot.lock();
-    return slot && slot->generation == _generation && slot->owner->asset_value;
+    return slot && slot->generation == _generation && slot->owner->has_asset_value();
 }
 
 // ---- Banking: lifecycle ----------------------------------------------------
@@ -239,17 +235,17 @@ void Banking::advance_day() {
 }
 
 AssetValueHandle Banking::install_asset_value(std::function<std::int64_t()> fn) {
-    asset_value = std::move(fn);
+    _asset_value = std::move(fn);
     ++_asset_slot->generation;
     return AssetValueHandle(_asset_slot, _asset_slot->generation);
 }
 
 void Banking::clear_asset_value() {
-    asset_value = nullptr;
+    _asset_value = nullptr;
     ++_asset_slot->generation;
 }
 
-std::int64_t Banking::_asset_value() const { return asset_value ? asset_value() : 0; }
+std::int64_t Banking::asset_value() const { return _asset_value ? _asset_value() : 0; }
 
 std::int64_t Banking::_loan_max() const {
     const auto index = static_cast<std::size_t>(std::clamp<std::int64_t>(_state.difficulty, 0, 2));
@@ -376,7 +372,7 @@ double Banking::risk_total() const {
 
 // Saturating: a valuation or a loaded sum near the integer limits must not wrap around.
 std::int64_t Banking::company_value() const {
-    return saturating_add(saturating_add(_state.money, _asset_value()), -total_balance());
+    return saturating_add(saturating_add(_state.money, asset_value()), -total_balance());
 }
 
 std::int64_t Banking::credit_limit() const {

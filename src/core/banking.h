@@ -135,9 +135,6 @@ public:
 
     std::vector<LoanOffer> offers;
     std::vector<Loan> loans;
-    // The company's asset value; absent counts as 0. Prefer install_asset_value,
-    // whose handle removes the valuation when its owner goes away.
-    std::function<std::int64_t()> asset_value;
     Rng rng;
     std::vector<std::int64_t> _negative_days;  // 1 when the money was below zero at a day's turn
     std::vector<std::int64_t> _late_days;      // day numbers of late instalments
@@ -151,8 +148,13 @@ public:
     void reset();
     void advance_day();
 
+    // The only way in for the company's asset valuation: the handle removes it
+    // when its owner goes away, so the banks never call into a torn-down network.
     [[nodiscard]] AssetValueHandle install_asset_value(std::function<std::int64_t()> fn);
     void clear_asset_value();
+    bool has_asset_value() const { return static_cast<bool>(_asset_value); }
+    // The installed valuation's figure; 0 while none is installed.
+    std::int64_t asset_value() const;
 
     // Offers, risk and limits
     static double economy_score(double growth);
@@ -188,8 +190,8 @@ public:
 private:
     GameState& _state;
     std::shared_ptr<AssetValueHandle::Slot> _asset_slot;
+    std::function<std::int64_t()> _asset_value;
 
-    std::int64_t _asset_value() const;
     std::int64_t _loan_max() const;
     std::int64_t _draw_id();
     void _add_bank_offers(std::size_t bank_index, double score, std::int64_t limit);

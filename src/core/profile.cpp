@@ -1,11 +1,11 @@
 #include "core/profile.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 #include "core/balance.h"
 #include "core/missions_table.h"
+#include "platform/calendar.h"
 #include "platform/file_io.h"
 #include "platform/file_roots.h"
 #include "platform/json_fields.h"
@@ -58,16 +58,17 @@ void Profile::_apply(const Json& data) {
 
 void Profile::_replace_damaged(const std::filesystem::path& path) {
     // Keep the damaged file: its stars may still be mended by hand.
-    std::error_code error;
-    std::filesystem::rename(path, file_path(DAMAGED_FILE), error);
-    if (error) {
+    std::string error;
+    const std::filesystem::path aside = set_file_aside(path, DAMAGED_TAG, local_date_now(), &error);
+    if (aside.empty()) {
         _read_failed = true;
         gold = Balance::START_GOLD;
         diamonds = Balance::START_DIAMONDS;
-        log_warning(format("Nem sikerült félretenni a sérült profilt: %s (%s)", path.string(), error.message()));
+        log_warning(
+            format("Nem sikerült félretenni a sérült profilt: %s (%s)", path.string(), error));
         return;
     }
-    log_warning(format("Sérült profil, félretéve: %s", file_path(DAMAGED_FILE).string()));
+    log_warning(format("Sérült profil, félretéve: %s", aside.string()));
     _start_new_profile();
 }
 

@@ -17,9 +17,10 @@
 class Profile {
 public:
     static constexpr std::string_view PROFILE_FILE = "profile.json";
-    // A damaged profile is moved aside under this name before a new one is written,
-    // so the player's stars can still be recovered by hand.
-    static constexpr std::string_view DAMAGED_FILE = "profile.json.bad";
+    // A damaged profile is moved aside under a dated name with this tag
+    // ("profile.json.bad-20261231-142501") before a new one is written, so the
+    // player's stars can still be recovered by hand, however often it happens.
+    static constexpr std::string_view DAMAGED_TAG = "bad";
     static constexpr std::int64_t MAX_STARS = 3;
 
     // After every load and after every wallet change.

@@ -50,6 +50,20 @@ void SaveGame::remove(std::string_view slot) {
     std::filesystem::remove(file, error);
 }
 
+bool SaveGame::set_aside(std::string_view slot) {
+    if (!exists(slot)) return false;
+    const std::filesystem::path file = path(slot);
+    std::string error;
+    const std::filesystem::path aside =
+        set_file_aside(file, "unreadable", local_date_now(), &error);
+    if (aside.empty()) {
+        log_warning(format("Nem sikerült félretenni a mentést: %s (%s)", file.string(), error));
+        return false;
+    }
+    log_warning(format("Olvashatatlan mentés, félretéve: %s", aside.string()));
+    return true;
+}
+
 static Json describe_game(const GameState& state) {
     Json meta = Json::object();
     meta["saved_at"] = unix_now();

@@ -31,6 +31,12 @@ public:
     static bool exists(std::string_view slot);
     // Removes the slot's file when it exists.
     static void remove(std::string_view slot);
+    // Moves the slot's file aside under a name carrying the date and time
+    // ("save_auto.json.unreadable-20261231-142501", with a counter when that
+    // is taken), never over a copy set aside before, so a save this game
+    // cannot read survives the next write of the slot. False when the slot has
+    // no file or it could not be moved (with a warning).
+    static bool set_aside(std::string_view slot);
 
     // The save record of the running game.
     static Json capture(SaveContext& game);

@@ -46,12 +46,9 @@ Json Game::_read_requested_save(const StartRequest& request) {
     // morning's autosave of the new game; keeping it aside leaves it to a
     // newer version of the game.
     if (saved.empty() && request.slot == SaveGame::AUTOSAVE && SaveGame::exists(request.slot)) {
-        const std::filesystem::path file = SaveGame::path(request.slot);
-        std::filesystem::path kept = file;
-        kept += ".unreadable";
-        std::error_code error;
-        std::filesystem::rename(file, kept, error);
-        if (error) log_warning("Nem sikerült félretenni: " + file.string());
+        if (!SaveGame::set_aside(request.slot)) {
+            log_warning("Nem sikerült félretenni: " + SaveGame::path(request.slot).string());
+        }
     }
     return saved;
 }
@@ -111,49 +108,50 @@ void Game::_restore_view(const Rect2& world_rect, SavedView view) {
 
 void Game::_connect_hud_commands() {
     auto& c = _connections;
+    HudCommands& hud = _hud.commands();
     c.push_back(
-        _hud.map_input.connect([this](const PointerEvent& e) { _camera.handle_map_input(e); }));
-    c.push_back(_hud.build_chosen.connect([this](const std::string& id) { _on_build_chosen(id); }));
-    c.push_back(_hud.build_confirmed.connect([this] { _on_build_confirmed(); }));
-    c.push_back(_hud.build_closed.connect([this] { _on_build_closed(); }));
+        hud.map_input.connect([this](const PointerEvent& e) { _camera.handle_map_input(e); }));
+    c.push_back(hud.build_chosen.connect([this](const std::string& id) { _on_build_chosen(id); }));
+    c.push_back(hud.build_confirmed.connect([this] { _on_build_confirmed(); }));
+    c.push_back(hud.build_closed.connect([this] { _on_build_closed(); }));
     c.push_back(
-        _hud.vehicle_maintenance_pressed.connect([this](Bus* b) { _on_vehicle_maintenance(b); }));
-    c.push_back(_hud.vehicle_unassign_pressed.connect([this](Bus* b) { _on_vehicle_unassign(b); }));
-    c.push_back(_hud.vehicle_assign_pressed.connect(
+        hud.vehicle_maintenance_pressed.connect([this](Bus* b) { _on_vehicle_maintenance(b); }));
+    c.push_back(hud.vehicle_unassign_pressed.connect([this](Bus* b) { _on_vehicle_unassign(b); }));
+    c.push_back(hud.vehicle_assign_pressed.connect(
         [this](Bus* b, TransitLine* l) { _on_vehicle_assign(b, l); }));
-    c.push_back(_hud.vehicle_sell_pressed.connect([this](Bus* b) { _on_vehicle_sell(b); }));
-    c.push_back(_hud.depot_buy_pressed.connect(
+    c.push_back(hud.vehicle_sell_pressed.connect([this](Bus* b) { _on_vehicle_sell(b); }));
+    c.push_back(hud.depot_buy_pressed.connect(
         [this](Depot* d, const std::string& model) { _on_depot_buy(d, model); }));
-    c.push_back(_hud.depot_mechanics_changed.connect(
+    c.push_back(hud.depot_mechanics_changed.connect(
         [this](Depot* d, std::int64_t step) { _on_depot_mechanics(d, step); }));
-    c.push_back(_hud.depot_upgrade_pressed.connect([this](Depot* d) { _on_depot_upgrade(d); }));
-    c.push_back(_hud.depot_info_requested.connect([this](Depot* d) { _on_depot_info(d); }));
-    c.push_back(_hud.delete_depot_pressed.connect([this](Depot* d) { _delete_depot(d); }));
-    c.push_back(_hud.delete_line_pressed.connect([this](TransitLine* l) { _on_delete_line(l); }));
-    c.push_back(_hud.delete_stop_pressed.connect([this](Stop* s) { _on_delete_stop(s); }));
-    c.push_back(_hud.rename_line_requested.connect(
+    c.push_back(hud.depot_upgrade_pressed.connect([this](Depot* d) { _on_depot_upgrade(d); }));
+    c.push_back(hud.depot_info_requested.connect([this](Depot* d) { _on_depot_info(d); }));
+    c.push_back(hud.delete_depot_pressed.connect([this](Depot* d) { _delete_depot(d); }));
+    c.push_back(hud.delete_line_pressed.connect([this](TransitLine* l) { _on_delete_line(l); }));
+    c.push_back(hud.delete_stop_pressed.connect([this](Stop* s) { _on_delete_stop(s); }));
+    c.push_back(hud.rename_line_requested.connect(
         [this](TransitLine* l, const std::string& name) { _on_rename_line(l, name); }));
-    c.push_back(_hud.edit_route_pressed.connect([this](TransitLine* l) { _on_edit_route(l); }));
-    c.push_back(_hud.line_spacing_toggled.connect(
+    c.push_back(hud.edit_route_pressed.connect([this](TransitLine* l) { _on_edit_route(l); }));
+    c.push_back(hud.line_spacing_toggled.connect(
         [this](TransitLine* l, bool on) { _on_spacing_toggled(l, on); }));
-    c.push_back(_hud.line_info_requested.connect([this](TransitLine* l) { _on_line_info(l); }));
-    c.push_back(_hud.upgrade_stop_pressed.connect([this](Stop* s) { _on_upgrade_stop(s); }));
-    c.push_back(_hud.speed_up_pressed.connect(
+    c.push_back(hud.line_info_requested.connect([this](TransitLine* l) { _on_line_info(l); }));
+    c.push_back(hud.upgrade_stop_pressed.connect([this](Stop* s) { _on_upgrade_stop(s); }));
+    c.push_back(hud.speed_up_pressed.connect(
         [this](Stop* s, bool diamonds) { _on_speed_up(s, diamonds); }));
-    c.push_back(_hud.info_closed.connect([this] { select(Selection::none()); }));
-    c.push_back(_hud.infra_tab_chosen.connect([this](Infrastructure::Kind kind) {
+    c.push_back(hud.info_closed.connect([this] { select(Selection::none()); }));
+    c.push_back(hud.infra_tab_chosen.connect([this](Infrastructure::Kind kind) {
         set_tool(Tool::BUILD_INFRA, static_cast<int>(kind));
     }));
-    c.push_back(_hud.track_choice_chosen.connect(
+    c.push_back(hud.track_choice_chosen.connect(
         [this](Infrastructure::TrackChoice choice) { _track_choice_chosen(choice); }));
     c.push_back(
-        _hud.infra_demolish_chosen.connect([this](bool on) { _infra_demolish_chosen(on); }));
+        hud.infra_demolish_chosen.connect([this](bool on) { _infra_demolish_chosen(on); }));
     c.push_back(
-        _hud.save_slot_pressed.connect([this](const std::string& slot) { save_to_slot(slot); }));
+        hud.save_slot_pressed.connect([this](const std::string& slot) { save_to_slot(slot); }));
     c.push_back(
-        _hud.load_slot_pressed.connect([this](const std::string& slot) { load_slot(slot); }));
-    c.push_back(_hud.main_menu_pressed.connect([this] { leave_to_main_menu(); }));
-    c.push_back(_hud.restart_mission_pressed.connect([this] { restart_mission(); }));
+        hud.load_slot_pressed.connect([this](const std::string& slot) { load_slot(slot); }));
+    c.push_back(hud.main_menu_pressed.connect([this] { leave_to_main_menu(); }));
+    c.push_back(hud.restart_mission_pressed.connect([this] { restart_mission(); }));
 }
 
 void Game::_connect_camera() {
@@ -262,11 +260,16 @@ void Game::save_to_slot(std::string_view slot) {
 
 void Game::load_slot(std::string_view slot) {
     if (!_ready || _leaving) return;
+    // A file this game cannot read would only give a new free game in place
+    // of the one being played, so it is refused before anything is asked.
     const std::string name(slot);
+    if (SaveGame::read(name).empty()) {
+        _toast(tr("MSG_LOAD_FAILED"), true);
+        return;
+    }
     _hud.show_confirm(trf("CONFIRM_LOAD", SaveGame::describe(slot, _state)), [this, name] {
         if (_leaving) return;
-        // A file this game cannot read would only give a new free game in
-        // place of the one being played; the player stays in it instead.
+        // The file may have gone or changed while the question was open.
         if (SaveGame::read(name).empty()) {
             _toast(tr("MSG_LOAD_FAILED"), true);
             return;

@@ -166,16 +166,18 @@ protected:
     std::optional<StopCandidate> _stop_candidate;     // only a candidate that carries a stop
     std::optional<DepotCandidate> _depot_candidate;   // only a candidate that carries a depot
     std::vector<std::weak_ptr<Stop>> _pending_stops;  // of the line being drawn
-    TransitLine* _edited_line = nullptr;              // not owned; see edited_line()
+    std::weak_ptr<TransitLine> _edited_line;          // see edited_line()
     std::optional<Vec2> _grab_point;                  // where the current route drag began
 
     // Map pixels for a pick distance in screen pixels at the current zoom.
     double _pick(double screen_pixels) const;
     std::shared_ptr<Depot> _shared_depot(const Depot* depot) const;
-    bool _line_exists(const TransitLine* line) const;
+    // The line behind the handle while the network still lists it (a deleted
+    // line lingers in the graveyard until the next frame); none otherwise.
+    std::shared_ptr<TransitLine> _live_line(const std::weak_ptr<TransitLine>& handle) const;
     void _cancel_stop_preview();
     void _cancel_depot_preview();
-    void _start_route_edit(TransitLine* line);
+    void _start_route_edit(const std::shared_ptr<TransitLine>& line);
     void _finish_route_edit();
     bool _can_grab_route(Vec2 point);
     void _toast(const std::string& message, bool important = false) {
@@ -235,6 +237,7 @@ private:
     void _on_depot_mechanics(Depot* depot, std::int64_t step);
     void _on_depot_upgrade(Depot* depot);
     void _on_delete_line(TransitLine* line);
+    void _delete_line(const std::weak_ptr<TransitLine>& target);
     void _on_delete_stop(Stop* stop);
     void _delete_stop(const std::weak_ptr<Stop>& target);
     void _on_rename_line(TransitLine* line, const std::string& name);

@@ -46,9 +46,10 @@ void Game::_on_vehicle_unassign(Bus* bus) {
 void Game::_on_vehicle_assign(Bus* bus, TransitLine* line) {
     TransitNetwork& net = _world.network();
     std::shared_ptr<Bus> vehicle = net.shared_bus(bus);
-    if (!vehicle || !_line_exists(line)) return;
+    std::shared_ptr<TransitLine> target = net.shared_line(line);
+    if (!vehicle || !target) return;
     const std::int64_t drivers_before = net.staff.count;
-    const bool done = net.assign_to_line(*vehicle, *line);
+    const bool done = net.assign_to_line(*vehicle, *target);
     const std::int64_t hired = std::max<std::int64_t>(net.staff.count - drivers_before, 0);
     refresh_selection();
     if (done) _toast(trf("MSG_VEHICLE_ASSIGNED", vehicle->display_name(), hired));
@@ -126,32 +127,44 @@ void Game::_on_depot_info(Depot* depot) { select(Selection::of_depot(_shared_dep
 // ---- Lines ----
 
 void Game::_on_delete_line(TransitLine* line) {
-    if (!_line_exists(line)) return;
-    const auto vehicles = static_cast<std::int64_t>(_world.network().line_vehicles(*line).size());
-    _hud.show_confirm(trf("CONFIRM_DELETE_LINE", line->display_name(), vehicles), [this, line] {
-        if (!_line_exists(line)) return;
-        select(Selection::none());
-        _world.network().remove_line(line);
-        _toast(tr("MSG_LINE_REMOVED"));
-    });
+    std::shared_ptr<TransitLine> target = _world.network().shared_line(line);
+    if (!target) return;
+    const auto vehicles = static_cast<std::int64_t>(_world.network().line_vehicles(*target).size());
+    std::weak_ptr<TransitLine> weak = target;
+    _hud.show_confirm(trf("CONFIRM_DELETE_LINE", target->display_name(), vehicles),
+                      [this, weak] { _delete_line(weak); });
+}
+
+void Game::_delete_line(const std::weak_ptr<TransitLine>& weak) {
+    // The answer comes later; the line may have gone meanwhile, and a new one
+    // may stand where it was.
+    std::shared_ptr<TransitLine> line = _live_line(weak);
+    if (!line) return;
+    select(Selection::none());
+    _world.network().remove_line(line.get());
+    _toast(tr("MSG_LINE_REMOVED"));
 }
 
 void Game::_on_rename_line(TransitLine* line, const std::string& name) {
-    if (!_line_exists(line)) return;
-    line->rename(name);
-    select(Selection::of_line(line));
+    std::shared_ptr<TransitLine> target = _world.network().shared_line(line);
+    if (!target) return;
+    target->rename(name);
+    select(Selection::of_line(target));
 }
 
 void Game::_on_spacing_toggled(TransitLine* line, bool on) {
-    if (!_line_exists(line)) return;
-    line->spacing_hold = on;
-    _toast(trf(on ? "MSG_SPACING_ON" : "MSG_SPACING_OFF", line->display_name()));
+    std::shared_ptr<TransitLine> target = _world.network().shared_line(line);
+    if (!target) return;
+    target->spacing_hold = on;
+    _toast(trf(on ? "MSG_SPACING_ON" : "MSG_SPACING_OFF", target->display_name()));
 }
 
-void Game::_on_edit_route(TransitLine* line) { _start_route_edit(line); }
+void Game::_on_edit_route(TransitLine* line) {
+    _start_route_edit(_world.network().shared_line(line));
+}
 
 void Game::_on_line_info(TransitLine* line) {
-    select(_line_exists(line) ? Selection::of_line(line) : Selection::none());
+    select(Selection::of_line(_world.network().shared_line(line)));
 }
 
 // ---- Stops ----

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "game/map_tool.h"
+#include "ui/hud/hud_commands.h"
 #include "platform/geometry.h"
 #include "platform/json_fields.h"
 #include "platform/signal.h"
@@ -46,35 +47,8 @@ public:
     virtual ~GameHud() = default;
 
     // ---- Command signals ----
-    Signal<PointerEvent> map_input;
-    Signal<std::string> build_chosen;  // build id
-    Signal<> build_confirmed;
-    Signal<> build_closed;
-    Signal<Bus*> vehicle_maintenance_pressed;
-    Signal<Bus*> vehicle_unassign_pressed;
-    Signal<Bus*, TransitLine*> vehicle_assign_pressed;
-    Signal<Bus*> vehicle_sell_pressed;
-    Signal<Depot*, std::string> depot_buy_pressed;         // model id
-    Signal<Depot*, std::int64_t> depot_mechanics_changed;  // +1 or -1
-    Signal<Depot*> depot_upgrade_pressed;
-    Signal<Depot*> depot_info_requested;
-    Signal<Depot*> delete_depot_pressed;
-    Signal<TransitLine*> delete_line_pressed;
-    Signal<Stop*> delete_stop_pressed;
-    Signal<TransitLine*, std::string> rename_line_requested;
-    Signal<TransitLine*> edit_route_pressed;
-    Signal<TransitLine*, bool> line_spacing_toggled;
-    Signal<TransitLine*> line_info_requested;
-    Signal<Stop*> upgrade_stop_pressed;
-    Signal<Stop*, bool> speed_up_pressed;  // true: pay with diamonds
-    Signal<> info_closed;
-    Signal<Infrastructure::Kind> infra_tab_chosen;
-    Signal<Infrastructure::TrackChoice> track_choice_chosen;
-    Signal<bool> infra_demolish_chosen;  // true: removal mode
-    Signal<std::string> save_slot_pressed;
-    Signal<std::string> load_slot_pressed;
-    Signal<> main_menu_pressed;
-    Signal<> restart_mission_pressed;
+    // What the player asked for; declared once, by the HUD.
+    virtual HudCommands& commands() = 0;
 
     // ---- Set-up ----
     virtual void setup(TransitNetwork& network) = 0;

@@ -48,13 +48,13 @@ std::shared_ptr<Depot> Game::_shared_depot(const Depot* depot) const {
     return nullptr;
 }
 
-bool Game::_line_exists(const TransitLine* line) const {
-    return line != nullptr && _world.network().line_index(line) >= 0;
+std::shared_ptr<TransitLine> Game::_live_line(const std::weak_ptr<TransitLine>& handle) const {
+    std::shared_ptr<TransitLine> line = handle.lock();
+    if (!line || _world.network().line_index(line.get()) < 0) return nullptr;
+    return line;
 }
 
-TransitLine* Game::edited_line() const {
-    return _line_exists(_edited_line) ? _edited_line : nullptr;
-}
+TransitLine* Game::edited_line() const { return _live_line(_edited_line).get(); }
 
 // ---- Switching tools ----
 
@@ -79,7 +79,7 @@ void Game::_leave_tool(Tool next) {
     _cancel_depot_preview();
     _building = {};
     if (TransitLine* line = edited_line()) line->set_editing(false);
-    _edited_line = nullptr;
+    _edited_line.reset();
     _grab_point.reset();
     // Removal mode belongs to one stay in the track tool: leaving it, or
     // coming in from another tool, starts in build mode; a tab switch keeps it.
@@ -182,8 +182,8 @@ void Game::_cancel_depot_preview() {
     _world.network().clear_depot_preview();
 }
 
-void Game::_start_route_edit(TransitLine* line) {
-    if (!_line_exists(line)) return;
+void Game::_start_route_edit(const std::shared_ptr<TransitLine>& line) {
+    if (!line) return;
     set_tool(Tool::EDIT_ROUTE);
     _edited_line = line;
     line->set_editing(true);
@@ -192,9 +192,9 @@ void Game::_start_route_edit(TransitLine* line) {
 }
 
 void Game::_finish_route_edit() {
-    TransitLine* line = edited_line();
+    const std::shared_ptr<TransitLine> line = _live_line(_edited_line);
     set_tool(Tool::BROWSE);
-    if (line != nullptr) select(Selection::of_line(line));
+    if (line) select(Selection::of_line(line));
 }
 
 bool Game::_can_grab_route(Vec2 point) {
@@ -253,12 +253,12 @@ void Game::_browse_pick(Vec2 point) {
     // A vehicle in traffic stands for its line; one heading home without a
     // line leaves the tap to what lies beneath.
     Bus* running = net.find_bus_at(point, _pick(BUS_PICK_DISTANCE));
-    if (running != nullptr && _line_exists(running->line)) {
-        select(Selection::of_line(running->line));
+    if (running != nullptr && running->line != nullptr) {
+        select(Selection::of_line(net.shared_line(running->line)));
         return;
     }
     if (TransitLine* line = net.find_line_at(point, _pick(LINE_PICK_DISTANCE))) {
-        select(Selection::of_line(line));
+        select(Selection::of_line(net.shared_line(line)));
         return;
     }
     select(Selection::of_district(_world.city().district_at(point)));
@@ -269,10 +269,10 @@ void Game::_browse_pick(Vec2 point) {
 void Game::_unmark_selection() {
     switch (_selection.kind) {
         case Selection::Kind::LINE:
-            if (_line_exists(_selection.line)) _selection.line->set_selected(false);
+            if (auto line = _selection.line.lock()) line->set_selected(false);
             break;
         case Selection::Kind::VEHICLE:
-            if (auto bus = _selection.vehicle.lock(); bus && _line_exists(bus->line))
+            if (auto bus = _selection.vehicle.lock(); bus && bus->line != nullptr)
                 bus->line->set_selected(false);
             break;
         case Selection::Kind::STOP:
@@ -306,10 +306,12 @@ void Game::select(const Selection& target) {
     // A target gone since it was picked selects nothing.
     if (!_selection_exists()) _selection = Selection::none();
 
-    TransitLine* shown = nullptr;
+    std::shared_ptr<TransitLine> line = _selection.line.lock();
     std::shared_ptr<Bus> vehicle = _selection.vehicle.lock();
-    if (_selection.kind == Selection::Kind::LINE) shown = _selection.line;
-    if (vehicle && _line_exists(vehicle->line)) shown = vehicle->line;
+    TransitLine* shown = line.get();
+    // A deleted line leaves its vehicles as spares, so a vehicle's line, when
+    // it has one, is always one the network still runs.
+    if (vehicle && vehicle->line != nullptr) shown = vehicle->line;
     _highlight_line_stops(shown);
     if (_bubbles) _bubbles->show_line(shown, vehicle.get());
     _show_selection_sheet();
@@ -317,13 +319,15 @@ void Game::select(const Selection& target) {
 
 void Game::_show_selection_sheet() {
     switch (_selection.kind) {
-        case Selection::Kind::LINE:
-            _selection.line->set_selected(true);
-            _hud.show_line_info(*_selection.line);
+        case Selection::Kind::LINE: {
+            std::shared_ptr<TransitLine> line = _selection.line.lock();
+            line->set_selected(true);
+            _hud.show_line_info(*line);
             break;
+        }
         case Selection::Kind::VEHICLE: {
             std::shared_ptr<Bus> bus = _selection.vehicle.lock();
-            if (_line_exists(bus->line)) bus->line->set_selected(true);
+            if (bus->line != nullptr) bus->line->set_selected(true);
             _hud.show_vehicle_info(*bus);
             break;
         }
@@ -350,13 +354,13 @@ void Game::_show_selection_sheet() {
 }
 
 // Whether the selected object is still part of the game: a weak hold that
-// still locks is not enough, since a sold vehicle or a demolished stop can be
-// kept alive a little longer by whoever still draws it.
+// still locks is not enough, since a deleted line, a sold vehicle or a
+// demolished stop can be kept alive a little longer by whoever still draws it.
 bool Game::_selection_exists() const {
     const TransitNetwork& net = _world.network();
     switch (_selection.kind) {
         case Selection::Kind::LINE:
-            return _line_exists(_selection.line);
+            return _live_line(_selection.line) != nullptr;
         case Selection::Kind::VEHICLE: {
             auto bus = _selection.vehicle.lock();
             return bus && net.bus_index(bus.get()) >= 0;

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-Selection Selection::of_line(TransitLine* target) {
+Selection Selection::of_line(std::weak_ptr<TransitLine> target) {
     Selection s;
-    if (target == nullptr) return s;
+    if (target.expired()) return s;
     s.kind = Kind::LINE;
-    s.line = target;
+    s.line = std::move(target);
     return s;
 }
 

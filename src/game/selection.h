@@ -1,9 +1,8 @@
 #pragma once
 
 // What the player has picked on the map: a line, a vehicle, a stop, a depot,
-// a district or nothing. Vehicles, stops and depots are held weakly, so one
-// that was sold or demolished since simply reads as gone; lines belong to the
-// network outright and are checked by identity against its list.
+// a district or nothing. Lines, vehicles, stops and depots are held weakly,
+// so one that was deleted, sold or demolished since simply reads as gone.
 
 #include <memory>
 
@@ -17,14 +16,14 @@ struct Selection {
     enum class Kind { NONE, LINE, VEHICLE, STOP, DEPOT, DISTRICT };
 
     Kind kind = Kind::NONE;
-    TransitLine* line = nullptr;  // not owned
+    std::weak_ptr<TransitLine> line;
     std::weak_ptr<Bus> vehicle;
     std::weak_ptr<Stop> stop;
     std::weak_ptr<Depot> depot;
     District* district = nullptr;  // not owned; the city keeps its districts for the whole scene
 
     static Selection none() { return {}; }
-    static Selection of_line(TransitLine* target);
+    static Selection of_line(std::weak_ptr<TransitLine> target);
     static Selection of_vehicle(std::weak_ptr<Bus> target);
     static Selection of_stop(std::weak_ptr<Stop> target);
     static Selection of_depot(std::weak_ptr<Depot> target);

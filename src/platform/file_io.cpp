@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
 #define FILE_IO_HAS_FSYNC 1
+#define FILE_IO_HAS_LINK 1
 #endif
 
 namespace fs = std::filesystem;
@@ -41,6 +43,52 @@ fs::path temp_path_for(const fs::path& target) {
 // Opens a new file for writing, refusing to reuse an existing one.
 std::FILE* create_exclusive(const fs::path& path) {
     return std::fopen(path.string().c_str(), "wbx");
+}
+
+// A file kept aside is looked for by hand; this many copies in one second is
+// already far beyond any real use.
+constexpr int MAX_ASIDE_NAMES = 1000;
+
+std::string padded(std::int64_t value, std::size_t width) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    std::string text(digits, ec == std::errc() ? end : digits);
+    if (text.size() < width) text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+// "20261231-142501": sorts by time and needs no characters a file system refuses.
+std::string moment_text(const DateTime& when) {
+    return padded(when.year, 4) + padded(when.month, 2) + padded(when.day, 2) + "-" +
+           padded(when.hour, 2) + padded(when.minute, 2) + padded(when.second, 2);
+}
+
+// Renames `from` to `to` only while `to` does not exist; false with
+// `file_exists` when it does.
+bool move_without_replacing(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    ec.clear();
+#ifdef FILE_IO_HAS_LINK
+    // A second name made and the first one dropped: the link fails by itself
+    // when the target exists, so nothing a parallel writer put there is lost.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return true;
+        ec = std::error_code(errno, std::generic_category());
+        ::unlink(to.c_str());
+        return false;
+    }
+    if (errno == EEXIST) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    // A file system without hard links: a checked rename below.
+#endif
+    std::error_code status_error;
+    if (fs::exists(fs::symlink_status(to, status_error))) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    fs::rename(from, to, ec);
+    return !ec;
 }
 
 }  // namespace
@@ -132,4 +180,27 @@ bool write_file_atomic(const fs::path& path, std::string_view content, std::stri
     fs::rename(temp, path, ec);
     if (ec) return give_up("cannot replace " + path.string() + ": " + ec.message());
     return true;
+}
+
+fs::path set_file_aside(const fs::path& path, std::string_view tag, const DateTime& when,
+                        std::string* error) {
+    if (path.empty() || !path.has_filename()) {
+        fail(error, "no file name given");
+        return {};
+    }
+    const std::string stem =
+        path.filename().string() + "." + std::string(tag) + "-" + moment_text(when);
+    std::error_code ec;
+    for (int n = 1; n <= MAX_ASIDE_NAMES; ++n) {
+        const fs::path aside =
+            path.parent_path() / (n == 1 ? stem : stem + "-" + std::to_string(n));
+        if (move_without_replacing(path, aside, ec)) return aside;
+        if (ec != std::errc::file_exists) {
+            fail(error,
+                 "cannot move " + path.string() + " to " + aside.string() + ": " + ec.message());
+            return {};
+        }
+    }
+    fail(error, "no free name to set " + path.string() + " aside");
+    return {};
 }

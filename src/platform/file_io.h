@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/calendar.h"
+
 enum class ReadStatus { OK, MISSING, ERROR };
 
 struct ReadResult {
@@ -20,3 +22,12 @@ ReadResult read_text_file(const std::filesystem::path& path);
 // target; creates parent folders. On failure the old file is left as it was.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view content,
                        std::string* error = nullptr);
+
+// Moves a file out of the way under its own name, `tag` and the moment, e.g.
+// "save_auto.json.unreadable-20261231-142501", with "-2", "-3" and so on when
+// that name is taken: a copy set aside earlier is never replaced, so every
+// damaged file stays for mending by hand. The new path, or empty (the reason
+// in `error`) when the file could not be moved.
+std::filesystem::path set_file_aside(const std::filesystem::path& path, std::string_view tag,
+                                     const DateTime& when = local_date_now(),
+                                     std::string* error = nullptr);

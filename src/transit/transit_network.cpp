@@ -128,6 +128,11 @@ std::shared_ptr<Bus> TransitNetwork::shared_bus(const Bus* bus) const {
     return i >= 0 ? buses[static_cast<std::size_t>(i)] : nullptr;
 }
 
+std::shared_ptr<TransitLine> TransitNetwork::shared_line(const TransitLine* line) const {
+    const int i = line_index(line);
+    return i >= 0 ? lines[static_cast<std::size_t>(i)] : nullptr;
+}
+
 std::vector<Stop*> TransitNetwork::stop_list() const {
     std::vector<Stop*> out;
     out.reserve(stops.size());
@@ -148,7 +153,7 @@ void TransitNetwork::_bury(std::shared_ptr<Stop> stop) {
     if (stop) _graveyard_stops.push_back(std::move(stop));
 }
 
-void TransitNetwork::_bury(std::unique_ptr<TransitLine> line) {
+void TransitNetwork::_bury(std::shared_ptr<TransitLine> line) {
     if (line) _graveyard_lines.push_back(std::move(line));
 }
 

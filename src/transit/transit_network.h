@@ -5,12 +5,14 @@
 // up once per game on the city, the shared car traffic and the track-and-wire
 // component, moved once a frame by advance, and saved as one section.
 //
-// Ownership: the network owns stops, vehicles and depots through shared
-// pointers (lines and depots hold weak references to stops and vehicles;
-// a depot candidate shares its preview depot) and lines outright. Objects
-// taken out during a frame (a deleted stop or line) are kept in a graveyard
-// until the next advance, so whoever still holds a raw pointer from this
-// frame (a painter, a sheet) never sees freed memory.
+// Ownership: the network owns stops, lines, vehicles and depots through
+// shared pointers (lines and depots hold weak references to stops and
+// vehicles; a depot candidate shares its preview depot); whoever follows one
+// from outside keeps a weak handle. Objects taken out during a frame (a deleted
+// stop, line or depot) are kept in a graveyard until the next advance, so
+// whoever still holds a raw pointer from this frame (a painter, a sheet) never
+// sees freed memory. A weak handle of a buried object still locks until then,
+// so "still in the game" is a lock and the network still listing it.
 //
 // Drawing: the network knows nothing of the screen. Each of its four layers
 // has a revision number that grows whenever the layer must be drawn again;
@@ -362,6 +364,8 @@ public:
     int bus_index(const Bus* bus) const;
     std::shared_ptr<Stop> shared_stop(const Stop* stop) const;
     std::shared_ptr<Bus> shared_bus(const Bus* bus) const;
+    // The owning handle of a line the network lists; none for any other pointer.
+    std::shared_ptr<TransitLine> shared_line(const TransitLine* line) const;
     std::vector<Stop*> stop_list() const;
     std::vector<Bus*> bus_list() const;
 
@@ -374,7 +378,7 @@ public:
     void collect_garbage();
     // Keeps an object taken out of the network alive until the next frame.
     void _bury(std::shared_ptr<Stop> stop);
-    void _bury(std::unique_ptr<TransitLine> line);
+    void _bury(std::shared_ptr<TransitLine> line);
     void _bury(std::shared_ptr<Depot> depot);
 
     // ---- What city life reads ----
@@ -384,7 +388,7 @@ public:
 
     // ---- Fields ----
     std::vector<std::shared_ptr<Stop>> stops;
-    std::vector<std::unique_ptr<TransitLine>> lines;
+    std::vector<std::shared_ptr<TransitLine>> lines;
     std::vector<std::shared_ptr<Bus>> buses;
     std::vector<std::shared_ptr<Depot>> depots;
     Staff staff{"drivers"};
@@ -430,7 +434,7 @@ private:
 
     std::array<std::uint64_t, LAYER_COUNT> _layer_revisions{};
     std::vector<std::shared_ptr<Stop>> _graveyard_stops;
-    std::vector<std::unique_ptr<TransitLine>> _graveyard_lines;
+    std::vector<std::shared_ptr<TransitLine>> _graveyard_lines;
     std::vector<std::shared_ptr<Depot>> _graveyard_depots;
 
     void _clear_links();

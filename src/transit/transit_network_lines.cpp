@@ -105,7 +105,7 @@ bool TransitNetwork::stops_fit(const std::vector<Stop*>& line_stops, VehicleType
 TransitLine* TransitNetwork::create_line(const std::vector<Stop*>& line_stops, VehicleType type) {
     RoadNetwork* road_graph = roads();
     if (road_graph == nullptr || !usable_stops(line_stops, type)) return nullptr;
-    auto line = std::make_unique<TransitLine>(type, _next_line_number(type));
+    auto line = std::make_shared<TransitLine>(type, _next_line_number(type));
     line->color = _next_line_color();
     for (Stop* stop : line_stops) {
         const auto shared = shared_stop(stop);

@@ -223,7 +223,7 @@ private:
     void _restore_line(const LineRecord& saved) {
         const std::int64_t number =
             saved.number.value_or(_net._next_line_number(saved.vehicle_type));
-        auto line = std::make_unique<TransitLine>(saved.vehicle_type, number);
+        auto line = std::make_shared<TransitLine>(saved.vehicle_type, number);
         line->apply_record(saved);
         line->waypoints = _known_waypoints(_resolve_stops(saved, *line));
         const std::shared_ptr<Stop> first =

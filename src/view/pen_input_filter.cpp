@@ -92,6 +92,17 @@ std::optional<PenEvent> PenInputFilter::to_pen_event(const QEvent& event) {
     }
 }
 
+const PenEvent* PenInputFilter::injected_pen_event(const QMouseEvent& event) {
+    if (_delivering == nullptr || event.source() != Qt::MouseEventNotSynthesized) return nullptr;
+    // A window hands its controls a copy of the event, not the event itself;
+    // the copy keeps the place on the screen and the buttons.
+    const QPointF screen_at(_delivering->screen_position.x, _delivering->screen_position.y);
+    const bool held = (_delivering->buttons & PenEvent::LEFT_MASK) != 0;
+    if (event.globalPosition() != screen_at || event.buttons().testFlag(Qt::LeftButton) != held)
+        return nullptr;
+    return _delivering;
+}
+
 bool PenInputFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event == _in_flight || !watched->isWindowType()) return false;
     const std::optional<PenEvent> record = to_pen_event(*event);
@@ -127,7 +138,10 @@ void PenInputFilter::_inject(QWindow& window, const PenEvent& event, const QPoin
     QMouseEvent mouse(type, at, at, screen_at, button, held, modifiers,
                       device ? device : QPointingDevice::primaryPointingDevice());
     const QEvent* outer = _in_flight;
+    const PenEvent* outer_pen = _delivering;
     _in_flight = &mouse;
+    _delivering = &event;
     QCoreApplication::sendEvent(&window, &mouse);
     _in_flight = outer;
+    _delivering = outer_pen;
 }

@@ -41,10 +41,18 @@ public:
     // made up from a touch or a tablet event, which were judged as that event).
     static std::optional<PenEvent> to_pen_event(const QEvent& event);
 
+    // The pen event behind a mouse event the filter is delivering right now
+    // (or a control's copy of it): a mouse event cannot carry the pen's
+    // pressure, tilt and velocity, so the map reads them here. Null for any
+    // other mouse event.
+    static const PenEvent* injected_pen_event(const QMouseEvent& event);
+
 private:
     void _inject(QWindow& window, const PenEvent& event, const QPointingDevice* device,
                  Qt::KeyboardModifiers modifiers);
 
     PenInputFix _fix;
     const QEvent* _in_flight = nullptr;  // the injected event being delivered now
+    // What `_in_flight` stands for; input is delivered on one thread only.
+    static inline const PenEvent* _delivering = nullptr;
 };

@@ -32,6 +32,14 @@ struct PointerEvent {
     double zoom_delta = 0.0;    // NATIVE_ZOOM: the scale change of this step minus one
     bool from_touch = false;    // the event belongs to a touch point rather than the mouse or pen
 
+    // The pen's own readings, from the pen's events and from the left-button
+    // events made for a pen that reports no button; the mouse and touch leave
+    // them at rest.
+    double pressure = 0.0;      // 0 while hovering, up to 1 when pressed hard
+    Vec2 tilt;                  // degrees from upright, along x and y
+    Vec2 velocity;              // screen pixels per second
+    bool pen_inverted = false;  // the eraser end points at the screen
+
     static PointerEvent touch(PointerKind kind, int pointer, Vec2 position) {
         PointerEvent e;
         e.kind = kind;

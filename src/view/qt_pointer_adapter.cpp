@@ -11,6 +11,9 @@
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <optional>
+
+#include "view/pen_input_filter.h"
 
 namespace {
 
@@ -54,6 +57,14 @@ PointerEvent mouse_like(QEvent::Type type, QPointF position, Qt::MouseButton but
         e.button = buttons.testFlag(Qt::LeftButton) ? PointerButton::LEFT : PointerButton::NONE;
         break;
     }
+    return e;
+}
+
+PointerEvent with_pen_readings(PointerEvent e, const PenEvent& pen) {
+    e.pressure = pen.pressure;
+    e.tilt = pen.tilt;
+    e.velocity = pen.velocity;
+    e.pen_inverted = pen.inverted;
     return e;
 }
 
@@ -119,8 +130,14 @@ std::vector<PointerEvent> QtPointerAdapter::from_mouse(const QMouseEvent& event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        return {mouse_like(event.type(), event.position(), event.button(), event.buttons())};
+    case QEvent::MouseMove: {
+        const PointerEvent e =
+            mouse_like(event.type(), event.position(), event.button(), event.buttons());
+        // The drag made for a pen that reports no button still carries the pen.
+        if (const PenEvent* pen = PenInputFilter::injected_pen_event(event))
+            return {with_pen_readings(e, *pen)};
+        return {e};
+    }
     default:
         return {};
     }
@@ -173,8 +190,13 @@ std::vector<PointerEvent> QtPointerAdapter::from_tablet(const QTabletEvent& even
     switch (event.type()) {
     case QEvent::TabletPress:
     case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-        return {mouse_like(event.type(), event.position(), event.button(), event.buttons())};
+    case QEvent::TabletRelease: {
+        const PointerEvent e =
+            mouse_like(event.type(), event.position(), event.button(), event.buttons());
+        // The pen's readings are taken the same way the pen fix takes them.
+        const std::optional<PenEvent> pen = PenInputFilter::to_pen_event(event);
+        return {pen ? with_pen_readings(e, *pen) : e};
+    }
     default:
         return {};
     }

@@ -735,15 +735,17 @@ TEST_F(BankingTest, LoadedCounterBelowOpenIdsIsRaised) {
 
 TEST_F(BankingTest, ResetClearsTheAssetValuation) {
     int calls = 0;
-    bank->asset_value = [&calls] {
+    AssetValueHandle handle = bank->install_asset_value([&calls] {
         ++calls;
         return std::int64_t{5000000};
-    };
+    });
     EXPECT_EQ(bank->company_value(), state->money + 5000000);
     calls = 0;
     state->reset();  // a new game renews offers before any new network exists
     EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(bank->asset_value);
+    EXPECT_FALSE(bank->has_asset_value());
+    EXPECT_FALSE(handle.installed());
+    EXPECT_EQ(bank->asset_value(), 0);
     EXPECT_EQ(bank->credit_limit(), 1000000);
 }
 
@@ -753,7 +755,7 @@ TEST_F(BankingTest, HandleRemovesItsValuationOnly) {
         EXPECT_TRUE(handle.installed());
         EXPECT_EQ(bank->credit_limit(), 2300000);
     }
-    EXPECT_FALSE(bank->asset_value);
+    EXPECT_FALSE(bank->has_asset_value());
     EXPECT_EQ(bank->credit_limit(), 1000000);
 
     AssetValueHandle old_handle = bank->install_asset_value([] { return std::int64_t{1}; });
@@ -761,6 +763,7 @@ TEST_F(BankingTest, HandleRemovesItsValuationOnly) {
     EXPECT_FALSE(old_handle.installed());
     old_handle.release();
     EXPECT_TRUE(new_handle.installed());
+    EXPECT_EQ(bank->asset_value(), 700000);
     EXPECT_EQ(bank->company_value(), state->money + 700000);
 
     AssetValueHandle moved = std::move(new_handle);
@@ -768,9 +771,10 @@ TEST_F(BankingTest, HandleRemovesItsValuationOnly) {
     EXPECT_TRUE(moved.installed());
     bank->clear_asset_value();
     EXPECT_FALSE(moved.installed());
-    bank->asset_value = [] { return std::int64_t{9}; };
+    AssetValueHandle later = bank->install_asset_value([] { return std::int64_t{9}; });
     moved.release();  // a stale handle leaves a later valuation alone
-    EXPECT_TRUE(bank->asset_value);
+    EXPECT_TRUE(later.installed());
+    EXPECT_EQ(bank->asset_value(), 9);
 }
 
 TEST_F(BankingTest, HandleOutlivingTheBanksIsHarmless) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +30,13 @@ protected:
     }
 
     fs::path file() const { return folder / "profile.json"; }
+    // Every file beside the profile: the damaged copies set aside.
+    std::vector<fs::path> set_aside() const {
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path() != file()) files.push_back(entry.path());
+        return files;
+    }
 
     void write(const fs::path& path, const std::string& text) const {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -108,19 +116,26 @@ TEST_F(ProfileTest, OutOfRangeValuesAreClampedWhenLoaded) {
 }
 
 TEST_F(ProfileTest, DamagedFileIsKeptAsideAndReplaced) {
-    for (const std::string& damaged : {std::string("{\"gold\": 99, \"stars\": {\"first_"), std::string("[1, 2, 3]"),
-                                      std::string("42"), std::string("")}) {
+    const std::vector<std::string> damaged_files = {
+        std::string("{\"gold\": 99, \"stars\": {\"first_"), std::string("[1, 2, 3]"),
+        std::string("42"), std::string("")};
+    for (const std::string& damaged : damaged_files) {
         SCOPED_TRACE(damaged);
-        std::error_code ignored;
-        fs::remove(folder / "profile.json.bad", ignored);
         write(file(), damaged);
         Profile profile(folder);
         EXPECT_EQ(profile.gold, 30);
         EXPECT_EQ(profile.diamonds, 3);
         EXPECT_TRUE(profile.stars.empty());
-        EXPECT_EQ(read(folder / "profile.json.bad"), damaged);
         EXPECT_EQ(read_json(file()), Json::parse(R"({"gold": 30, "diamonds": 3, "stars": {}})"));
     }
+    // Each damaged file has a dated name of its own, however quickly they came.
+    std::vector<std::string> kept;
+    for (const fs::path& aside : set_aside()) {
+        EXPECT_THAT(aside.filename().string(),
+                    ::testing::MatchesRegex(R"(profile\.json\.bad-[0-9]{8}-[0-9]{6}(-[0-9]+)?)"));
+        kept.push_back(read(aside));
+    }
+    EXPECT_THAT(kept, ::testing::UnorderedElementsAreArray(damaged_files));
 }
 
 TEST_F(ProfileTest, ReadErrorKeepsDefaultsAndNeverOverwritesTheFile) {
@@ -139,7 +154,7 @@ TEST_F(ProfileTest, ReadErrorKeepsDefaultsAndNeverOverwritesTheFile) {
     EXPECT_EQ(profile.mission_stars("first_line"), 2);
     EXPECT_TRUE(fs::is_directory(file()));
     EXPECT_EQ(read(file() / "keep"), "x");
-    EXPECT_FALSE(fs::exists(folder / "profile.json.bad"));
+    EXPECT_TRUE(set_aside().empty());
     EXPECT_FALSE(warnings.empty());
 }
 

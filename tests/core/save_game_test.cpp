@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -255,6 +256,80 @@ TEST_F(SaveGameTest, ReadAcceptsOnlyObjectsOfKnownVersions) {
         EXPECT_TRUE(save.is_object()) << c.text;
     }
     EXPECT_TRUE(SaveGame::read("slot_3").empty());  // no file
+}
+
+namespace {
+
+// The names of the files set aside beside the slots, and their contents.
+std::map<std::string, std::string> set_aside_files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".unreadable-") == std::string::npos) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        files[name] = text.str();
+    }
+    return files;
+}
+
+// The moment written into a set-aside name, read back as seconds.
+std::int64_t moment_of(const std::string& name) {
+    const std::string digits =
+        name.substr(name.find(".unreadable-") + 12, 15);  // "20261231-142501"
+    auto number = [&](std::size_t at, std::size_t length) {
+        return std::stoi(digits.substr(at, length));
+    };
+    return unix_from_date(number(0, 4), number(4, 2), number(6, 2), number(9, 2), number(11, 2),
+                          number(13, 2));
+}
+
+std::int64_t seconds_of(const DateTime& t) {
+    return unix_from_date(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+}  // namespace
+
+TEST_F(SaveGameTest, SetAsideKeepsEveryCopyUnderADatedName) {
+    const std::int64_t before = seconds_of(local_date_now());
+    put("auto", R"({"version": 4, "meta": {"money": 1}})");
+    EXPECT_TRUE(SaveGame::set_aside("auto"));
+    EXPECT_FALSE(SaveGame::exists("auto"));
+    put("auto", "not json at all");
+    EXPECT_TRUE(SaveGame::set_aside("auto"));
+    const std::int64_t after = seconds_of(local_date_now());
+
+    const std::map<std::string, std::string> aside = set_aside_files(folder);
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents;
+    for (const auto& [name, text] : aside) {
+        SCOPED_TRACE(name);
+        EXPECT_THAT(name, ::testing::MatchesRegex(
+                              R"(save_auto\.json\.unreadable-[0-9]{8}-[0-9]{6}(-[0-9]+)?)"));
+        EXPECT_GE(moment_of(name), before);
+        EXPECT_LE(moment_of(name), after);
+        contents.push_back(text);
+    }
+    EXPECT_THAT(contents, ::testing::UnorderedElementsAre(R"({"version": 4, "meta": {"money": 1}})",
+                                                          "not json at all"));
+    EXPECT_EQ(warnings.size(), 2u);
+
+    // The slot is free for the next save, and the copies stay beside it.
+    FakeGame game(*state);
+    EXPECT_TRUE(SaveGame::write(game, "auto"));
+    EXPECT_EQ(set_aside_files(folder), aside);
+}
+
+TEST_F(SaveGameTest, SetAsideNeedsTheFileOfASlot) {
+    put("slot_1", R"({"version": 3})");
+    for (const char* name : {"slot_2", "", "slot_4", "../save_slot_1", "AUTO"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(SaveGame::set_aside(name));
+    }
+    EXPECT_TRUE(SaveGame::exists("slot_1"));
+    EXPECT_TRUE(set_aside_files(folder).empty());
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(SaveGameTest, InfoNeedsADescriptionRecord) {

@@ -163,6 +163,28 @@ TEST_F(GameCommandsTest, DeletingALineAsksWithItsVehiclesThenRemovesIt) {
     EXPECT_EQ(toast().message, "MSG_LINE_REMOVED");
 }
 
+TEST_F(GameCommandsTest, WhatWasHeldForADeletedLineLeavesTheNextLineAlone) {
+    const std::vector<Stop*> stops = net().line_stops(*line);
+    const std::weak_ptr<TransitLine> old = net().shared_line(line);
+    hud->edit_route_pressed.emit(line);
+    hud->delete_line_pressed.emit(line);  // asked first, answered last
+    hud->delete_line_pressed.emit(line);
+    hud->accept();
+    ASSERT_TRUE(net().lines.empty());
+    net().collect_garbage();
+    ASSERT_TRUE(old.expired()) << "neither the open question nor the route editor keeps it";
+
+    // The freed memory may well hold the new line.
+    TransitLine* fresh = net().create_line(stops);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(game->edited_line(), nullptr);
+    hud->toasts.clear();
+    hud->accept();
+    ASSERT_EQ(net().lines.size(), 1u);
+    EXPECT_EQ(net().lines.front().get(), fresh);
+    EXPECT_TRUE(hud->toasts.empty());
+}
+
 TEST_F(GameCommandsTest, DeletingAStopTestsTheMoneyAfterTheAnswer) {
     set_text("CONFIRM_DELETE_STOP", "demolish for %s?");
     Stop* stop = net().stops.front().get();

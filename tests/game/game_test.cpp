@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -140,17 +142,27 @@ TEST_F(GameStartTest, AnUnreadableSaveStartsFreePlayAndTheAutosaveWaitsForMornin
 }
 
 TEST_F(GameStartTest, AnUnreadableAutosaveIsKeptAsideRatherThanOverwritten) {
-    const std::string newer = R"({"version": 99, "state": {"money": 5}})";
-    write_file(SaveGame::AUTOSAVE, newer);
-    start(Json{{"action", "load"}, {"slot", "auto"}});
-    EXPECT_EQ(state->mode, "free");
-    to_just_before_morning();
-    frames(30);
-    std::filesystem::path kept = SaveGame::path(SaveGame::AUTOSAVE);
-    kept += ".unreadable";
-    const ReadResult read = read_text_file(kept);
-    ASSERT_EQ(read.status, ReadStatus::OK);
-    EXPECT_EQ(read.text, newer);
+    // Two starts from two unreadable autosaves: both copies stay.
+    const std::string newer[] = {R"({"version": 99, "state": {"money": 5}})",
+                                 R"({"version": 98, "state": {"money": 6}})"};
+    for (const std::string& text : newer) {
+        write_file(SaveGame::AUTOSAVE, text);
+        start(Json{{"action", "load"}, {"slot", "auto"}});
+        EXPECT_EQ(state->mode, "free");
+        to_just_before_morning();
+        frames(30);
+    }
+    std::vector<std::string> kept;
+    const std::string prefix = SaveGame::path(SaveGame::AUTOSAVE).filename().string() + ".unreadable";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const ReadResult read = read_text_file(entry.path());
+        ASSERT_EQ(read.status, ReadStatus::OK);
+        kept.push_back(read.text);
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{newer[1], newer[0]}));
 }
 
 TEST_F(GameStartTest, AMissingMapLeavesTheControllerIdle) {
@@ -325,6 +337,22 @@ TEST_F(GameCommandFlowTest, LoadingAsksThenReloadsWithoutAutosaving) {
     EXPECT_FALSE(slot_file_exists(SaveGame::AUTOSAVE));
 }
 
+TEST_F(GameCommandFlowTest, ASlotThatGoesBadWhileAskedIsRefusedOnYes) {
+    {
+        Game& g = start();
+        ASSERT_TRUE(SaveGame::write(g.save_context(), "slot_1"));
+    }
+    Game& g = start();
+    int reloads = 0;
+    Connection c = g.reload_requested.connect([&] { ++reloads; });
+    hud->load_slot_pressed.emit("slot_1");
+    ASSERT_EQ(hud->confirms.size(), 1u);
+    ASSERT_TRUE(write_file_atomic(SaveGame::path("slot_1"), "not a save"));
+    hud->accept();
+    EXPECT_EQ(hud->last_toast().message, "MSG_LOAD_FAILED");
+    EXPECT_EQ(reloads, 0);
+}
+
 TEST_F(GameCommandFlowTest, LoadingASlotThatCannotBeReadStaysInTheGame) {
     ASSERT_TRUE(write_file_atomic(SaveGame::path("slot_3"), R"({"version": 4})"));
     Game& g = start();
@@ -332,7 +360,7 @@ TEST_F(GameCommandFlowTest, LoadingASlotThatCannotBeReadStaysInTheGame) {
     Connection c = g.reload_requested.connect([&] { ++reloads; });
     for (const char* slot : {"slot_2", "slot_3"}) {
         hud->load_slot_pressed.emit(slot);
-        hud->accept();
+        EXPECT_TRUE(hud->confirms.empty()) << "nothing to confirm for " << slot;
         EXPECT_EQ(hud->last_toast().message, "MSG_LOAD_FAILED") << slot;
         EXPECT_TRUE(hud->last_toast().important);
     }

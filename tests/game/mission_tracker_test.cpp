@@ -321,7 +321,7 @@ TEST_F(MissionTrackerTest, ATrackerWithoutAMissionNeverTests) {
 class NetworkMissionWorldTest : public NetworkFixture {
 protected:
     TransitLine& add_line(VehicleType type) {
-        network->lines.push_back(std::make_unique<TransitLine>(
+        network->lines.push_back(std::make_shared<TransitLine>(
             type, static_cast<std::int64_t>(network->lines.size() + 1)));
         return *network->lines.back();
     }

@@ -99,6 +99,63 @@ TEST(FileIo, ManyWritesInARowLeaveOneFile) {
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
 }
 
+TEST(FileIo, SetAsideNamesTheFileWithTheTagAndTheMoment) {
+    struct Case {
+        DateTime when;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{2026, 12, 31, 14, 25, 1}, "auto.json.unreadable-20261231-142501"},
+        {{2027, 1, 5, 3, 4, 9}, "auto.json.unreadable-20270105-030409"},
+        {{987, 10, 10, 23, 59, 59}, "auto.json.unreadable-09871010-235959"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "auto.json";
+        ASSERT_TRUE(write_file_atomic(file, "kept"));
+        std::string error;
+        const fs::path aside = set_file_aside(file, "unreadable", c.when, &error);
+        EXPECT_EQ(aside, dir.path() / c.name) << error;
+        EXPECT_EQ(read_text_file(aside).text, "kept");
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{c.name});
+    }
+}
+
+TEST(FileIo, SetAsideNeverReplacesAnEarlierCopy) {
+    TempDir dir;
+    const fs::path file = dir.path() / "profile.json";
+    const DateTime when{2026, 12, 31, 14, 25, 1};
+    std::vector<std::string> names;
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(write_file_atomic(file, "copy " + std::to_string(i)));
+        const fs::path aside = set_file_aside(file, "bad", when);
+        ASSERT_FALSE(aside.empty());
+        names.push_back(aside.filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"profile.json.bad-20261231-142501",
+                                               "profile.json.bad-20261231-142501-2",
+                                               "profile.json.bad-20261231-142501-3"}));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(read_text_file(dir.path() / names[i - 1]).text, "copy " + std::to_string(i));
+    EXPECT_FALSE(fs::exists(file));
+    // Whatever stands under the dated name, a file or a folder, is passed by.
+    fs::create_directories(dir.path() / "profile.json.bad-20261231-142501-4");
+    ASSERT_TRUE(write_file_atomic(file, "copy 5"));
+    EXPECT_EQ(set_file_aside(file, "bad", when).filename(), "profile.json.bad-20261231-142501-5");
+}
+
+TEST(FileIo, SetAsideOfNothingFailsWithAMessage) {
+    TempDir dir;
+    std::string error;
+    EXPECT_TRUE(set_file_aside(dir.path() / "none.json", "bad", {}, &error).empty());
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_TRUE(set_file_aside(fs::path(), "bad", {}, &error).empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
 TEST(FileRoots, JoinsRelativeNamesToTheirRoots) {
     const fs::path old_assets = FileRoots::asset_root(), old_user = FileRoots::user_dir();
     FileRoots::set_asset_root("/game/assets");

@@ -32,7 +32,7 @@ protected:
     }
 
     TransitLine* add_line(VehicleType type, const std::vector<Stop*>& served) {
-        network->lines.push_back(std::make_unique<TransitLine>(type));
+        network->lines.push_back(std::make_shared<TransitLine>(type));
         TransitLine* line = network->lines.back().get();
         for (Stop* stop : served) stop->add_line(line);
         return line;

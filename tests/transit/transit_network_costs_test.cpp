@@ -73,7 +73,7 @@ protected:
         return keys;
     }
 
-    std::unique_ptr<TransitLine> line = std::make_unique<TransitLine>(VehicleType::BUS, 1);
+    std::shared_ptr<TransitLine> line = std::make_shared<TransitLine>(VehicleType::BUS, 1);
 };
 
 // ---- Fare parts ----
@@ -182,7 +182,7 @@ TEST_F(CostsTest, TheCompanyValueSumsVehiclesStopsDepotsTrackAndWire) {
         static_cast<double>(Infrastructure::build_cost(*main, Infrastructure::TRACK)) * 0.5;
     EXPECT_EQ(network->asset_value(), std::llround(expected));
     // The banks read the same figure.
-    ASSERT_TRUE(state->banking.asset_value);
+    ASSERT_TRUE(state->banking.has_asset_value());
     EXPECT_EQ(state->banking.asset_value(), network->asset_value());
 }
 

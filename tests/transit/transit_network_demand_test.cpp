@@ -26,7 +26,7 @@ protected:
     }
 
     TransitLine* line_through(const std::vector<Stop*>& list) {
-        auto line = std::make_unique<TransitLine>(
+        auto line = std::make_shared<TransitLine>(
             VehicleType::BUS, static_cast<std::int64_t>(network->lines.size() + 1));
         for (Stop* stop : list) {
             line->add_stop(network->shared_stop(stop));

@@ -75,7 +75,7 @@ protected:
 
     // A line of the type through stops at the given road directions and fractions.
     TransitLine& add_line(VehicleType type, const std::vector<std::pair<int, double>>& places) {
-        auto line = std::make_unique<TransitLine>(type, 1);
+        auto line = std::make_shared<TransitLine>(type, 1);
         const StopKind kind = type == VehicleType::TRAM ? StopKind::TRAM : StopKind::BUS;
         for (const auto& [dir, t] : places) {
             auto stop = std::make_shared<Stop>();

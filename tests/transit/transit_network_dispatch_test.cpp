@@ -41,7 +41,7 @@ protected:
 
     // A bus line through stops on the forward direction of High Street.
     TransitLine* add_line(const std::vector<double>& fractions) {
-        auto made = std::make_unique<TransitLine>(
+        auto made = std::make_shared<TransitLine>(
             VehicleType::BUS, static_cast<std::int64_t>(network->lines.size() + 1));
         const int dir = edge_of("High Street")->dir_id(true);
         for (const double t : fractions) {

@@ -50,7 +50,7 @@ protected:
     }
 
     TransitLine& add_line(VehicleType type, const std::vector<std::pair<int, double>>& places) {
-        auto made = std::make_unique<TransitLine>(
+        auto made = std::make_shared<TransitLine>(
             type, static_cast<std::int64_t>(network->lines.size() + 1));
         for (const auto& [dir, t] : places) {
             auto stop = std::make_shared<Stop>();

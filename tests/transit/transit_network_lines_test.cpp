@@ -75,9 +75,9 @@ protected:
         return bus.get();
     }
 
-    static std::unique_ptr<TransitLine> bare_line(VehicleType type, std::int64_t number,
+    static std::shared_ptr<TransitLine> bare_line(VehicleType type, std::int64_t number,
                                                   std::uint32_t color = 0xffffff) {
-        auto line = std::make_unique<TransitLine>(type, number);
+        auto line = std::make_shared<TransitLine>(type, number);
         line->color = color;
         return line;
     }
@@ -512,6 +512,22 @@ TEST_F(LinesTest, ADeletedLineLeavesItsStopsAndItsNumberBehind) {
 
     network->remove_line(line);  // already gone: nothing happens
     EXPECT_EQ(network->lines.size(), 1u);
+}
+
+TEST_F(LinesTest, OnlyListedLinesHaveAHandleAndADeletedOneLastsTheFrame) {
+    TransitLine* line = main_street_line();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(network->shared_line(line), network->lines.front());
+    const TransitLine outside(VehicleType::BUS, 9);
+    EXPECT_EQ(network->shared_line(&outside), nullptr);
+    EXPECT_EQ(network->shared_line(nullptr), nullptr);
+
+    const std::weak_ptr<TransitLine> handle = network->shared_line(line);
+    network->remove_line(line);
+    EXPECT_EQ(network->shared_line(line), nullptr);
+    EXPECT_FALSE(handle.expired()) << "whoever drew it this frame may still read it";
+    network->advance(1.0 / 30.0);
+    EXPECT_TRUE(handle.expired());
 }
 
 TEST_F(LinesTest, DeletingAStopChargesItAndShortensOrEndsItsLines) {

@@ -11,14 +11,14 @@ TEST_F(NetworkSetupTest, InstallsTheCallbacksItAnswers) {
     EXPECT_TRUE(infra->in_use);
     EXPECT_TRUE(infra->switch_in_use);
     EXPECT_TRUE(infra->depot_at);
-    EXPECT_TRUE(state->banking.asset_value);
+    EXPECT_TRUE(state->banking.has_asset_value());
 }
 
 TEST_F(NetworkSetupTest, ANetworkThatGoesAwayLeavesNoCallbackBehind) {
     network.reset();
     EXPECT_FALSE(infra->in_use);
     EXPECT_FALSE(infra->depot_at);
-    EXPECT_FALSE(state->banking.asset_value);
+    EXPECT_FALSE(state->banking.has_asset_value());
     // A month end after the scene closed must not reach the old network.
     advance_to_minute(GameState::minutes_at_date(2027, 2, 1) + 1.0);
     SUCCEED();

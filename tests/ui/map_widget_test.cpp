@@ -1,5 +1,5 @@
-// The game window's map on the offscreen platform: it shows the live city at
-// several zoom levels by day and by night. The pictures go to a temporary
+// The game window's map on the offscreen platform: it shows the live city it
+// is handed at several zoom levels by day and by night. The pictures go to a temporary
 // folder for a developer to look at; the test checks what can be measured.
 #include <gtest/gtest.h>
 
@@ -46,9 +46,18 @@ protected:
         std::filesystem::create_directories(folder);
         profile = std::make_unique<Profile>(folder);
         state = std::make_unique<GameState>(*profile);
-        widget = std::make_unique<MapWidget>(*state, TEST_SOURCE_ASSET_DIR);
-        widget->set_running(false);
+        world = std::make_unique<World>(*state, TEST_SOURCE_ASSET_DIR);
+        const CityLoadResult loaded = world->setup(7);
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        camera.setup(world->city().get_world_rect(), world->city().camera_start(), 0.9);
+        bubbles = std::make_unique<VehicleBubbles>(world->network());
+        widget = std::make_unique<MapWidget>(*world, camera, *bubbles);
         widget->resize(1280, 720);
+    }
+    // One frame of the game: the world, then the map's own animation.
+    void advance_frame(double seconds) {
+        world->advance(seconds);
+        widget->advance_frame(seconds);
     }
     QImage shot(const std::string& name) {
         QImage image = widget->grab().toImage();
@@ -61,20 +70,22 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<Profile> profile;
     std::unique_ptr<GameState> state;
+    std::unique_ptr<World> world;
+    MapCamera camera;
+    std::unique_ptr<VehicleBubbles> bubbles;
     std::unique_ptr<MapWidget> widget;
 };
 
 }  // namespace
 
 TEST_F(MapWidgetTest, ShowsTheLiveCityByDayAndNight) {
-    ASSERT_TRUE(widget->load_error().empty()) << widget->load_error();
     // Into the morning rush, so the roads carry cars.
-    for (int frame = 0; frame < 240; ++frame) widget->advance_frame(1.0 / 60.0);
-    EXPECT_GT(widget->world().traffic().vehicle_count(), 0u);
+    for (int frame = 0; frame < 240; ++frame) advance_frame(1.0 / 60.0);
+    EXPECT_GT(world->traffic().vehicle_count(), 0u);
 
     const double zooms[] = {MapCamera::MIN_ZOOM, 0.9, MapCamera::MAX_ZOOM};
     for (double zoom : zooms) {
-        widget->camera().setup(widget->world().city().get_world_rect(), Vec2{1300, 800}, zoom);
+        camera.setup(world->city().get_world_rect(), Vec2{1300, 800}, zoom);
         state->game_minutes = 12 * 60;  // noon of the first day
         const QImage noon = shot("noon_zoom_" + std::to_string(zoom));
         state->game_minutes = 23 * 60;
@@ -85,45 +96,23 @@ TEST_F(MapWidgetTest, ShowsTheLiveCityByDayAndNight) {
     }
 }
 
-TEST_F(MapWidgetTest, DragPansAndWheelZooms) {
-    widget->camera().setup(widget->world().city().get_world_rect(), Vec2{1300, 800}, 1.0);
-    const Vec2 before = widget->camera().position();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(600, 300), QPointF(600, 300), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent move(QEvent::MouseMove, QPointF(500, 250), QPointF(500, 250), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500, 250), QPointF(500, 250),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget.get(), &press);
-    QApplication::sendEvent(widget.get(), &move);
-    QApplication::sendEvent(widget.get(), &release);
-    EXPECT_NEAR(widget->camera().position().x, before.x + 100.0, 1e-6);
-    EXPECT_NEAR(widget->camera().position().y, before.y + 50.0, 1e-6);
-
-    QWheelEvent wheel(QPointF(640, 360), QPointF(640, 360), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget.get(), &wheel);
-    EXPECT_GT(widget->camera().zoom(), 1.0);
-}
-
 TEST_F(MapWidgetTest, ShowsABusLineAtWork) {
-    ASSERT_TRUE(widget->load_error().empty()) << widget->load_error();
-    World& world = widget->world();
+    World& world = *this->world;
     state->money = 50'000'000;
     state->set_time_scale(4.0);
-    TransitLine* line = build_bus_line(world, 5, 3, [this] { widget->advance_frame(1.0 / 30.0); });
+    TransitLine* line = build_bus_line(world, 5, 3, [this] { advance_frame(1.0 / 30.0); });
     ASSERT_NE(line, nullptr);
-    for (int frame = 0; frame < 900; ++frame) widget->advance_frame(1.0 / 30.0);
+    for (int frame = 0; frame < 900; ++frame) advance_frame(1.0 / 30.0);
     std::size_t running = 0;
     for (const auto& bus : world.network().buses) running += bus->status == Bus::RUNNING ? 1 : 0;
     EXPECT_GT(running, 0u);
 
-    widget->bubbles()->show_line(line);
+    bubbles->show_line(line);
     const Stop* first = line->stops.front().stop.lock().get();
     ASSERT_NE(first, nullptr);
     state->game_minutes = std::floor(state->game_minutes / 1440.0) * 1440.0 + 12 * 60;
     for (double zoom : {0.9, MapCamera::MAX_ZOOM}) {
-        widget->camera().setup(world.city().get_world_rect(), first->sign_point, zoom);
+        camera.setup(world.city().get_world_rect(), first->sign_point, zoom);
         const QImage image = shot("bus_line_zoom_" + std::to_string(zoom));
         ASSERT_EQ(image.size(), QSize(1280, 720));
         // The line's colour shows up on screen.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventPoint>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -13,7 +14,12 @@
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWindow>
+#include <initializer_list>
 #include <memory>
+#include <vector>
+
+#include "view/pen_input_filter.h"
 
 namespace {
 
@@ -214,6 +220,113 @@ TEST_F(QtPointerAdapterTest, PenActsAsTheMouse) {
         EXPECT_EQ(out[0].pointer, MOUSE);
         EXPECT_FALSE(out[0].from_touch);
         EXPECT_EQ(out[0].position, (Vec2{33, 44}));
+    }
+}
+
+// A pen moving at `speed` screen pixels a second along x: Qt works the
+// velocity out from the time between two events of the same device.
+std::unique_ptr<QTabletEvent> moving_pen(const QPointingDevice* pen, QPointF at, double speed,
+                                         double pressure, Qt::MouseButtons buttons,
+                                         quint64 at_millisecond) {
+    const QPointF earlier = at - QPointF(speed / 10.0, 0);
+    QTabletEvent before(QEvent::TabletMove, pen, earlier, earlier, pressure, 0, 0, 0, 0, 0,
+                        Qt::NoModifier, Qt::NoButton, buttons);
+    before.setTimestamp(at_millisecond - 100);
+    auto e = std::make_unique<QTabletEvent>(QEvent::TabletMove, pen, at, at, pressure, 12, -8, 0, 0,
+                                            0, Qt::NoModifier, Qt::NoButton, buttons);
+    e->setTimestamp(at_millisecond);
+    return e;
+}
+
+TEST_F(QtPointerAdapterTest, ThePenBringsItsPressureTiltVelocityAndEnd) {
+    struct Case {
+        QPointingDevice::PointerType end;
+        bool inverted;
+    };
+    for (const Case& c : {Case{QPointingDevice::PointerType::Pen, false},
+                          Case{QPointingDevice::PointerType::Eraser, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        auto pen = device(QInputDevice::DeviceType::Stylus, c.end);
+        const auto e = moving_pen(pen.get(), {33, 44}, 500, 0.7, Qt::LeftButton, 10'000);
+        const QVector2D qt_velocity = e->points().first().velocity();
+        ASSERT_GT(qt_velocity.x(), 0.0f);
+        const auto out = adapter.translate(*e);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].kind, PointerKind::MOVE);
+        EXPECT_DOUBLE_EQ(out[0].pressure, 0.7);
+        EXPECT_EQ(out[0].tilt, (Vec2{12, -8}));
+        EXPECT_DOUBLE_EQ(out[0].velocity.x, qt_velocity.x());
+        EXPECT_DOUBLE_EQ(out[0].velocity.y, qt_velocity.y());
+        EXPECT_EQ(out[0].pen_inverted, c.inverted);
+    }
+}
+
+TEST_F(QtPointerAdapterTest, TheMouseAndTouchCarryNoPenReadings) {
+    // Qt gives every mouse event a pressure of 1; that is no pen pressing.
+    QMouseEvent drag = mouse(QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::LeftButton);
+    auto screen =
+        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    QTouchEvent finger(QEvent::TouchBegin, screen.get(), Qt::NoModifier,
+                       {QEventPoint(1, QEventPoint::State::Pressed, {10, 10}, {10, 10})});
+    for (const QEvent* e : std::initializer_list<const QEvent*>{&drag, &finger}) {
+        const auto out = adapter.translate(*e);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].pressure, 0.0);
+        EXPECT_EQ(out[0].tilt, (Vec2{0, 0}));
+        EXPECT_EQ(out[0].velocity, (Vec2{0, 0}));
+        EXPECT_FALSE(out[0].pen_inverted);
+    }
+}
+
+// A pen that reports no button reaches the map as the left-button events the
+// pen filter makes for it; those still carry what the pen said.
+TEST_F(QtPointerAdapterTest, TheDragMadeForAButtonlessPenCarriesThePen) {
+    class MapWindow : public QWindow {
+    public:
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove) {
+                const auto& m = static_cast<const QMouseEvent&>(*e);
+                for (const PointerEvent& p : adapter.translate(m)) seen.push_back(p);
+                // A control gets a copy placed in its own corner, not the event itself.
+                QMouseEvent copy(m.type(), m.position() - QPointF(3, 4), m.scenePosition(),
+                                 m.globalPosition(), m.button(), m.buttons(), m.modifiers(),
+                                 m.pointingDevice());
+                for (const PointerEvent& p : adapter.translate(copy)) seen_by_control.push_back(p);
+            }
+            return QWindow::event(e);
+        }
+        QtPointerAdapter adapter;
+        std::vector<PointerEvent> seen;
+        std::vector<PointerEvent> seen_by_control;
+    };
+    PenInputFilter filter;
+    qApp->installEventFilter(&filter);
+    MapWindow window;
+    auto pen = device(QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser);
+    const auto touch = moving_pen(pen.get(), {20, 30}, 400, 0.45, Qt::NoButton, 20'000);
+    const QVector2D qt_velocity = touch->points().first().velocity();
+    ASSERT_GT(qt_velocity.x(), 0.0f);
+    QCoreApplication::sendEvent(&window, touch.get());
+    // The same place pressed later by an ordinary mouse is no pen.
+    QMouseEvent mouse_drag(QEvent::MouseMove, {20, 30}, {20, 30}, {20, 30}, Qt::NoButton,
+                           Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &mouse_drag);
+    qApp->removeEventFilter(&filter);
+
+    for (const auto* seen : {&window.seen, &window.seen_by_control}) {
+        ASSERT_EQ(seen->size(), 3u);
+        const PointerEvent& press = (*seen)[0];
+        const PointerEvent& drag = (*seen)[1];
+        EXPECT_EQ(press.kind, PointerKind::PRESS);
+        EXPECT_EQ(drag.kind, PointerKind::MOVE);
+        EXPECT_EQ(drag.button, PointerButton::LEFT);
+        EXPECT_DOUBLE_EQ(drag.pressure, 0.45);
+        EXPECT_EQ(drag.tilt, (Vec2{12, -8}));
+        EXPECT_DOUBLE_EQ(drag.velocity.x, qt_velocity.x());
+        EXPECT_DOUBLE_EQ(drag.velocity.y, qt_velocity.y());
+        EXPECT_TRUE(drag.pen_inverted);
+        EXPECT_EQ((*seen)[2].pressure, 0.0);
+        EXPECT_FALSE((*seen)[2].pen_inverted);
     }
 }
 

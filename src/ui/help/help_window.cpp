@@ -21,7 +21,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/game_state.h"
 #include "platform/file_roots.h"
 #include "platform/text_format.h"
 #include "platform/translation.h"
@@ -221,13 +220,7 @@ HelpWindow::HelpWindow(QWidget* parent) : KitPanel(window_box(), parent) {
     _build();
 }
 
-HelpWindow::~HelpWindow() { _resume(); }
-
-void HelpWindow::set_game_state(GameState* game) {
-    _resume();
-    _game = game;
-    if (isVisible()) _pause();
-}
+HelpWindow::~HelpWindow() = default;
 
 // ---- Building ----
 
@@ -482,28 +475,3 @@ QAbstractButton* HelpWindow::back_button() const { return _back; }
 QAbstractButton* HelpWindow::close_button() const { return _close; }
 
 bool HelpWindow::can_go_back() const { return _back->isEnabled(); }
-
-// ---- Pausing ----
-
-void HelpWindow::showEvent(QShowEvent* event) {
-    KitPanel::showEvent(event);
-    if (!event->spontaneous()) _pause();
-}
-
-void HelpWindow::hideEvent(QHideEvent* event) {
-    KitPanel::hideEvent(event);
-    if (!event->spontaneous()) _resume();
-}
-
-void HelpWindow::_pause() {
-    if (_game == nullptr || _paused) return;
-    _resume_scale = _game->time_scale;
-    _paused = true;
-    _game->set_time_scale(0.0);
-}
-
-void HelpWindow::_resume() {
-    if (_game == nullptr || !_paused) return;
-    _paused = false;
-    _game->set_time_scale(_resume_scale);
-}

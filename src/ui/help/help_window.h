@@ -4,9 +4,8 @@
 // contents on the left (every chapter, and the sections of the shown one) and
 // the shown chapter's text on the right, scrolled to the topic asked for.
 // Links and contents entries move within the help; Back retraces the way.
-//
-// While it is shown the game stands still: the window stops the clock when
-// it appears and gives the game back its speed when it is hidden.
+// The window knows nothing of the game's clock: the HUD, which shows and
+// hides it, is the one that stands the game still while it is shown.
 
 #include <QColor>
 #include <QSize>
@@ -19,7 +18,6 @@
 #include "ui/help/help_book.h"
 #include "ui/kit/kit_panel.h"
 
-class GameState;
 class KitButton;
 class QScrollArea;
 class QTextBrowser;
@@ -47,9 +45,6 @@ public:
 
     explicit HelpWindow(QWidget* parent = nullptr);
     ~HelpWindow() override;
-
-    // The game paused while the window is shown; null leaves the clock alone.
-    void set_game_state(GameState* game);
 
     void open(const std::string& anchor = "");
     void go_back();
@@ -81,10 +76,6 @@ public:
 signals:
     void closed();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     class Text;
     class TocEntry;
@@ -100,8 +91,6 @@ private:
     void _scroll_toc(int generation);
     void _scroll_to(const std::string& topic, int generation);
     int _heading_offset(const std::string& topic) const;
-    void _pause();
-    void _resume();
 
     std::vector<std::string> _history;
     std::map<std::string, int> _paragraphs;
@@ -112,8 +101,5 @@ private:
     Text* _text = nullptr;
     KitButton* _back = nullptr;
     KitButton* _close = nullptr;
-    GameState* _game = nullptr;
-    bool _paused = false;
-    double _resume_scale = 1.0;
     int _generation = 0;
 };

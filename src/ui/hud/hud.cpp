@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "core/balance.h"
 #include "core/daily_rhythm.h"
@@ -114,7 +115,9 @@ Hud::~Hud() { HelpRouter::leave(this); }
 void Hud::_build(Options& options) {
     HelpRouter::join(this, [this](const std::string& topic) { open_help(topic); });
     _build_root();
-    _map_input->pointer_event.connect_forever([this](const PointerEvent& e) { map_input.emit(e); });
+    // Scoped: the command signals go before the child widgets do, and a
+    // child's last event must not reach them.
+    _map_link = _map_input->pointer_event.connect([this](const PointerEvent& e) { map_input.emit(e); });
     _build_docks();
     _build_map_buttons();
     _build_info_panel();
@@ -206,6 +209,8 @@ void Hud::_build_info_panel() {
     new QVBoxLayout(actions);
     body_column->addWidget(actions);
     scroll->setWidget(body);
+    // setWidget turns the body's own background on; the panel shows through.
+    body->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll);
     _info_panel->hide();
@@ -295,6 +300,11 @@ void Hud::_build_top_bar() {
 }
 
 void Hud::_build_dialog_layers() {
+    _build_confirm_layer();
+    _build_rename_layer();
+}
+
+void Hud::_build_confirm_layer() {
     _confirm_layer = modal_layer("ConfirmLayer", _root);
     auto* confirm_panel =
         new KitPanel(BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, 0), _confirm_layer);
@@ -303,6 +313,7 @@ void Hud::_build_dialog_layers() {
     confirm_column->setContentsMargins(24, 20, 24, 20);
     QLabel* confirm_text = bar_label("ConfirmLabel", confirm_panel);
     confirm_text->setWordWrap(true);
+    confirm_text->setMinimumWidth(360);
     confirm_column->addWidget(confirm_text);
     auto* confirm_row = new QHBoxLayout();
     auto* cancel = new KitButton(q(::tr("HUD_CANCEL")), confirm_panel);
@@ -314,25 +325,81 @@ void Hud::_build_dialog_layers() {
     confirm_row->addWidget(cancel);
     confirm_row->addWidget(yes);
     confirm_column->addLayout(confirm_row);
-    connect(cancel, &KitButton::clicked, _confirm_layer, &QWidget::hide);
+    connect(cancel, &KitButton::clicked, this, [this] { drop_confirm(); });
+    connect(yes, &KitButton::clicked, this, [this] { _answer_confirm(); });
+}
 
+void Hud::_build_rename_layer() {
     _rename_layer = modal_layer("RenameLayer", _root);
     auto* rename_panel =
         new KitPanel(BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, 0), _rename_layer);
+    rename_panel->setObjectName("RenamePanel");
     auto* rename_column = new QVBoxLayout(rename_panel);
+    rename_column->setContentsMargins(24, 20, 24, 20);
     auto* edit = new QLineEdit(rename_panel);
     edit->setObjectName("RenameEdit");
     edit->setMaxLength(40);
+    edit->setMinimumWidth(360);
+    edit->setFont(KitFonts::font(KitTheme::TEXT_FONT, 18));
     rename_column->addWidget(edit);
     auto* rename_row = new QHBoxLayout();
     auto* rename_cancel = new KitButton(q(::tr("HUD_CANCEL")), rename_panel);
     rename_cancel->setObjectName("RenameCancelButton");
+    rename_cancel->set_look(KitTheme::danger_look());
     auto* rename_ok = new KitButton(q(::tr("HUD_CONFIRM")), rename_panel);
     rename_ok->setObjectName("RenameOkButton");
+    rename_ok->set_look(KitTheme::confirm_look());
     rename_row->addWidget(rename_cancel);
     rename_row->addWidget(rename_ok);
     rename_column->addLayout(rename_row);
-    connect(rename_cancel, &KitButton::clicked, _rename_layer, &QWidget::hide);
+    connect(rename_cancel, &KitButton::clicked, this, [this] {
+        _renamed_line = nullptr;
+        _rename_layer->hide();
+    });
+    connect(rename_ok, &KitButton::clicked, this, [this] { _answer_rename(); });
+    connect(edit, &QLineEdit::returnPressed, this, [this] { _answer_rename(); });
+}
+
+void Hud::show_confirm(const std::string& message, std::function<void()> action) {
+    _confirm_action = std::move(action);
+    if (auto* label = _confirm_layer->findChild<QLabel*>("ConfirmLabel")) label->setText(q(message));
+    _confirm_layer->show();
+    _confirm_layer->raise();
+    _place_nodes();
+}
+
+void Hud::drop_confirm() {
+    _confirm_action = nullptr;
+    _confirm_layer->hide();
+}
+
+bool Hud::is_confirm_shown() const { return !_confirm_layer->isHidden(); }
+
+void Hud::_answer_confirm() {
+    // The action may show the next question, so it is taken first.
+    std::function<void()> action = std::exchange(_confirm_action, nullptr);
+    _confirm_layer->hide();
+    if (action) action();
+}
+
+void Hud::open_rename(TransitLine* line, const std::string& current_name) {
+    _renamed_line = line;
+    auto* edit = _rename_layer->findChild<QLineEdit*>("RenameEdit");
+    edit->setText(q(current_name));
+    edit->selectAll();
+    _rename_layer->show();
+    _rename_layer->raise();
+    _place_nodes();
+    edit->setFocus();
+}
+
+void Hud::_answer_rename() {
+    if (_rename_layer->isHidden()) return;
+    TransitLine* line = std::exchange(_renamed_line, nullptr);
+    const std::string name =
+        _rename_layer->findChild<QLineEdit*>("RenameEdit")->text().trimmed().toStdString();
+    _rename_layer->hide();
+    if (line != nullptr && !name.empty()) rename_line_requested.emit(line, name);
 }
 
 void Hud::_build_layers() {
@@ -596,6 +663,10 @@ GameWindow* Hud::add_window(const std::string& key, const WindowRegistry::Factor
     return _windows->add(key, factory, name, help);
 }
 
+void Hud::add_panel_window(const std::string& key, QWidget* panel, const std::string& name) {
+    _windows->add_panel(key, panel, name);
+}
+
 void Hud::open_window(const std::string& key, const std::string& tab) { _windows->open(key, tab); }
 void Hud::open_window_over(const std::string& key) { _windows->open_over(key); }
 void Hud::toggle_window(const std::string& key, const std::string& tab) {
@@ -654,6 +725,12 @@ void Hud::set_build_panel(QWidget* panel) {
 }
 
 bool Hud::is_info_shown() const { return !_info_panel->isHidden(); }
+
+void Hud::open_info(const std::string& title) {
+    if (auto* label = _info_panel->findChild<QLabel*>("InfoTitle")) label->setText(q(title));
+    _info_panel->show();
+    _place_nodes();
+}
 
 void Hud::close_info() {
     _info_panel->hide();

@@ -24,6 +24,7 @@
 #include "platform/json_fields.h"
 #include "platform/signal.h"
 #include "transit/infrastructure.h"
+#include "ui/hud/hud_commands.h"
 #include "ui/hud/menu_dock.h"
 #include "ui/hud/pause_keeper.h"
 #include "ui/hud/version_feed.h"
@@ -48,7 +49,7 @@ class TransitLine;
 class TransitNetwork;
 class Wallet;
 
-class Hud : public QWidget {
+class Hud : public QWidget, public HudCommands {
     Q_OBJECT
 public:
     static constexpr double INFO_REFRESH_SECONDS = 0.25;
@@ -79,38 +80,7 @@ public:
     Hud(GameState& state, Options options, QWidget* parent = nullptr);
     ~Hud() override;
 
-    // ---- Command signals, connected by the game controller ----
-    // Objects go out as the HUD saw them; they may be gone by the time the
-    // controller acts, so it checks each against the network first.
-    Signal<PointerEvent> map_input;
-    Signal<std::string> build_chosen;
-    Signal<> build_confirmed;
-    Signal<> build_closed;
-    Signal<Bus*> vehicle_maintenance_pressed;
-    Signal<Bus*> vehicle_unassign_pressed;
-    Signal<Bus*, TransitLine*> vehicle_assign_pressed;
-    Signal<Bus*> vehicle_sell_pressed;
-    Signal<Depot*> depot_info_requested;
-    Signal<Depot*, std::string> depot_buy_pressed;
-    Signal<Depot*, std::int64_t> depot_mechanics_changed;  // +1 or -1
-    Signal<Depot*> depot_upgrade_pressed;
-    Signal<TransitLine*> delete_line_pressed;
-    Signal<Stop*> delete_stop_pressed;
-    Signal<Depot*> delete_depot_pressed;
-    Signal<TransitLine*, std::string> rename_line_requested;
-    Signal<TransitLine*> edit_route_pressed;
-    Signal<TransitLine*, bool> line_spacing_toggled;
-    Signal<TransitLine*> line_info_requested;
-    Signal<Stop*> upgrade_stop_pressed;
-    Signal<Stop*, bool> speed_up_pressed;
-    Signal<> info_closed;
-    Signal<Infrastructure::Kind> infra_tab_chosen;
-    Signal<Infrastructure::TrackChoice> track_choice_chosen;
-    Signal<bool> infra_demolish_chosen;
-    Signal<std::string> save_slot_pressed;
-    Signal<std::string> load_slot_pressed;
-    Signal<> main_menu_pressed;
-    Signal<> restart_mission_pressed;
+    // The command signals (HudCommands) are connected by the game controller.
 
     // Raised by `setup`, so plugged-in windows can take the network.
     Signal<TransitNetwork&> network_ready;
@@ -125,8 +95,16 @@ public:
     void frame(double dt);
     GameState& state() const { return _state; }
 
-    // ---- Toasts, wallet, shop ----
+    // ---- Toasts, confirmations, renaming, wallet, shop ----
     void show_toast(const std::string& message, bool important = false);
+    // Asks the player; Yes runs the action, then the layer closes. A newer
+    // question replaces an unanswered one.
+    void show_confirm(const std::string& message, std::function<void()> action);
+    // Forgets an unanswered question without running it (the scene it would act on goes).
+    void drop_confirm();
+    bool is_confirm_shown() const;
+    // Asks for a line's new name; OK or Enter raises `rename_line_requested`.
+    void open_rename(TransitLine* line, const std::string& current_name);
     static std::string short_number(std::int64_t value);
     void set_shop_panel(QWidget* panel);
     void open_shop();
@@ -137,6 +115,10 @@ public:
                            const std::string& name,
                            const WindowRegistry::Anchor& help = std::string());
     GameWindow* window(const std::string& key) const { return _windows->find(key); }
+    // Any window of the table, the loan panel included.
+    QWidget* window_widget(const std::string& key) const { return _windows->widget(key); }
+    void add_panel_window(const std::string& key, QWidget* panel, const std::string& name);
+    bool is_window_shown(const std::string& key) const { return _windows->is_shown(key); }
     void open_window(const std::string& key, const std::string& tab = "");
     void open_window_over(const std::string& key);
     void toggle_window(const std::string& key, const std::string& tab = "");
@@ -158,6 +140,8 @@ public:
 
     // ---- Information panel frame ----
     bool is_info_shown() const;
+    // Shows the panel with this title; the sheet's rows fill its body.
+    void open_info(const std::string& title);
     // Hides the panel as its close button does, raising `info_closed`.
     void close_info();
     // Hides the panel and keeps the map selection.
@@ -219,6 +203,10 @@ private:
     void _build_layers();
     void _build_test_build_row();
     void _connect_top_bar();
+    void _build_confirm_layer();
+    void _build_rename_layer();
+    void _answer_confirm();
+    void _answer_rename();
     void _connect_state();
 
     void _place_nodes();
@@ -286,6 +274,8 @@ private:
     KitButton* _log_button = nullptr;
     InputLog* _input_log = nullptr;
     KitPanel* _confirm_layer = nullptr;
+    std::function<void()> _confirm_action;
+    TransitLine* _renamed_line = nullptr;
     KitPanel* _rename_layer = nullptr;
     KitPanel* _help_layer = nullptr;
     QPointer<QWidget> _help_window;
@@ -294,6 +284,7 @@ private:
     ToastPanel* _toast = nullptr;
 
     Connection _frame;
+    Connection _map_link;
     Connection _money_link;
     Connection _time_link;
     Connection _scale_link;

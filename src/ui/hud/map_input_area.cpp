@@ -37,7 +37,9 @@ bool MapInputArea::event(QEvent* event) {
 
 bool MapInputArea::eventFilter(QObject* watched, QEvent* event) {
     // The hosted view fills the area, so its positions are the area's.
-    if (watched == _view && is_pointer_event(*event)) _report(*event);
+    // Losing focus cancels the pointers held on the map.
+    const bool lost = event->type() == QEvent::FocusOut || event->type() == QEvent::WindowDeactivate;
+    if (watched == _view && (is_pointer_event(*event) || lost)) _report(*event);
     return false;
 }
 

@@ -22,6 +22,12 @@ void NetworkVersionFetcher::_abort() {
 
 void NetworkVersionFetcher::fetch(const QUrl& address, Done done) {
     _abort();
+    // A plain address would hand the feed, and the download it names, to
+    // anyone on the way; the player sees the same as with no network at all.
+    if (!address.isValid() || address.scheme() != "https") {
+        if (done) done(Reply{});
+        return;
+    }
     QNetworkRequest request(address);
     request.setTransferTimeout(TIMEOUT_MILLISECONDS);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

@@ -1,8 +1,9 @@
 #pragma once
 
-// The version feed over HTTP: a 10-second limit for the whole transfer, no
+// The version feed over HTTPS: a 10-second limit for the whole transfer, no
 // redirect to a less safe address, TLS checked as usual, and an answer larger
-// than a small JSON file could be is cut off as a failure.
+// than a small JSON file could be is cut off as a failure. An address that is
+// not https is never asked: it is answered at once as a failed request.
 
 #include <QObject>
 #include <QPointer>

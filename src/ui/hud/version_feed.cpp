@@ -15,7 +15,9 @@
 
 namespace {
 
-bool is_web_scheme(const QString& scheme) { return scheme == "https" || scheme == "http"; }
+// The page and everything fetched or opened from it travel over TLS only: a
+// plain address would let anyone on the way rewrite the feed and its download.
+bool is_secure_scheme(const QString& scheme) { return scheme == "https"; }
 
 bool has_dot_segment(const QString& path) {
     const QStringList parts = path.split('/');
@@ -49,7 +51,7 @@ VersionFeed::Settings VersionFeed::Settings::from_build() {
 QUrl VersionFeed::Settings::page_url() const {
     if (page.empty() || page.back() != '/' || has_unsafe_characters(page)) return {};
     const QUrl url(QString::fromStdString(page), QUrl::StrictMode);
-    if (!url.isValid() || !is_web_scheme(url.scheme()) || url.host().isEmpty()) return {};
+    if (!url.isValid() || !is_secure_scheme(url.scheme()) || url.host().isEmpty()) return {};
     if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) return {};
     return url;
 }
@@ -59,6 +61,7 @@ bool VersionFeed::Settings::link_active() const {
 }
 
 QUrl VersionFeed::Settings::feed_url(std::int64_t unix_seconds) const {
+    if (page_url().isEmpty()) return {};
     QUrl url(QString::fromStdString(page + "latest.json"), QUrl::StrictMode);
     QUrlQuery query;
     query.addQueryItem("t", QString::number(unix_seconds));
@@ -96,7 +99,7 @@ bool VersionFeed::start(KitButton* button) {
 void VersionFeed::open_link() {
     // The address is the page or a download checked against it, never
     // anything the feed wrote unchecked.
-    if (!_link.isEmpty() && is_web_scheme(_link.scheme())) _open_url(_link);
+    if (!_link.isEmpty() && is_secure_scheme(_link.scheme())) _open_url(_link);
 }
 
 void VersionFeed::on_answer(const VersionFetcher::Reply& reply) {

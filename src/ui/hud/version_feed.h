@@ -33,10 +33,14 @@ public:
 
         // The build's own settings and version, and whether this run has a display.
         static Settings from_build();
-        // The page as an address the browser may open; empty when it is none.
+        // The page as an address the browser may open, always https; empty
+        // when it is none.
         QUrl page_url() const;
-        // The link is on only with a page the browser may open.
+        // The link is on only with a page the browser may open: a page that is
+        // not https leaves it off, with no request and no button.
         bool link_active() const;
+        // The feed beside the page, with a query that keeps caches from
+        // answering; empty without a page the browser may open.
         QUrl feed_url(std::int64_t unix_seconds) const;
     };
 

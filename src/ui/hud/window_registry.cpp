@@ -23,7 +23,21 @@ GameWindow* WindowRegistry::add(const std::string& key, const Factory& factory,
     return window;
 }
 
+void WindowRegistry::add_panel(const std::string& key, QWidget* panel, const std::string& name) {
+    if (panel == nullptr) return;
+    if (panel->parentWidget() != _parent) panel->setParent(_parent);
+    if (QWidget* old = widget(key); old != nullptr && old != panel) old->deleteLater();
+    panel->setObjectName(QString::fromStdString(name));
+    panel->hide();
+    if (_hooks.insert) _hooks.insert(panel);
+    _windows[key] = panel;
+}
+
 GameWindow* WindowRegistry::find(const std::string& key) const {
+    return qobject_cast<GameWindow*>(widget(key));
+}
+
+QWidget* WindowRegistry::widget(const std::string& key) const {
     const auto it = _windows.find(key);
     return it == _windows.end() ? nullptr : it->second.data();
 }
@@ -37,22 +51,27 @@ std::vector<std::string> WindowRegistry::keys() const {
 }
 
 void WindowRegistry::open(const std::string& key, const std::string& tab) {
-    GameWindow* window = find(key);
+    QWidget* window = widget(key);
     if (window == nullptr) return;
     close_all();
     if (_hooks.before_open) _hooks.before_open();
-    if (!tab.empty() && window->tab_button(tab) != nullptr) window->show_tab(tab);
+    GameWindow* tabbed = find(key);
+    if (tabbed != nullptr && !tab.empty() && tabbed->tab_button(tab) != nullptr) {
+        tabbed->show_tab(tab);
+    }
     _show(window);
 }
 
 void WindowRegistry::open_over(const std::string& key) {
-    if (GameWindow* window = find(key); window != nullptr) _show(window);
+    if (QWidget* window = widget(key); window != nullptr) _show(window);
 }
 
 void WindowRegistry::toggle(const std::string& key, const std::string& tab) {
-    GameWindow* window = find(key);
+    QWidget* window = widget(key);
     if (window == nullptr) return;
-    if (!window->isHidden() && (tab.empty() || window->current_tab == tab)) {
+    const GameWindow* tabbed = find(key);
+    const bool on_tab = tab.empty() || (tabbed != nullptr && tabbed->current_tab == tab);
+    if (!window->isHidden() && on_tab) {
         window->hide();
         return;
     }
@@ -66,7 +85,7 @@ void WindowRegistry::close_all() {
 }
 
 bool WindowRegistry::is_shown(const std::string& key) const {
-    const GameWindow* window = find(key);
+    const QWidget* window = widget(key);
     return window != nullptr && !window->isHidden();
 }
 
@@ -75,7 +94,7 @@ bool WindowRegistry::any_shown() const {
                        [](const auto& entry) { return entry.second && !entry.second->isHidden(); });
 }
 
-void WindowRegistry::_show(GameWindow* window) {
+void WindowRegistry::_show(QWidget* window) {
     window->adjustSize();
     place(window);
     window->show();

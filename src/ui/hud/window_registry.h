@@ -8,6 +8,7 @@
 // room.
 
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,7 +17,7 @@
 
 #include "ui/kit/game_window.h"
 
-class QWidget;
+
 
 class WindowRegistry {
 public:
@@ -42,8 +43,13 @@ public:
     // old window. Answers the window, or null when the factory made none.
     GameWindow* add(const std::string& key, const Factory& factory, const std::string& name,
                     const Anchor& help = std::string());
+    // A window of the table that is no GameWindow (it has no tabs and closes
+    // itself): kept, named, hidden and placed like the others.
+    void add_panel(const std::string& key, QWidget* panel, const std::string& name);
+    // The key's window when it is a GameWindow, else null.
     GameWindow* find(const std::string& key) const;
-    bool has(const std::string& key) const { return find(key) != nullptr; }
+    QWidget* widget(const std::string& key) const;
+    bool has(const std::string& key) const { return widget(key) != nullptr; }
     std::vector<std::string> keys() const;
 
     // Hides every window, runs the hook, shows the tab when one is named and
@@ -62,9 +68,9 @@ public:
     void place(QWidget* window) const;
 
 private:
-    void _show(GameWindow* window);
+    void _show(QWidget* window);
 
     QWidget* _parent;
     Hooks _hooks;
-    std::map<std::string, QPointer<GameWindow>> _windows;
+    std::map<std::string, QPointer<QWidget>> _windows;
 };

@@ -3,13 +3,17 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_theme.h"
 
 namespace {
 constexpr int ICON_GAP = 8;
-}
+// The second line reads as a note to the first, not as a rival.
+constexpr double SECOND_LINE_SCALE = 0.8;
+constexpr int SECOND_LINE_MIN_PIXELS = 8;
+}  // namespace
 
 void ButtonLook::set_text_color(RgbColor c) {
     text_idle = text_hover = text_pressed = text_hover_pressed = c;
@@ -54,6 +58,24 @@ void KitButton::set_content_alignment(Qt::Alignment alignment) {
     update();
 }
 
+void KitButton::set_lines(const QString& first, const QString& second) {
+    _second = second;
+    setText(first);
+    updateGeometry();
+    update();
+}
+
+QFont KitButton::second_line_font() const {
+    QFont f = font();
+    if (f.pixelSize() > 0) {
+        f.setPixelSize(std::max(SECOND_LINE_MIN_PIXELS,
+                                static_cast<int>(std::lround(f.pixelSize() * SECOND_LINE_SCALE))));
+    } else {
+        f.setPointSizeF(f.pointSizeF() * SECOND_LINE_SCALE);
+    }
+    return f;
+}
+
 KitButton::State KitButton::state() const {
     if (!isEnabled()) return State::DISABLED;
     const bool pressed = isDown() || (isCheckable() && isChecked());
@@ -96,10 +118,18 @@ RgbColor KitButton::current_text_color() const {
 
 bool KitButton::_has_icon_area() const { return !icon().isNull() || !_glyph.isEmpty(); }
 
-QSize KitButton::_content_size() const {
+QSize KitButton::_label_size() const {
+    if (text().isEmpty() && _second.isEmpty()) return {0, 0};
     const QFontMetrics fm(font());
-    const QSize label =
-        text().isEmpty() ? QSize(0, 0) : QSize(fm.horizontalAdvance(text()), fm.height());
+    QSize size(fm.horizontalAdvance(text()), fm.height());
+    if (_second.isEmpty()) return size;
+    const QFontMetrics small(second_line_font());
+    return {std::max(size.width(), small.horizontalAdvance(_second)),
+            size.height() + small.height()};
+}
+
+QSize KitButton::_content_size() const {
+    const QSize label = _label_size();
     const QSize icon_size = _has_icon_area() ? iconSize() : QSize(0, 0);
     if (label.isEmpty() || icon_size.isEmpty()) return label.expandedTo(icon_size);
     if (_icon_place == IconPlace::ABOVE) {
@@ -119,53 +149,82 @@ QSize KitButton::sizeHint() const {
 
 QSize KitButton::minimumSizeHint() const { return sizeHint(); }
 
-void KitButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const BoxStyle& box = current_box();
-    box.draw(painter, QRectF(rect()));
-
-    const QRect area = rect().marginsRemoved(box.margins);
-    const QSize content = _content_size();
+KitButton::Areas KitButton::_areas() const {
+    const QRect area = rect().marginsRemoved(current_box().margins);
     const QRect group =
         QStyle::alignedRect(layoutDirection(), _alignment,
-                            content.boundedTo(area.size()).expandedTo(QSize(0, 0)), area);
-    const QColor pen = to_qcolor(current_text_color());
-    painter.setPen(pen);
+                            _content_size().boundedTo(area.size()).expandedTo({0, 0}), area);
+    Areas out;
+    out.text = group;
+    if (!_has_icon_area()) return out;
+    const QSize is = iconSize();
+    if (_icon_place == IconPlace::ABOVE) {
+        out.icon = QRect(group.center().x() - is.width() / 2, group.top(), is.width(), is.height());
+        out.text = QRect(group.left(), out.icon.bottom() + 5, group.width(),
+                         group.bottom() - out.icon.bottom() - 4);
+        return out;
+    }
+    const bool bare = text().isEmpty() && _second.isEmpty();
+    const int left = bare ? group.center().x() - is.width() / 2 : group.left();
+    out.icon = QRect(left, group.center().y() - is.height() / 2, is.width(), is.height());
+    out.text = QRect(out.icon.right() + 1 + ICON_GAP, group.top(),
+                     group.right() - out.icon.right() - ICON_GAP, group.height());
+    return out;
+}
+
+Qt::Alignment KitButton::_text_alignment() const {
+    if (_icon_place == IconPlace::ABOVE || !_has_icon_area()) return Qt::AlignCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+std::array<QRect, 2> KitButton::line_rects() const {
+    const QRect area = _areas().text;
+    if (_second.isEmpty()) return {text().isEmpty() ? QRect() : area, QRect()};
+    // Both lines as one block, centred on the area's middle.
+    const int first_height = QFontMetrics(font()).height();
+    const int block = _label_size().height();
+    const int top = area.top() + (area.height() - block) / 2;
+    return {QRect(area.left(), top, area.width(), first_height),
+            QRect(area.left(), top + first_height, area.width(), block - first_height)};
+}
+
+void KitButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    current_box().draw(painter, QRectF(rect()));
+    painter.setPen(to_qcolor(current_text_color()));
     painter.setFont(font());
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const Areas areas = _areas();
+    if (_has_icon_area()) _draw_icon(painter, areas.icon);
+    _draw_label(painter);
+}
 
-    QRect icon_rect, text_rect = group;
-    if (_has_icon_area()) {
-        const QSize is = iconSize();
-        if (_icon_place == IconPlace::ABOVE) {
-            icon_rect =
-                QRect(group.center().x() - is.width() / 2, group.top(), is.width(), is.height());
-            text_rect = QRect(group.left(), icon_rect.bottom() + 5, group.width(),
-                              group.bottom() - icon_rect.bottom() - 4);
-        } else {
-            const int left = text().isEmpty() ? group.center().x() - is.width() / 2 : group.left();
-            icon_rect = QRect(left, group.center().y() - is.height() / 2, is.width(), is.height());
-            text_rect = QRect(icon_rect.right() + 1 + ICON_GAP, group.top(),
-                              group.right() - icon_rect.right() - ICON_GAP, group.height());
-        }
-        if (!icon().isNull()) {
-            icon().paint(&painter, icon_rect, Qt::AlignCenter,
-                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        } else {
-            QFont glyph_font = font();
-            glyph_font.setPixelSize(std::max(8, is.height()));
-            painter.setFont(glyph_font);
-            painter.drawText(icon_rect, Qt::AlignCenter, _glyph);
-            painter.setFont(font());
-        }
+void KitButton::_draw_icon(QPainter& painter, const QRect& area) const {
+    if (!icon().isNull()) {
+        icon().paint(&painter, area, Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        return;
     }
-    if (!text().isEmpty()) {
-        const Qt::Alignment text_align = _icon_place == IconPlace::ABOVE || !_has_icon_area()
-                                             ? Qt::AlignCenter
-                                             : Qt::AlignLeft | Qt::AlignVCenter;
-        painter.drawText(text_rect, int(text_align), text());
+    QFont glyph_font = font();
+    glyph_font.setPixelSize(std::max(8, iconSize().height()));
+    painter.setFont(glyph_font);
+    painter.drawText(area, Qt::AlignCenter, _glyph);
+    painter.setFont(font());
+}
+
+void KitButton::_draw_label(QPainter& painter) const {
+    const std::array<QRect, 2> lines = line_rects();
+    const Qt::Alignment align = _text_alignment();
+    if (_second.isEmpty()) {
+        if (!text().isEmpty()) painter.drawText(lines[0], int(align), text());
+        return;
     }
+    const Qt::Alignment across = (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    painter.drawText(lines[0], int(across), text());
+    painter.setFont(second_line_font());
+    painter.drawText(lines[1], int(across), _second);
+    painter.setFont(font());
 }
 
 void KitButton::enterEvent(QEnterEvent* event) {
@@ -180,6 +239,8 @@ void KitButton::leaveEvent(QEvent* event) {
 
 KitButton* KitButton::make_close(QWidget* parent) {
     auto* close = new KitButton(parent);
+    // One name for every close button, so each screen's is found the same way.
+    close->setObjectName("CloseButton");
     close->set_look(KitTheme::bare_look());
     close->setIcon(KitIcons::icon("cross"));
     close->set_fallback_glyph(KitIcons::fallback_glyph("cross"));

@@ -3,12 +3,19 @@
 // The button every screen uses: it draws its own background per state (idle,
 // hovered, pressed, hovered while pressed, disabled) from a ButtonLook, then
 // its icon and text in the state's colour. A checked button counts as pressed,
-// so tabs and toggles show their state with the same looks.
+// so tabs and toggles show their state with the same looks. The text may have
+// a second, smaller line under it (an offer and its bonus, a pack and its
+// price); the button is sized to hold both.
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QRect>
 #include <QString>
+#include <array>
 
 #include "ui/kit/box_style.h"
+
+class QPainter;
 
 struct ButtonLook {
     BoxStyle idle, hover, pressed, hover_pressed, disabled;
@@ -39,6 +46,14 @@ public:
     void set_icon_place(IconPlace place);
     void set_pixel_size(int pixels);
     void set_content_alignment(Qt::Alignment alignment);
+    // The main line becomes the button's text; an empty second line leaves a
+    // one-line button.
+    void set_lines(const QString& first, const QString& second);
+    const QString& second_line() const { return _second; }
+    // The second line's font: the button's font, smaller.
+    QFont second_line_font() const;
+    // Where the text's lines are drawn, the second empty for a one-line button.
+    std::array<QRect, 2> line_rects() const;
 
     State state() const;
     const BoxStyle& current_box() const;
@@ -53,11 +68,21 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    struct Areas {
+        QRect icon, text;
+    };
+
     QSize _content_size() const;
+    QSize _label_size() const;
     bool _has_icon_area() const;
+    Areas _areas() const;
+    Qt::Alignment _text_alignment() const;
+    void _draw_icon(QPainter& painter, const QRect& area) const;
+    void _draw_label(QPainter& painter) const;
 
     ButtonLook _look;
     QString _glyph;
+    QString _second;
     IconPlace _icon_place = IconPlace::LEFT;
     Qt::Alignment _alignment = Qt::AlignCenter;
 };

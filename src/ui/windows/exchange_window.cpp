@@ -21,7 +21,8 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-ExchangePanel::ExchangePanel(GameState& state, QWidget* parent) : GameWindow(parent), _state(state) {
+ExchangePanel::ExchangePanel(GameState& state, QWidget* parent)
+    : GameWindow(parent), _state(state) {
     help_anchor = std::string("premium.exchange");
     ready();
 }
@@ -35,17 +36,24 @@ void ExchangePanel::_build_content() {
     add_label(content, FONT_SIZE, UiColors::YELLOW)->setText(qs(::tr("EXCHANGE_GOLD")));
     QHBoxLayout* gold_row = add_row(content, TIER_SPACING);
     for (std::size_t i = 0; i < Balance::GOLD_EXCHANGE_TIERS.size(); ++i) {
-        KitButton* button = _tier_button(gold_tier_text(_state, i), "gold");
-        connect(button, &QAbstractButton::clicked, this, [this, i] { exchange_gold(i); });
+        KitButton* button = _tier_button(gold_tier_lines(_state, i), "gold");
+        connect(button, &QAbstractButton::clicked, this, [this, i] {
+            gold_exchange_requested.emit(i);
+            refresh();
+        });
         gold_row->addWidget(button, 1);
         _gold.push_back(button);
     }
 
-    add_label(content, FONT_SIZE, UiColors::BLUE.lightened(0.3))->setText(qs(::tr("EXCHANGE_DIAMONDS")));
+    add_label(content, FONT_SIZE, UiColors::BLUE.lightened(0.3))
+        ->setText(qs(::tr("EXCHANGE_DIAMONDS")));
     QHBoxLayout* diamond_row = add_row(content, TIER_SPACING);
     for (std::size_t i = 0; i < Balance::DIAMOND_EXCHANGE_TIERS.size(); ++i) {
-        KitButton* button = _tier_button(diamond_tier_text(i), "diamond");
-        connect(button, &QAbstractButton::clicked, this, [this, i] { exchange_diamonds(i); });
+        KitButton* button = _tier_button(diamond_tier_lines(i), "diamond");
+        connect(button, &QAbstractButton::clicked, this, [this, i] {
+            diamond_exchange_requested.emit(i);
+            refresh();
+        });
         diamond_row->addWidget(button, 1);
         _diamonds.push_back(button);
     }
@@ -55,33 +63,24 @@ void ExchangePanel::_build_content() {
     content->addWidget(_shop);
 }
 
-KitButton* ExchangePanel::_tier_button(const std::string& text, std::string_view icon) {
-    KitButton* button = icon_button(text, icon, TIER_HEIGHT, TIER_FONT_SIZE);
+KitButton* ExchangePanel::_tier_button(const ButtonLines& lines, std::string_view icon) {
+    KitButton* button = icon_button(lines.first, icon, TIER_HEIGHT, TIER_FONT_SIZE);
+    button->set_lines(qs(lines.first), qs(lines.second));
     // Sharing the row: the bonus line must not widen one tier over the others.
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return button;
 }
 
-bool ExchangePanel::exchange_gold(std::size_t tier) {
-    if (tier >= Balance::GOLD_EXCHANGE_TIERS.size()) return false;
-    const bool done = _state.exchange_gold_tier(static_cast<std::int64_t>(tier));
-    if (done) {
-        const auto& row = Balance::GOLD_EXCHANGE_TIERS[tier];
-        Q_EMIT message(qs(trf("SHOP_GOT_MONEY", _state.format_money(row.received))));
-    }
-    refresh();
-    return done;
+void ExchangePanel::show_gold_exchanged(std::size_t tier) {
+    if (tier >= Balance::GOLD_EXCHANGE_TIERS.size()) return;
+    const auto& row = Balance::GOLD_EXCHANGE_TIERS[tier];
+    Q_EMIT message(qs(trf("SHOP_GOT_MONEY", _state.format_money(row.received))));
 }
 
-bool ExchangePanel::exchange_diamonds(std::size_t tier) {
-    if (tier >= Balance::DIAMOND_EXCHANGE_TIERS.size()) return false;
-    const bool done = _state.exchange_diamond_tier(static_cast<std::int64_t>(tier));
-    if (done) {
-        const auto& row = Balance::DIAMOND_EXCHANGE_TIERS[tier];
-        Q_EMIT message(qs(trf("SHOP_GOT_GOLD", static_cast<long long>(row.received))));
-    }
-    refresh();
-    return done;
+void ExchangePanel::show_diamonds_exchanged(std::size_t tier) {
+    if (tier >= Balance::DIAMOND_EXCHANGE_TIERS.size()) return;
+    const auto& row = Balance::DIAMOND_EXCHANGE_TIERS[tier];
+    Q_EMIT message(qs(trf("SHOP_GOT_GOLD", static_cast<long long>(row.received))));
 }
 
 void ExchangePanel::_refresh() {

@@ -65,11 +65,11 @@ void TicketPanel::_build_content() {
 
 void TicketPanel::_build_prices() {
     _ticket = add_stepper(content, "", 1, [this](int m) {
-        _state.set_ticket_price(_state.ticket_price + m * Balance::TICKET_PRICE_STEP);
+        ticket_step_requested.emit(m);
         refresh();
     });
     _pass = add_stepper(content, "", 1, [this](int m) {
-        _state.set_pass_price(_state.pass_price + m * Balance::PASS_PRICE_STEP);
+        pass_step_requested.emit(m);
         refresh();
     });
     _ticket.value->setObjectName("ticket_value");

@@ -2,12 +2,15 @@
 
 // The single-ticket and monthly-pass prices, and what the passengers make of
 // them: the demand effect, the share of pass trips, last month's fare income,
-// the band of prices they accept now and which factors move that band.
+// the band of prices they accept now and which factors move that band. The
+// steppers raise what the player asked for; the game's commands set the price.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/signal.h"
 #include "ui/kit/game_window.h"
 
 class GameState;
@@ -28,6 +31,10 @@ public:
     };
     // A factor above 1 raises the price passengers accept, below 1 lowers it.
     static Effect effect_of(double factor);
+
+    // ---- What the player asks for ----
+    Signal<std::int64_t> ticket_step_requested;  // price steps, signed
+    Signal<std::int64_t> pass_step_requested;    // price steps, signed
 
     // Ready to show once made; the owner only places it and hides it on `closed`.
     explicit TicketPanel(GameState& state, QWidget* parent = nullptr);

@@ -306,8 +306,8 @@ void LoanPanel::step_months(int direction) {
 }
 
 void LoanPanel::take() {
-    const std::optional<Loan> loan = _state.banking.take(_offer_id, _amount, _months);
-    if (loan) refresh();
+    take_requested.emit(_offer_id, _amount, _months);
+    refresh();
 }
 
 void LoanPanel::_refresh_bank_buttons() {

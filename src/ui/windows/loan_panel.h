@@ -7,8 +7,9 @@
 //
 // The banks own the offers, the loans and every money movement; the panel
 // only keeps the player's choices (amount, term, bank, offer, loan), which
-// survive closing and reopening. It refreshes every half second while shown,
-// when it is shown, when the loans change and after every action in it.
+// survive closing and reopening. Taking and repaying a loan are raised as
+// requests for the game's commands, which check and act. It refreshes every half second while
+// shown, when it is shown, when the loans change and after every action in it.
 
 #include <QPointer>
 #include <cstdint>
@@ -17,12 +18,12 @@
 
 #include "platform/signal.h"
 #include "ui/kit/kit_panel.h"
+#include "ui/kit/popup_dialog.h"
 #include "ui/kit/ui_colors.h"
 
 class GameState;
 class InfoLabel;
 class KitButton;
-class PopupDialog;
 class QBoxLayout;
 class QIcon;
 class QGridLayout;
@@ -45,6 +46,10 @@ public:
     static constexpr double PREPAY_WIDTH = 560.0;
     static constexpr int WIDTH = 1040;
 
+    // ---- What the player asks for ----
+    Signal<std::int64_t, std::int64_t, std::int64_t> take_requested;  // offer id, amount, months
+    Signal<std::int64_t> prepay_requested;                            // loan id
+
     explicit LoanPanel(GameState& state, QWidget* parent = nullptr);
     ~LoanPanel() override;
 
@@ -57,6 +62,7 @@ public:
     void select_offer(std::int64_t offer_id);
     void step_amount(int direction);
     void step_months(int direction);
+    // Asks for a loan on the chosen offer, amount and term.
     void take();
     void select_loan(std::int64_t loan_id);
 

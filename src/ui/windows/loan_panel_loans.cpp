@@ -269,7 +269,7 @@ void LoanPanel::open_prepay(std::int64_t loan_id) {
     if (_prepay.isNull()) _prepay = new PopupDialog(window(), PREPAY_WIDTH);
     const loan_view::PrepayFigures figures = loan_view::prepay_figures(*loan);
     _prepay->open(trf("LOAN_PREPAY_TITLE", Banking::bank_name(loan->bank)), [this, loan_id] {
-        _state.banking.prepay(loan_id);
+        prepay_requested.emit(loan_id);
         refresh();
     });
     _prepay->add_info(trf("LOAN_PREPAY_PRINCIPAL", _state.format_money(figures.balance)));

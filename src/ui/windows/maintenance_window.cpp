@@ -94,8 +94,7 @@ void MaintenancePanel::_build_vehicles(QVBoxLayout* column) {
     for (std::size_t i = 0; i < VEHICLE_TYPES.size(); ++i) {
         const VehicleType type = VEHICLE_TYPES[i];
         _thresholds[i] = add_stepper(column, type_name(type), 1, [this, type](int m) {
-            const double now = _network.service_thresholds[static_cast<std::size_t>(type)];
-            _network.set_service_threshold(type, now + m * Balance::SERVICE_THRESHOLD_STEP);
+            threshold_step_requested.emit(type, m);
             refresh();
         });
         _thresholds[i].minus->setObjectName("threshold_minus");
@@ -108,8 +107,9 @@ void MaintenancePanel::_build_vehicles(QVBoxLayout* column) {
     _auto_repair->set_look(switch_look());
     _auto_repair->set_pixel_size(SWITCH_FONT_SIZE);
     _auto_repair->setFocusPolicy(Qt::NoFocus);
+    // Unanswered, the refresh turns the switch back to the network's setting.
     connect(_auto_repair, &QAbstractButton::toggled, this, [this](bool on) {
-        _network.set_auto_repair(on);
+        auto_repair_requested.emit(on);
         refresh();
     });
     column->addWidget(_auto_repair);
@@ -120,9 +120,8 @@ void MaintenancePanel::_build_plan(QVBoxLayout* column) {
     for (std::size_t i = 0; i < TransitNetwork::PLAN_KEYS.size(); ++i) {
         const std::string key(TransitNetwork::PLAN_KEYS[i]);
         PlanRow& row = _plan[i];
-        row.stepper = add_stepper(column, ::tr(plan_caption_key(key)), 1, [this, i, key](int m) {
-            const double now = _network.maintenance_plan[i];
-            _network.set_maintenance_plan(key, now + m * Balance::MAINTENANCE_PLAN_STEP);
+        row.stepper = add_stepper(column, ::tr(plan_caption_key(key)), 1, [this, key](int m) {
+            plan_step_requested.emit(key, m);
             refresh();
         });
         row.stepper.minus->setObjectName("plan_minus");

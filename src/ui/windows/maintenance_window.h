@@ -3,11 +3,15 @@
 // The upkeep policy of the network: the condition at which each vehicle type
 // goes to the workshop, automatic repair approval, and how hard stops, rails
 // and wires are looked after, with what that costs, where the conditions are
-// heading and the workers it takes. Every setting lives in the network.
+// heading and the workers it takes. Every setting lives in the network; a
+// press raises what the player asked for and the game's commands change it.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
+#include "core/vehicle_type.h"
+#include "platform/signal.h"
 #include "ui/kit/game_window.h"
 
 class InfoLabel;
@@ -18,6 +22,11 @@ class TransitNetwork;
 class MaintenancePanel final : public GameWindow {
     Q_OBJECT
 public:
+    // ---- What the player asks for ----
+    Signal<VehicleType, std::int64_t> threshold_step_requested;  // threshold steps, signed
+    Signal<bool> auto_repair_requested;                          // the switch's new state
+    Signal<std::string, std::int64_t> plan_step_requested;       // plan key, plan steps, signed
+
     // Ready to show once made; the owner only places it and hides it on `closed`.
     explicit MaintenancePanel(TransitNetwork& network, QWidget* parent = nullptr);
 

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_theme.h"
 #include "ui/kit/ui_colors.h"
 #include "ui/windows/fleet_widgets.h"
+#include "ui/windows/premium_view.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-ShopPanel::ShopPanel(GameState& state, QWidget* parent) : KitPanel(shop_box(), parent), _state(state) {
+ShopPanel::ShopPanel(GameState& state, QWidget* parent)
+    : KitPanel(shop_box(), parent), _state(state) {
     KitTheme::apply_panel_theme(this);
     setMinimumWidth(MIN_WIDTH);
     auto* column = new QVBoxLayout(this);
@@ -39,18 +41,18 @@ ShopPanel::ShopPanel(GameState& state, QWidget* parent) : KitPanel(shop_box(), p
     _balance = GameWindow::add_label(column, GameWindow::FONT_SIZE);
 
     QHBoxLayout* gold_row = _pack_row(column, "SHOP_GOLD_PACKS");
-    for (std::int64_t amount : Balance::SHOP_GOLD_PACKS) {
-        KitButton* button = icon_button(format("%d\n%s", static_cast<long long>(amount), ::tr("SHOP_FREE_TEST")),
-                                        "gold", PACK_HEIGHT, PACK_FONT_SIZE);
-        connect(button, &QAbstractButton::clicked, this, [this, amount] { _take_gold(amount); });
+    for (std::size_t i = 0; i < Balance::SHOP_GOLD_PACKS.size(); ++i) {
+        KitButton* button = _pack_button(Balance::SHOP_GOLD_PACKS[i], "gold");
+        connect(button, &QAbstractButton::clicked, this,
+                [this, i] { gold_pack_requested.emit(i); });
         gold_row->addWidget(button, 1);
         _gold.push_back(button);
     }
     QHBoxLayout* diamond_row = _pack_row(column, "SHOP_DIAMOND_PACKS");
-    for (std::int64_t amount : Balance::SHOP_DIAMOND_PACKS) {
-        KitButton* button = icon_button(format("%d\n%s", static_cast<long long>(amount), ::tr("SHOP_FREE_TEST")),
-                                        "diamond", PACK_HEIGHT, PACK_FONT_SIZE);
-        connect(button, &QAbstractButton::clicked, this, [this, amount] { _take_diamonds(amount); });
+    for (std::size_t i = 0; i < Balance::SHOP_DIAMOND_PACKS.size(); ++i) {
+        KitButton* button = _pack_button(Balance::SHOP_DIAMOND_PACKS[i], "diamond");
+        connect(button, &QAbstractButton::clicked, this,
+                [this, i] { diamond_pack_requested.emit(i); });
         diamond_row->addWidget(button, 1);
         _diamonds.push_back(button);
     }
@@ -92,12 +94,21 @@ void ShopPanel::_refresh_balance() {
                              static_cast<long long>(_state.diamonds()))));
 }
 
-void ShopPanel::_take_gold(std::int64_t amount) {
-    _state.add_gold(amount);
-    Q_EMIT message(qs(trf("SHOP_GOT_GOLD", static_cast<long long>(amount))));
+KitButton* ShopPanel::_pack_button(std::int64_t amount, std::string_view icon) {
+    const ButtonLines lines = pack_lines(amount);
+    KitButton* button = icon_button(lines.first, icon, PACK_HEIGHT, PACK_FONT_SIZE);
+    button->set_lines(qs(lines.first), qs(lines.second));
+    return button;
 }
 
-void ShopPanel::_take_diamonds(std::int64_t amount) {
-    _state.add_diamonds(amount);
-    Q_EMIT message(qs(trf("SHOP_GOT_DIAMONDS", static_cast<long long>(amount))));
+void ShopPanel::show_gold_received(std::size_t pack) {
+    if (pack >= Balance::SHOP_GOLD_PACKS.size()) return;
+    Q_EMIT message(
+        qs(trf("SHOP_GOT_GOLD", static_cast<long long>(Balance::SHOP_GOLD_PACKS[pack]))));
+}
+
+void ShopPanel::show_diamonds_received(std::size_t pack) {
+    if (pack >= Balance::SHOP_DIAMOND_PACKS.size()) return;
+    Q_EMIT message(
+        qs(trf("SHOP_GOT_DIAMONDS", static_cast<long long>(Balance::SHOP_DIAMOND_PACKS[pack]))));
 }

@@ -3,9 +3,12 @@
 // The premium shop: free test packs of gold and diamonds, and the way to the
 // exchange. It is a panel of the HUD's shop layer; the HUD shows `message`
 // texts as toasts, hides the layer on `closed` and opens the exchange window
-// on `exchange_requested`.
+// on `exchange_requested`. A pack press raises the request; the game's
+// commands fill the wallet and answer through `show_*_received`.
 
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/signal.h"
@@ -27,6 +30,10 @@ public:
     static constexpr int PACK_HEIGHT = 64;
     static constexpr int EXCHANGE_HEIGHT = 52;
 
+    // ---- What the player asks for ----
+    Signal<std::size_t> gold_pack_requested;     // pack
+    Signal<std::size_t> diamond_pack_requested;  // pack
+
     explicit ShopPanel(GameState& state, QWidget* parent = nullptr);
     ~ShopPanel() override;
 
@@ -36,6 +43,11 @@ public:
     KitButton* exchange_button() const { return _exchange; }
     KitButton* close_button() const { return _close; }
 
+    // ---- Answers ----
+    // A pack taken says what came in.
+    void show_gold_received(std::size_t pack);
+    void show_diamonds_received(std::size_t pack);
+
 Q_SIGNALS:
     void message(const QString& text);
     void closed();
@@ -44,9 +56,8 @@ Q_SIGNALS:
 private:
     void _build_header(QVBoxLayout* column);
     QHBoxLayout* _pack_row(QVBoxLayout* column, const char* heading_key);
+    KitButton* _pack_button(std::int64_t amount, std::string_view icon);
     void _refresh_balance();
-    void _take_gold(std::int64_t amount);
-    void _take_diamonds(std::int64_t amount);
 
     GameState& _state;
     QLabel* _balance = nullptr;

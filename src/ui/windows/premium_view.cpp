@@ -11,9 +11,10 @@ double rate_of(const Balance::ExchangeTier& tier) {
     return static_cast<double>(tier.received) / static_cast<double>(tier.paid);
 }
 
-std::string with_bonus(std::string text, std::int64_t bonus) {
-    if (bonus > 0) text += "\n" + trf("EXCHANGE_BONUS", static_cast<long long>(bonus));
-    return text;
+ButtonLines with_bonus(std::string offer, std::int64_t bonus) {
+    ButtonLines lines{std::move(offer), {}};
+    if (bonus > 0) lines.second = trf("EXCHANGE_BONUS", static_cast<long long>(bonus));
+    return lines;
 }
 
 }  // namespace
@@ -25,16 +26,20 @@ std::int64_t exchange_bonus(std::span<const Balance::ExchangeTier> tiers, std::s
     return static_cast<std::int64_t>(std::llround((rate_of(tiers[index]) / first - 1.0) * 100.0));
 }
 
-std::string gold_tier_text(const GameState& state, std::size_t index) {
+ButtonLines gold_tier_lines(const GameState& state, std::size_t index) {
     const Balance::ExchangeTier& tier = Balance::GOLD_EXCHANGE_TIERS.at(index);
     return with_bonus(trf("EXCHANGE_GOLD_PACK", static_cast<long long>(tier.paid),
                           state.format_money(tier.received)),
                       exchange_bonus(Balance::GOLD_EXCHANGE_TIERS, index));
 }
 
-std::string diamond_tier_text(std::size_t index) {
+ButtonLines diamond_tier_lines(std::size_t index) {
     const Balance::ExchangeTier& tier = Balance::DIAMOND_EXCHANGE_TIERS.at(index);
     return with_bonus(trf("EXCHANGE_DIAMOND_PACK", static_cast<long long>(tier.paid),
                           static_cast<long long>(tier.received)),
                       exchange_bonus(Balance::DIAMOND_EXCHANGE_TIERS, index));
+}
+
+ButtonLines pack_lines(std::int64_t amount) {
+    return {format("%d", static_cast<long long>(amount)), ::tr("SHOP_FREE_TEST")};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The texts and figures of the premium exchange, apart from its widgets.
+// The texts and figures of the premium shop and exchange, apart from their
+// widgets.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +12,20 @@
 
 class GameState;
 
+// A two-line button's text: the offer, and a smaller note under it (empty
+// for none).
+struct ButtonLines {
+    std::string first;
+    std::string second;
+};
+
 // What one unit buys in the tier against the first tier of its table, in
 // whole percent (0 for the first tier and for a malformed table).
 std::int64_t exchange_bonus(std::span<const Balance::ExchangeTier> tiers, std::size_t index);
 
-// A tier button's text: the offer, then the bonus line when there is one.
-std::string gold_tier_text(const GameState& state, std::size_t index);
-std::string diamond_tier_text(std::size_t index);
+// A tier button: the offer, then the bonus when there is one.
+ButtonLines gold_tier_lines(const GameState& state, std::size_t index);
+ButtonLines diamond_tier_lines(std::size_t index);
+
+// A free pack button: how much, then that it costs nothing.
+ButtonLines pack_lines(std::int64_t amount);

@@ -50,6 +50,17 @@ std::vector<const Json*> last_months(const Economy& economy) {
 
 }  // namespace
 
+std::string_view kind_id(StaffKind kind) {
+    return Balance::STAFF_KINDS.at(static_cast<std::size_t>(kind));
+}
+
+std::optional<StaffKind> kind_of(std::string_view id) {
+    for (std::size_t i = 0; i < Balance::STAFF_KINDS.size(); ++i) {
+        if (Balance::STAFF_KINDS[i] == id) return static_cast<StaffKind>(i);
+    }
+    return std::nullopt;
+}
+
 std::string kind_key(std::string_view prefix, std::string_view kind) {
     std::string key(prefix);
     for (char c : kind) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

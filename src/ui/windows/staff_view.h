@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,15 @@ class GameState;
 class Staff;
 class TransitNetwork;
 
+// The three groups of employees, as the player's requests name them.
+enum class StaffKind { DRIVERS, WORKERS, MECHANICS };
+
 namespace staff_view {
+
+// The group's id in the network, which is also its tab: "drivers", ...
+std::string_view kind_id(StaffKind kind);
+// Nothing for an id that names no group (the market tab).
+std::optional<StaffKind> kind_of(std::string_view id);
 
 struct ColoredText {
     std::string text;

@@ -133,13 +133,11 @@ void StaffPanel::_build_group_page() {
     _count->setObjectName("count");
     count_row->addWidget(_count, 1);
     _count_minus = add_step(count_row, "minus", 1, [this](int) {
-        if (Staff* group = _shown_group()) group->fire(1);
-        refresh();
+        _ask_for_group([this](StaffKind kind) { fire_requested.emit(kind, 1); });
     });
     _count_minus->setObjectName("count_minus");
     _count_plus = add_step(count_row, "plus", 1, [this](int) {
-        if (Staff* group = _shown_group()) group->hire(1);
-        refresh();
+        _ask_for_group([this](StaffKind kind) { hire_requested.emit(kind, 1); });
     });
     _count_plus->setObjectName("count_plus");
 
@@ -153,7 +151,9 @@ void StaffPanel::_build_group_page() {
     _need->setObjectName("need");
     _hire_missing_button = wide_button("plus", 46, this);
     _hire_missing_button->setObjectName("hire_missing");
-    connect(_hire_missing_button, &QAbstractButton::clicked, this, [this] { _hire_missing(); });
+    connect(_hire_missing_button, &QAbstractButton::clicked, this, [this] {
+        _ask_for_group([this](StaffKind kind) { hire_missing_requested.emit(kind); });
+    });
     box->addWidget(_hire_missing_button);
 
     QHBoxLayout* wage_row = add_row(box);
@@ -161,13 +161,11 @@ void StaffPanel::_build_group_page() {
     _wage->setObjectName("wage");
     wage_row->addWidget(_wage, 1);
     _wage_minus = add_step(wage_row, "minus", 1, [this](int) {
-        if (Staff* group = _shown_group()) group->set_wage(group->wage - Balance::STAFF_WAGE_STEP);
-        refresh();
+        _ask_for_group([this](StaffKind kind) { wage_step_requested.emit(kind, -1); });
     });
     _wage_minus->setObjectName("wage_minus");
     _wage_plus = add_step(wage_row, "plus", 1, [this](int) {
-        if (Staff* group = _shown_group()) group->set_wage(group->wage + Balance::STAFF_WAGE_STEP);
-        refresh();
+        _ask_for_group([this](StaffKind kind) { wage_step_requested.emit(kind, +1); });
     });
     _wage_plus->setObjectName("wage_plus");
 
@@ -200,7 +198,7 @@ void StaffPanel::_build_market_page() {
     _research = wide_button("research", 48, this);
     _research->setObjectName("research");
     connect(_research, &QAbstractButton::clicked, this, [this] {
-        _state.buy_research();
+        research_requested.emit();
         refresh();
     });
     box->addWidget(_research);
@@ -328,9 +326,9 @@ void StaffPanel::_rebuild_depot_rows() {
         line->setStretchFactor(row.label, 1);
         const std::weak_ptr<Depot> handle = depot;
         row.minus =
-            add_step(line, "minus", 1, [this, handle](int) { _change_mechanics(handle, -1); });
+            add_step(line, "minus", 1, [this, handle](int) { _ask_for_mechanics(handle, -1); });
         row.plus =
-            add_step(line, "plus", 1, [this, handle](int) { _change_mechanics(handle, +1); });
+            add_step(line, "plus", 1, [this, handle](int) { _ask_for_mechanics(handle, +1); });
         row.minus->setObjectName("depot_minus");
         row.plus->setObjectName("depot_plus");
         _depot_list->addWidget(row.row);
@@ -338,21 +336,15 @@ void StaffPanel::_rebuild_depot_rows() {
     }
 }
 
-void StaffPanel::_change_mechanics(const std::weak_ptr<Depot>& handle, int delta) {
-    const std::shared_ptr<Depot> depot = handle.lock();
-    // A demolished depot may still be kept alive for the rest of its frame.
-    const auto& depots = _network.depots;
-    if (depot && std::find(depots.begin(), depots.end(), depot) != depots.end()) {
-        _network.set_mechanics(*depot, depot->mechanics + delta);
-    }
+// The row keeps its depot as a handle; whether that depot still stands is
+// for the commands to find out.
+void StaffPanel::_ask_for_mechanics(const std::weak_ptr<Depot>& handle, std::int64_t step) {
+    mechanics_step_requested.emit(handle, step);
     refresh();
 }
 
-void StaffPanel::_hire_missing() {
-    Staff* group = _shown_group();
-    if (group == nullptr || current_tab == "mechanics") return;
-    const std::int64_t missing = _network.staff_needed(current_tab) - group->count;
-    if (missing > 0) group->hire(missing);
+void StaffPanel::_ask_for_group(const std::function<void(StaffKind)>& ask) {
+    if (const std::optional<StaffKind> kind = staff_view::kind_of(current_tab)) ask(*kind);
     refresh();
 }
 

@@ -3,17 +3,21 @@
 // The personnel window: the drivers, the maintenance workers and the depots'
 // mechanics, each with their head count, wage, mood and troubles, and the
 // labour market with the wage research. It keeps no game state of its own:
-// every figure is read again at each refresh and every control calls the
-// staff groups, the network or the game state directly.
+// every figure is read again at each refresh. A press changes nothing here;
+// it raises what the player asked for, the game's commands decide and act,
+// and the window then shows the figures as they are.
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/signal.h"
 #include "ui/kit/game_window.h"
+#include "ui/windows/staff_view.h"
 
 class Depot;
 class GameState;
@@ -34,6 +38,14 @@ public:
                                                              "market"};
     static constexpr int HINT_SIZE = 14;
     static constexpr int CONTENT_WIDTH = 700;
+
+    // ---- What the player asks for ----
+    Signal<StaffKind, std::int64_t> hire_requested;       // how many
+    Signal<StaffKind, std::int64_t> fire_requested;       // how many
+    Signal<StaffKind> hire_missing_requested;             // as many as the need lacks
+    Signal<StaffKind, std::int64_t> wage_step_requested;  // wage steps, signed
+    Signal<std::weak_ptr<Depot>, std::int64_t> mechanics_step_requested;  // +1 or -1
+    Signal<> research_requested;
 
     // Ready to show once made; the owner only places it and hides it on `closed`.
     StaffPanel(GameState& state, TransitNetwork& network, QWidget* parent = nullptr);
@@ -70,8 +82,9 @@ private:
     void _refresh_depot_rows();
     void _rebuild_depot_rows();
     void _refresh_market();
-    void _change_mechanics(const std::weak_ptr<Depot>& handle, int delta);
-    void _hire_missing();
+    // Raises a request about the shown group, then shows what became of it.
+    void _ask_for_group(const std::function<void(StaffKind)>& ask);
+    void _ask_for_mechanics(const std::weak_ptr<Depot>& handle, std::int64_t step);
     Staff* _shown_group() const;
 
     GameState& _state;

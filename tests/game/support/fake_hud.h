@@ -13,7 +13,7 @@
 
 #include "game/game_hud.h"
 
-class FakeHud final : public GameHud {
+class FakeHud final : public GameHud, public HudCommands {
 public:
     struct Toast {
         std::string message;
@@ -72,6 +72,7 @@ public:
     }
 
     // ---- GameHud ----
+    HudCommands& commands() override { return *this; }
     void setup(TransitNetwork& n) override {
         network = &n;
         ++setup_calls;

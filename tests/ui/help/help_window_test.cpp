@@ -1,5 +1,5 @@
-// The help reader: which topic it shows, the way back, the contents marks,
-// the deferred scrolls and the pause of the game while it is shown.
+// The help reader: which topic it shows, the way back, the contents marks
+// and the deferred scrolls. The pause while it is shown belongs to the HUD.
 #include "ui/help/help_window.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "core/game_state.h"
-#include "core/profile.h"
 #include "platform/file_roots.h"
 #include "platform/support/temp_dir.h"
 #include "platform/translation.h"
@@ -179,31 +177,20 @@ TEST_F(HelpWindowTest, ReopeningAfterClosingLeadsBackToTheTopicShownLast) {
     EXPECT_EQ(window->current_anchor, "b.two");
 }
 
-TEST_F(HelpWindowTest, TheGameStandsStillWhileTheHelpIsShown) {
-    TempDir profile_dir;
-    Profile profile(profile_dir.path());
-    GameState game(profile);
-    game.set_time_scale(3.0);
-    window->set_game_state(&game);
-
+// Closing is the HUD's answer to `closed`: the button only asks, and the
+// window stays as it is until told to close.
+TEST_F(HelpWindowTest, TheCloseButtonOnlyAsksToClose) {
     shown("start");
-    EXPECT_EQ(game.time_scale, 0.0);
     window->follow_link("#c");
-    EXPECT_EQ(game.time_scale, 0.0);
     int closed = 0;
-    QObject::connect(window.get(), &HelpWindow::closed, [&] {
-        ++closed;
-        window->close_help();
-    });
+    QObject::connect(window.get(), &HelpWindow::closed, [&] { ++closed; });
     window->close_button()->click();
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(game.time_scale, 3.0);
-
-    game.set_time_scale(0.0);  // paused by the player before asking for help
-    shown("c");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->history(), std::vector<std::string>{"start"});
     window->close_help();
-    EXPECT_EQ(game.time_scale, 0.0);
-    window->set_game_state(nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->history().empty());
 }
 
 TEST_F(HelpWindowTest, ALocaleWithoutPagesKeepsTheLoadedBook) {

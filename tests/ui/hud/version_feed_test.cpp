@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QUrlQuery>
 #include <memory>
 #include <optional>
@@ -12,6 +16,7 @@
 
 #include "platform/translation.h"
 #include "support/hud_test_support.h"
+#include "ui/hud/network_version_fetcher.h"
 #include "ui/kit/ui_colors.h"
 
 namespace {
@@ -211,13 +216,14 @@ TEST_P(VersionFeedOffTest, NothingShowsAndNothingIsAsked) {
     EXPECT_TRUE(asked.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, VersionFeedOffTest,
-                         ::testing::Values(OffCase{"switched_off", false, PAGE, true},
-                                           OffCase{"no_page", true, "", false},
-                                           OffCase{"not_web", true, "file:///etc/", false},
-                                           OffCase{"no_slash", true,
-                                                   "https://builds.example.org/city", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, VersionFeedOffTest,
+    ::testing::Values(OffCase{"switched_off", false, PAGE, true},
+                      OffCase{"no_page", true, "", false},
+                      OffCase{"not_web", true, "file:///etc/", false},
+                      OffCase{"plain_http", true, "http://builds.example.org/city/", true},
+                      OffCase{"no_slash", true, "https://builds.example.org/city", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VersionFeedTest, WithoutADisplayTheButtonShowsButNothingIsAsked) {
     VersionFeed::Settings s = on();
@@ -237,6 +243,68 @@ TEST_F(VersionFeedTest, TheLogButtonShowsOnlyWithTheInputLogSetting) {
     EXPECT_FALSE(node("InputLog")->isHidden());
     kit_test::click(log_button);
     EXPECT_TRUE(node("InputLog")->isHidden());
+}
+
+TEST(VersionFeedSettingsTest, OnlyAnHttpsPageGivesAddressesToFetchAndOpen) {
+    VersionFeed::Settings s;
+    s.link_enabled = true;
+    s.page = PAGE;
+    EXPECT_TRUE(s.link_active());
+    EXPECT_EQ(s.feed_url(5).toString(QUrl::RemoveQuery).toStdString(),
+              std::string(PAGE) + "latest.json");
+    for (const char* page : {"http://builds.example.org/city/", "HTTP://builds.example.org/city/",
+                             "ftp://builds.example.org/city/"}) {
+        SCOPED_TRACE(page);
+        s.page = page;
+        EXPECT_FALSE(s.link_active());
+        EXPECT_TRUE(s.page_url().isEmpty());
+        EXPECT_TRUE(s.feed_url(5).isEmpty());
+    }
+}
+
+// The real fetcher against a listener on this machine: only an https address
+// ever opens a connection.
+class NetworkVersionFetcherTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.listen(QHostAddress::LocalHost)); }
+
+    QUrl address(const QString& scheme) const {
+        return QUrl(
+            QString("%1://127.0.0.1:%2/city/latest.json?t=1").arg(scheme).arg(server.serverPort()));
+    }
+    bool connected_within(int milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (server.hasPendingConnections()) return true;
+        }
+        return false;
+    }
+
+    QTcpServer server;
+    NetworkVersionFetcher fetcher;
+};
+
+TEST_F(NetworkVersionFetcherTest, AnAddressThatIsNotHttpsIsAnsweredAsAFailureUnasked) {
+    for (const QUrl& refused :
+         {address("http"), address("ftp"), QUrl("file:///etc/hosts"), QUrl()}) {
+        SCOPED_TRACE(refused.toString().toStdString());
+        std::vector<VersionFetcher::Reply> replies;
+        fetcher.fetch(refused, [&](const VersionFetcher::Reply& r) { replies.push_back(r); });
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_FALSE(replies[0].ok);
+        EXPECT_EQ(replies[0].status, 0);
+        EXPECT_TRUE(replies[0].body.isEmpty());
+    }
+    EXPECT_FALSE(connected_within(300));
+}
+
+TEST_F(NetworkVersionFetcherTest, AnHttpsAddressIsAsked) {
+    int replies = 0;
+    fetcher.fetch(address("https"), [&](const VersionFetcher::Reply&) { ++replies; });
+    EXPECT_EQ(replies, 0);  // the answer comes later, from the network
+    EXPECT_TRUE(connected_within(5000));
 }
 
 // The build's own settings keep the link off until a page is configured.

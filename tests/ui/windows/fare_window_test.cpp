@@ -1,6 +1,6 @@
-// The fare window: the price steppers at their bounds and held down, the
-// acceptable bands, the factor rows with their neutral zone and last month's
-// fare income.
+// The fare window: the price steppers at their bounds, held down and the
+// requests they raise, the acceptable bands, the factor rows with their
+// neutral zone and last month's fare income.
 #include "ui/windows/fare_window.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "ui/kit/repeat_button.h"
 #include "ui/kit/ui_colors.h"
 #include "ui/windows/support/management_window_fixture.h"
+#include "ui/windows/support/request_log.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ protected:
         window = std::make_unique<TicketPanel>(*state);
     }
     void TearDown() override {
+        tickets.reset();
+        passes.reset();
         window.reset();
         ManagementWindowFixture::TearDown();
     }
@@ -36,7 +39,21 @@ protected:
     QLabel* label(const char* name) { return named<QLabel>(*window, name); }
     bool row_shown(const char* key) { return label(key)->isVisibleTo(window.get()); }
 
+    // Answer the steppers the way the game's commands do.
+    void answer_prices() {
+        tickets = std::make_unique<RequestLog<std::int64_t>>(
+            window->ticket_step_requested, [this](std::int64_t s) {
+                state->set_ticket_price(state->ticket_price + s * Balance::TICKET_PRICE_STEP);
+            });
+        passes = std::make_unique<RequestLog<std::int64_t>>(
+            window->pass_step_requested, [this](std::int64_t s) {
+                state->set_pass_price(state->pass_price + s * Balance::PASS_PRICE_STEP);
+            });
+    }
+
     std::unique_ptr<TicketPanel> window;
+    std::unique_ptr<RequestLog<std::int64_t>> tickets;
+    std::unique_ptr<RequestLog<std::int64_t>> passes;
 };
 
 TEST_F(FareWindowTest, AFactorWithinTheNeutralZoneMovesNothing) {
@@ -106,14 +123,18 @@ TEST_F(FareWindowTest, PriceSteppersStopAtTheirBounds) {
     }
 }
 
-TEST_F(FareWindowTest, EachStepMovesThePriceAndTheFiguresFollow) {
+TEST_F(FareWindowTest, EachStepAsksToMoveThePriceAndTheFiguresFollowTheAnswer) {
+    answer_prices();
     state->set_ticket_price(350);
     state->set_pass_price(9500);
     window->refresh();
     tap(step("ticket_plus"));
     EXPECT_EQ(state->ticket_price, 360);
     tap(step("pass_minus"));
+    EXPECT_EQ(tickets->seen, (std::vector<std::tuple<std::int64_t>>{{1}}));
+    EXPECT_EQ(passes->seen, (std::vector<std::tuple<std::int64_t>>{{-1}}));
     EXPECT_EQ(state->pass_price, 9400);
+    EXPECT_EQ(text_of(label("pass_value")), state->format_money(9400));
     EXPECT_EQ(text_of(label("ticket_value")), state->format_money(360));
     const auto [low, high] = state->fare_band();
     const auto [pass_low, pass_high] = state->pass_band();
@@ -126,7 +147,19 @@ TEST_F(FareWindowTest, EachStepMovesThePriceAndTheFiguresFollow) {
                   std::llround(state->pass_share() * 100.0)));
 }
 
+TEST_F(FareWindowTest, UnansweredStepsLeaveThePrices) {
+    state->set_ticket_price(350);
+    state->set_pass_price(9500);
+    window->refresh();
+    tap(step("ticket_plus"));
+    tap(step("pass_plus"));
+    EXPECT_EQ(state->ticket_price, 350);
+    EXPECT_EQ(state->pass_price, 9500);
+    EXPECT_EQ(text_of(label("ticket_value")), state->format_money(350));
+}
+
 TEST_F(FareWindowTest, HoldingAStepperStepsOncePerRepetition) {
+    answer_prices();
     window->show();
     state->set_ticket_price(500);
     window->refresh();

@@ -1,7 +1,8 @@
 // The bank window: rate texts and stepper clamps, the offer chosen at first
 // opening and after the banks renew their offers, a refused quote, taking a
 // loan, the loans view with its schedule and scrolling, and early repayment
-// with and without the bank's fee.
+// with and without the bank's fee. Taking and repaying are requests the
+// panel raises; the tests answer them at the bank as the game's commands do.
 #include "ui/windows/loan_panel.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "core/economy.h"
 #include "core/game_state.h"
 #include "money_windows_fixture.h"
+#include "support/request_log.h"
 #include "ui/kit/info_label.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/popup_dialog.h"
@@ -128,8 +130,17 @@ protected:
                                  offer(104, "MERKUR", "fixed", 3.5, 3, 24, 600000, 0.0)};
         panel = std::make_unique<LoanPanel>(*state);
         panel->resize(LoanPanel::WIDTH, 780);
+        takes = std::make_unique<TakeLog>(
+            panel->take_requested,
+            [this](std::int64_t offer, std::int64_t amount, std::int64_t months) {
+                state->banking.take(offer, amount, months);
+            });
+        prepays = std::make_unique<PrepayLog>(
+            panel->prepay_requested, [this](std::int64_t id) { state->banking.prepay(id); });
     }
     void TearDown() override {
+        takes.reset();
+        prepays.reset();
         panel.reset();
         MoneyWindowFixture::TearDown();
     }
@@ -172,7 +183,12 @@ protected:
         return false;
     }
 
+    using TakeLog = RequestLog<std::int64_t, std::int64_t, std::int64_t>;
+    using PrepayLog = RequestLog<std::int64_t>;
+
     std::unique_ptr<LoanPanel> panel;
+    std::unique_ptr<TakeLog> takes;
+    std::unique_ptr<PrepayLog> prepays;
 };
 
 TEST_F(LoanPanelTest, TheFirstOpeningClampsTheStartChoicesIntoTheFirstOffer) {
@@ -228,6 +244,8 @@ TEST_F(LoanPanelTest, TakingALoanKeepsTheAmountUntilTheNextStepClampsIt) {
     const std::int64_t available = state->banking.available_credit();
     button("take")->click();
 
+    EXPECT_EQ(takes->seen, (std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>>{
+                               {102, 700000, panel->months()}}));
     ASSERT_EQ(state->banking.loans.size(), 1u);
     EXPECT_EQ(state->money, money + 700000);
     EXPECT_EQ(panel->mode(), "offers");
@@ -240,6 +258,16 @@ TEST_F(LoanPanelTest, TakingALoanKeepsTheAmountUntilTheNextStepClampsIt) {
     panel->step_amount(-1);
     EXPECT_EQ(panel->amount(), available - 700000);
     EXPECT_TRUE(button("take")->isEnabled());
+}
+
+TEST_F(LoanPanelTest, AnUnansweredTakeLeavesTheBanksAlone) {
+    takes.reset();
+    panel->show();
+    const std::int64_t money = state->money;
+    button("take")->click();
+    EXPECT_TRUE(state->banking.loans.empty());
+    EXPECT_EQ(state->money, money);
+    EXPECT_EQ(button("my_loans")->text().toStdString(), trf("LOAN_MY_LOANS", 0));
 }
 
 TEST_F(LoanPanelTest, TheTotalRateNotesVariableOffersAndThePartsAddUp) {
@@ -386,6 +414,7 @@ TEST_F(LoanPanelTest, PrepaymentWithTheBanksFeeThroughThePanel) {
     const std::int64_t money = state->money;
     const std::int64_t interest = state->current_month->get_amount(MonthRecord::INTEREST);
     dialog->confirm_button->click();
+    EXPECT_EQ(prepays->seen, (std::vector<std::tuple<std::int64_t>>{{id}}));
     EXPECT_FALSE(dialog->is_open());
     EXPECT_FALSE(state->banking.find_loan(id).has_value());
     EXPECT_EQ(state->money, money - 510000);
@@ -407,6 +436,7 @@ TEST_F(LoanPanelTest, PrepaymentWithoutFeeCostsTheBalance) {
 
     const std::int64_t money = state->money;
     panel->prepay_dialog()->confirm_button->click();
+    EXPECT_EQ(prepays->seen, (std::vector<std::tuple<std::int64_t>>{{second}}));
     EXPECT_EQ(state->money, money - 200000);
     EXPECT_EQ(state->current_month->get_amount(MonthRecord::INTEREST), 0);
     // The prepaid loan's tab is gone and the first remaining loan is chosen.

@@ -1,6 +1,6 @@
-// The maintenance window: threshold and plan steppers at their bounds, the
-// auto-repair switch, the care trend of each plan entry, the averages and the
-// workers line.
+// The maintenance window: threshold and plan steppers at their bounds and the
+// requests they raise, the auto-repair switch, the care trend of each plan
+// entry, the averages and the workers line.
 #include "ui/windows/maintenance_window.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "ui/kit/repeat_button.h"
 #include "ui/kit/ui_colors.h"
 #include "ui/windows/support/management_window_fixture.h"
+#include "ui/windows/support/request_log.h"
 #include "ui/windows/window_format.h"
 
 namespace {
@@ -46,6 +47,17 @@ protected:
                text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
     }
 
+    // Answers the way the game's commands do.
+    void step_threshold(VehicleType type, std::int64_t steps) {
+        const double now = network->service_thresholds[static_cast<std::size_t>(type)];
+        network->set_service_threshold(type, now + steps * Balance::SERVICE_THRESHOLD_STEP);
+    }
+    void step_plan(const std::string& key, std::int64_t steps) {
+        const double now =
+            network->maintenance_plan[static_cast<std::size_t>(TransitNetwork::plan_index(key))];
+        network->set_maintenance_plan(key, now + steps * Balance::MAINTENANCE_PLAN_STEP);
+    }
+
     std::unique_ptr<MaintenancePanel> window;
 };
 
@@ -62,9 +74,14 @@ TEST_F(MaintenanceWindowTest, ThresholdSteppersStopAtTheirBounds) {
         EXPECT_EQ(nth<RepeatButton>("threshold_plus", 1)->isEnabled(), c.plus) << c.value;
         EXPECT_EQ(text_of(nth<QLabel>("threshold_value", 1)), percent_text(c.value));
     }
+    RequestLog<VehicleType, std::int64_t> asked(
+        window->threshold_step_requested,
+        [this](VehicleType t, std::int64_t s) { step_threshold(t, s); });
     network->set_service_threshold(VehicleType::TRAM, 0.5);
     window->refresh();
     tap(nth<RepeatButton>("threshold_plus", 2));
+    EXPECT_EQ(asked.seen,
+              (std::vector<std::tuple<VehicleType, std::int64_t>>{{VehicleType::TRAM, 1}}));
     EXPECT_NEAR(network->service_thresholds[2], 0.55, 1e-9);
     EXPECT_EQ(text_of(nth<QLabel>("threshold_value", 2)), "55%");
     // The other types keep theirs.
@@ -88,8 +105,13 @@ TEST_F(MaintenanceWindowTest, PlanSteppersStopAtTheirBoundsAndMarkLowCare) {
         EXPECT_EQ(text_of(nth<QLabel>("plan_value", 1)), percent_text(c.value));
         EXPECT_EQ(text_color(nth<QLabel>("plan_value", 1)), to_qcolor(c.color)) << c.value;
     }
+    RequestLog<std::string, std::int64_t> asked(
+        window->plan_step_requested,
+        [this](const std::string& key, std::int64_t s) { step_plan(key, s); });
     tap(nth<RepeatButton>("plan_minus", 1));
+    EXPECT_EQ(asked.seen, (std::vector<std::tuple<std::string, std::int64_t>>{{"rails", -1}}));
     EXPECT_NEAR(network->maintenance_plan[1], 1.9, 1e-9);
+    EXPECT_TRUE(nth<RepeatButton>("plan_plus", 1)->isEnabled());
 }
 
 TEST_F(MaintenanceWindowTest, TheCostLineTellsWhereTheConditionIsHeading) {
@@ -168,10 +190,19 @@ TEST_F(MaintenanceWindowTest, TheSwitchShowsTheSettingWithoutActingOnIt) {
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_FALSE(bus->repair_approved);
 
+    // Unanswered, a press leaves the setting and the switch shows it again.
+    tap(toggle);
+    EXPECT_TRUE(network->auto_repair);
+    EXPECT_TRUE(toggle->isChecked());
+
+    RequestLog<bool> asked(window->auto_repair_requested,
+                           [this](bool on) { network->set_auto_repair(on); });
     tap(toggle);
     EXPECT_FALSE(network->auto_repair);
+    EXPECT_FALSE(toggle->isChecked());
     EXPECT_FALSE(bus->repair_approved);
     tap(toggle);
+    EXPECT_EQ(asked.seen, (std::vector<std::tuple<bool>>{{false}, {true}}));
     EXPECT_TRUE(network->auto_repair);
     EXPECT_TRUE(bus->repair_approved);
 }
@@ -179,10 +210,15 @@ TEST_F(MaintenanceWindowTest, TheSwitchShowsTheSettingWithoutActingOnIt) {
 TEST_F(MaintenanceWindowTest, RaisingThePlanMayHireWorkersShownAtOnce) {
     for (double x : {200.0, 300.0, 400.0, 500.0, 700.0, 800.0, 900.0})
         ASSERT_NE(built_stop({x, 310.0}), nullptr);
+    RequestLog<std::string, std::int64_t> asked(
+        window->plan_step_requested,
+        [this](const std::string& key, std::int64_t s) { step_plan(key, s); });
     network->set_maintenance_plan("stops", 1.0);
     window->refresh();
     RepeatButton* plus = nth<RepeatButton>("plan_plus", 0);
     for (int i = 0; i < 10; ++i) tap(plus);
+    EXPECT_EQ(asked.seen.size(), 10u);
+    EXPECT_FALSE(plus->isEnabled());
     EXPECT_NEAR(network->maintenance_plan[0], Balance::MAINTENANCE_PLAN_MAX, 1e-9);
     EXPECT_EQ(named<InfoLabel>(*window, "workers")->info(),
               trf("MAINT_WORKERS", network->workers.count, network->workers_needed()));

@@ -1,7 +1,11 @@
-// The premium shop's free packs and the exchange: bonuses, which tiers the
-// wallet allows, and that a press changes the wallet once or not at all.
+// The premium shop's free packs and the exchange: bonuses, the two lines of
+// their buttons, which tiers the wallet allows, the requests a press raises
+// and what the windows say once they are answered.
+#include "ui/windows/premium_shop.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <memory>
 #include <string>
@@ -13,8 +17,8 @@
 #include "ui/kit/kit_button.h"
 #include "ui/kit/support/kit_test_support.h"
 #include "ui/windows/exchange_window.h"
-#include "ui/windows/premium_shop.h"
 #include "ui/windows/premium_view.h"
+#include "ui/windows/support/request_log.h"
 
 namespace {
 
@@ -42,6 +46,22 @@ protected:
         state->add_gold(gold);
         state->spend_diamonds(state->diamonds());
         state->add_diamonds(diamonds);
+    }
+
+    // Answers an exchange press the way the game's commands do.
+    std::unique_ptr<RequestLog<std::size_t>> answer_gold(ExchangePanel& window) {
+        return std::make_unique<RequestLog<std::size_t>>(
+            window.gold_exchange_requested, [this, &window](std::size_t tier) {
+                if (state->exchange_gold_tier(static_cast<std::int64_t>(tier)))
+                    window.show_gold_exchanged(tier);
+            });
+    }
+    std::unique_ptr<RequestLog<std::size_t>> answer_diamonds(ExchangePanel& window) {
+        return std::make_unique<RequestLog<std::size_t>>(
+            window.diamond_exchange_requested, [this, &window](std::size_t tier) {
+                if (state->exchange_diamond_tier(static_cast<std::int64_t>(tier)))
+                    window.show_diamonds_exchanged(tier);
+            });
     }
 
     static std::vector<bool> enabled(const std::vector<KitButton*>& buttons) {
@@ -82,10 +102,27 @@ TEST(ExchangeViewTest, BonusesCompareEachTierWithTheFirst) {
 }
 
 TEST_F(PremiumTest, OnlyTheLargerTiersCarryABonusLine) {
-    EXPECT_EQ(gold_tier_text(*state, 0).find('\n'), std::string::npos);
-    EXPECT_EQ(diamond_tier_text(0).find('\n'), std::string::npos);
-    EXPECT_NE(gold_tier_text(*state, 1).find("\n+20%"), std::string::npos);
-    EXPECT_NE(diamond_tier_text(2).find("\n+33%"), std::string::npos);
+    EXPECT_EQ(gold_tier_lines(*state, 0).second, "");
+    EXPECT_EQ(diamond_tier_lines(0).second, "");
+    EXPECT_EQ(gold_tier_lines(*state, 1).second, "+20%");
+    EXPECT_EQ(diamond_tier_lines(2).second, "+33%");
+    EXPECT_EQ(gold_tier_lines(*state, 1).first.find('\n'), std::string::npos);
+}
+
+TEST_F(PremiumTest, TierButtonsShowTheOfferAndItsBonusOnTwoLines) {
+    ExchangePanel window(*state);
+    const struct {
+        KitButton* button;
+        ButtonLines lines;
+    } cases[] = {{window.gold_buttons()[0], gold_tier_lines(*state, 0)},
+                 {window.gold_buttons()[2], gold_tier_lines(*state, 2)},
+                 {window.diamond_buttons()[1], diamond_tier_lines(1)}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.button->text().toStdString(), c.lines.first);
+        EXPECT_EQ(c.button->second_line().toStdString(), c.lines.second);
+        // The fixed tier height holds both lines.
+        EXPECT_GE(c.button->height(), c.button->sizeHint().height()) << c.lines.first;
+    }
 }
 
 TEST_F(PremiumTest, GoldTiersFollowTheWallet) {
@@ -104,45 +141,85 @@ TEST_F(PremiumTest, GoldTiersFollowTheWallet) {
 
 TEST_F(PremiumTest, ExchangingTheFirstGoldTierTakesTenGoldForTheMoney) {
     ExchangePanel window(*state);
+    const auto asked = answer_gold(window);
     set_wallet(10, 0);
     window.show();
     window.refresh();
     const std::int64_t money = state->money;
     const auto said = messages_of(&window);
     kit_test::click(window.gold_buttons()[0]);
+    EXPECT_EQ(asked->seen, (std::vector<std::tuple<std::size_t>>{{0}}));
     EXPECT_EQ(state->gold(), 0);
     EXPECT_EQ(state->money, money + 100000);
-    EXPECT_EQ(*said, (std::vector<QString>{
-                                 QString::fromStdString("got " + state->format_money(100000))}));
+    EXPECT_EQ(*said,
+              (std::vector<QString>{QString::fromStdString("got " + state->format_money(100000))}));
     // The press refreshed at once: nothing left to exchange.
     EXPECT_FALSE(window.gold_buttons()[0]->isEnabled());
 }
 
-TEST_F(PremiumTest, AnExchangeTheWalletCannotPayChangesNothingAndSaysNothing) {
+TEST_F(PremiumTest, ATierTheWalletCannotPayAsksForNothingAndSaysNothing) {
     ExchangePanel window(*state);
+    const auto gold = answer_gold(window);
+    const auto diamonds = answer_diamonds(window);
     set_wallet(10, 0);
+    window.show();
+    window.refresh();
     const std::int64_t money = state->money;
     const auto said = messages_of(&window);
-    EXPECT_FALSE(window.exchange_gold(1));
-    EXPECT_FALSE(window.exchange_diamonds(0));
-    EXPECT_FALSE(window.exchange_gold(99));
+    kit_test::click(window.gold_buttons()[1]);
+    kit_test::click(window.diamond_buttons()[0]);
+    EXPECT_TRUE(gold->seen.empty());
+    EXPECT_TRUE(diamonds->seen.empty());
     EXPECT_EQ(state->gold(), 10);
-    EXPECT_EQ(state->diamonds(), 0);
     EXPECT_EQ(state->money, money);
     EXPECT_TRUE(said->empty());
 }
 
+TEST_F(PremiumTest, AnUnansweredExchangeChangesNothing) {
+    ExchangePanel window(*state);
+    set_wallet(10, 5);
+    window.show();
+    window.refresh();
+    const std::int64_t money = state->money;
+    const auto said = messages_of(&window);
+    kit_test::click(window.gold_buttons()[0]);
+    kit_test::click(window.diamond_buttons()[1]);
+    EXPECT_EQ(state->gold(), 10);
+    EXPECT_EQ(state->diamonds(), 5);
+    EXPECT_EQ(state->money, money);
+    EXPECT_TRUE(said->empty());
+    EXPECT_TRUE(window.gold_buttons()[0]->isEnabled());
+}
+
 TEST_F(PremiumTest, ADiamondExchangeChangesTheWalletInOneWrite) {
     ExchangePanel window(*state);
+    const auto asked = answer_diamonds(window);
     set_wallet(3, 5);
+    window.show();
+    window.refresh();
     int changes = 0;
     Connection counted = state->premium_changed.connect([&] { ++changes; });
     const auto said = messages_of(&window);
-    EXPECT_TRUE(window.exchange_diamonds(1));
+    kit_test::click(window.diamond_buttons()[1]);
+    EXPECT_EQ(asked->seen, (std::vector<std::tuple<std::size_t>>{{1}}));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(state->diamonds(), 0);
     EXPECT_EQ(state->gold(), 3 + 35);
     EXPECT_EQ(*said, (std::vector<QString>{"got 35 gold"}));
+    EXPECT_EQ(window.wallet_label()->text().toStdString(), "38/0");
+}
+
+TEST_F(PremiumTest, AnAnswerForATierThatDoesNotExistSaysNothing) {
+    ExchangePanel window(*state);
+    ShopPanel shop(*state);
+    const auto exchange_said = messages_of(&window);
+    const auto shop_said = messages_of(&shop);
+    window.show_gold_exchanged(Balance::GOLD_EXCHANGE_TIERS.size());
+    window.show_diamonds_exchanged(99);
+    shop.show_gold_received(Balance::SHOP_GOLD_PACKS.size());
+    shop.show_diamonds_received(99);
+    EXPECT_TRUE(exchange_said->empty());
+    EXPECT_TRUE(shop_said->empty());
 }
 
 TEST_F(PremiumTest, ExchangeShopButtonAsksForTheShop) {
@@ -155,14 +232,23 @@ TEST_F(PremiumTest, ExchangeShopButtonAsksForTheShop) {
 
 TEST_F(PremiumTest, PacksAreFreeAndTheBalanceFollowsEveryWalletChange) {
     ShopPanel shop(*state);
+    RequestLog<std::size_t> gold(shop.gold_pack_requested, [&](std::size_t pack) {
+        state->add_gold(Balance::SHOP_GOLD_PACKS[pack]);
+        shop.show_gold_received(pack);
+    });
+    RequestLog<std::size_t> diamonds(shop.diamond_pack_requested, [&](std::size_t pack) {
+        state->add_diamonds(Balance::SHOP_DIAMOND_PACKS[pack]);
+        shop.show_diamonds_received(pack);
+    });
     const auto said = messages_of(&shop);
     EXPECT_EQ(shop.balance_label()->text().toStdString(), "0 gold, 0 diamonds");
     for (int i = 0; i < 2; ++i) kit_test::click(shop.gold_buttons()[1]);
     kit_test::click(shop.diamond_buttons()[2]);
+    EXPECT_EQ(gold.seen, (std::vector<std::tuple<std::size_t>>{{1}, {1}}));
+    EXPECT_EQ(diamonds.seen, (std::vector<std::tuple<std::size_t>>{{2}}));
     EXPECT_EQ(state->gold(), 2 * 550);
     EXPECT_EQ(state->diamonds(), 130);
-    EXPECT_EQ(*said,
-              (std::vector<QString>{"got 550 gold", "got 550 gold", "got 130 diamonds"}));
+    EXPECT_EQ(*said, (std::vector<QString>{"got 550 gold", "got 550 gold", "got 130 diamonds"}));
     EXPECT_EQ(shop.balance_label()->text().toStdString(), "1100 gold, 130 diamonds");
 
     state->spend_gold(100);  // elsewhere, e.g. a stop upgrade bought off
@@ -178,7 +264,38 @@ TEST_F(PremiumTest, ShopHeaderAndExchangeButtonsSignal) {
     EXPECT_EQ(*closed, 1);
     EXPECT_EQ(*exchange, 1);
     EXPECT_EQ(shop.gold_buttons().size(), Balance::SHOP_GOLD_PACKS.size());
-    EXPECT_EQ(shop.gold_buttons()[0]->text().toStdString(), "100\nSHOP_FREE_TEST");
+}
+
+TEST_F(PremiumTest, PackButtonsShowTheAmountOverTheFreeNote) {
+    Translation::current().set_text("SHOP_FREE_TEST", "free");
+    ShopPanel shop(*state);
+    ASSERT_EQ(shop.diamond_buttons().size(), Balance::SHOP_DIAMOND_PACKS.size());
+    for (std::size_t i = 0; i < Balance::SHOP_DIAMOND_PACKS.size(); ++i) {
+        KitButton* button = shop.diamond_buttons()[i];
+        EXPECT_EQ(button->text().toStdString(), std::to_string(Balance::SHOP_DIAMOND_PACKS[i]));
+        EXPECT_EQ(button->second_line().toStdString(), "free");
+        EXPECT_GE(button->height(), button->sizeHint().height());
+    }
+    // An unanswered pack press gives nothing.
+    const auto said = messages_of(&shop);
+    kit_test::click(shop.gold_buttons()[0]);
+    EXPECT_EQ(state->gold(), 0);
+    EXPECT_TRUE(said->empty());
+}
+
+// Run by hand with --gtest_also_run_disabled_tests to look at both windows.
+TEST_F(PremiumTest, DISABLED_Screenshots) {
+    Translation::current().load_locale(TEST_SOURCE_ASSET_DIR, "en");
+    set_wallet(60, 5);
+    ExchangePanel window(*state);
+    ShopPanel shop(*state);
+    window.show();
+    shop.show();
+    window.refresh();
+    QApplication::processEvents();
+    const QString dir = qEnvironmentVariable("TMPDIR", "/tmp");
+    EXPECT_TRUE(window.grab().save(dir + "/exchange.png"));
+    EXPECT_TRUE(shop.grab().save(dir + "/shop.png"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The staff window: its tabs, the head-count and wage steppers of each group,
-// the depots' mechanic rows, the status priorities and the labour market.
+// The staff window: its tabs, the requests its head-count and wage steppers,
+// the depots' mechanic rows and the research button raise, what it shows once
+// they are answered, the status priorities and the labour market.
 #include "ui/windows/staff_window.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "ui/windows/finance_view.h"
 #include "ui/windows/staff_view.h"
 #include "ui/windows/support/management_window_fixture.h"
+#include "ui/windows/support/request_log.h"
 
 namespace {
 
@@ -50,6 +52,17 @@ protected:
         Bus* bus = network->purchase_vehicle(garage, "bus_solo");
         ASSERT_NE(bus, nullptr) << network->purchase_problem(garage, "bus_solo");
         ASSERT_TRUE(network->assign_to_line(*bus, *line));
+    }
+
+    // Answers the way the game's commands do: on the group the request names.
+    Staff& group(StaffKind kind) { return network->staff_group(staff_view::kind_id(kind)); }
+    void hire(StaffKind kind, std::int64_t n) { group(kind).hire(n); }
+    void fire(StaffKind kind, std::int64_t n) { group(kind).fire(n); }
+    void step_wage(StaffKind kind, std::int64_t steps) {
+        group(kind).set_wage(group(kind).wage + steps * Balance::STAFF_WAGE_STEP);
+    }
+    void step_mechanics(const std::weak_ptr<Depot>& handle, std::int64_t step) {
+        if (auto depot = handle.lock()) network->set_mechanics(*depot, depot->mechanics + step);
     }
 
     std::vector<QWidget*> depot_rows() {
@@ -112,26 +125,39 @@ TEST_F(StaffWindowTest, TheHireMissingButtonFillsTheGap) {
     Staff& drivers = network->staff;
     drivers.fire(drivers.count);
     window->show_tab("drivers");
-    auto* hire = named<KitButton>(*window, "hire_missing");
-    ASSERT_TRUE(hire->isVisibleTo(window.get()));
-    EXPECT_EQ(hire->text().toStdString(), trf("HR_HIRE_MISSING", 2));
-    tap(hire);
+    RequestLog<StaffKind> asked(window->hire_missing_requested, [&](StaffKind kind) {
+        hire(kind, network->staff_needed(staff_view::kind_id(kind)) - group(kind).count);
+    });
+    auto* hire_button = named<KitButton>(*window, "hire_missing");
+    ASSERT_TRUE(hire_button->isVisibleTo(window.get()));
+    EXPECT_EQ(hire_button->text().toStdString(), trf("HR_HIRE_MISSING", 2));
+    tap(hire_button);
+    EXPECT_EQ(asked.seen, (std::vector<std::tuple<StaffKind>>{{StaffKind::DRIVERS}}));
     EXPECT_EQ(drivers.count, 2);
-    EXPECT_FALSE(hire->isVisibleTo(window.get()));
+    // The answer shows at once: nothing is missing any more.
+    EXPECT_FALSE(hire_button->isVisibleTo(window.get()));
+    EXPECT_EQ(info("count"), trf("HR_COUNT_ONBOARDING", 2, 2));
 }
 
-TEST_F(StaffWindowTest, TheCountSteppersHireAndFireTraineesFirst) {
+TEST_F(StaffWindowTest, TheCountSteppersAskForOneMoreOrOneLessOfTheShownGroup) {
+    using Asked = std::vector<std::tuple<StaffKind, std::int64_t>>;
+    RequestLog<StaffKind, std::int64_t> hires(window->hire_requested,
+                                              [this](StaffKind k, std::int64_t n) { hire(k, n); });
+    RequestLog<StaffKind, std::int64_t> fires(window->fire_requested,
+                                              [this](StaffKind k, std::int64_t n) { fire(k, n); });
     Staff& workers = network->workers;
     workers.count = 3;
     workers.onboarding = {state->game_minutes + 100.0};
     window->show_tab("workers");
 
     tap(step("count_minus"));
+    EXPECT_EQ(fires.seen, (Asked{{StaffKind::WORKERS, 1}}));
     EXPECT_EQ(workers.count, 2);
     EXPECT_TRUE(workers.onboarding.empty());
     EXPECT_EQ(info("count"), trf("HR_COUNT", 2));
 
     tap(step("count_plus"));
+    EXPECT_EQ(hires.seen, (Asked{{StaffKind::WORKERS, 1}}));
     EXPECT_EQ(workers.count, 3);
     EXPECT_EQ(workers.onboarding.size(), 1u);
     EXPECT_EQ(info("count"), trf("HR_COUNT_ONBOARDING", 3, 1));
@@ -140,9 +166,15 @@ TEST_F(StaffWindowTest, TheCountSteppersHireAndFireTraineesFirst) {
     window->refresh();
     EXPECT_FALSE(step("count_minus")->isEnabled());
     EXPECT_TRUE(step("count_plus")->isEnabled());
+
+    window->show_tab("drivers");
+    tap(step("count_plus"));
+    EXPECT_EQ(hires.seen.back(), std::make_tuple(StaffKind::DRIVERS, std::int64_t{1}));
 }
 
 TEST_F(StaffWindowTest, HoldingPlusHiresOnePerRepetition) {
+    RequestLog<StaffKind, std::int64_t> hires(window->hire_requested,
+                                              [this](StaffKind k, std::int64_t n) { hire(k, n); });
     window->show();
     window->show_tab("workers");
     const std::int64_t before = network->workers.count;
@@ -150,6 +182,7 @@ TEST_F(StaffWindowTest, HoldingPlusHiresOnePerRepetition) {
     kit_test::press(plus);
     kit_test::run_frames(RepeatButton::FIRST_DELAY + RepeatButton::REPEAT_INTERVAL + 0.01);
     kit_test::release(plus);
+    EXPECT_EQ(hires.seen.size(), 3u);
     EXPECT_EQ(network->workers.count, before + 3);
     EXPECT_EQ(info("count"), trf("HR_COUNT_ONBOARDING", before + 3, 3));
 }
@@ -168,13 +201,38 @@ TEST_F(StaffWindowTest, WageSteppersStopAtTheirBounds) {
         EXPECT_EQ(step("wage_plus")->isEnabled(), c.plus) << c.wage;
         EXPECT_EQ(info("wage"), trf("HR_WAGE", state->format_money(c.wage)));
     }
+    RequestLog<StaffKind, std::int64_t> asked(
+        window->wage_step_requested, [this](StaffKind k, std::int64_t s) { step_wage(k, s); });
     drivers.set_wage(250000);
     window->refresh();
     tap(step("wage_plus"));
     EXPECT_EQ(drivers.wage, 251000);
     tap(step("wage_minus"));
     tap(step("wage_minus"));
+    EXPECT_EQ(asked.seen,
+              (std::vector<std::tuple<StaffKind, std::int64_t>>{
+                  {StaffKind::DRIVERS, 1}, {StaffKind::DRIVERS, -1}, {StaffKind::DRIVERS, -1}}));
     EXPECT_EQ(drivers.wage, 249000);
+    EXPECT_EQ(info("wage"), trf("HR_WAGE", state->format_money(249000)));
+}
+
+TEST_F(StaffWindowTest, UnansweredPressesChangeNothing) {
+    Staff& workers = network->workers;
+    workers.count = 3;
+    workers.set_wage(200000);
+    state->money = Balance::RESEARCH_COST * 2;
+    const std::int64_t money = state->money;
+    window->show_tab("workers");
+    for (const char* name : {"count_plus", "count_minus", "wage_plus", "wage_minus"})
+        tap(step(name));
+    EXPECT_EQ(workers.count, 3);
+    EXPECT_EQ(workers.wage, 200000);
+    EXPECT_EQ(info("count"), trf("HR_COUNT", 3));
+
+    window->show_tab("market");
+    tap(named<KitButton>(*window, "research"));
+    EXPECT_EQ(state->money, money);
+    EXPECT_TRUE(state->economy.last_research().empty());
 }
 
 TEST_F(StaffWindowTest, AStrikeOutranksItsWarningAndAShortage) {
@@ -216,6 +274,9 @@ TEST_F(StaffWindowTest, WithoutDepotsTheMechanicsTabHasNoRowsAndNoNeed) {
 }
 
 TEST_F(StaffWindowTest, DepotRowsFollowTheDepotsAndStopAtTheirBounds) {
+    RequestLog<std::weak_ptr<Depot>, std::int64_t> asked(
+        window->mechanics_step_requested,
+        [this](const std::weak_ptr<Depot>& d, std::int64_t s) { step_mechanics(d, s); });
     Depot* first = built_depot();
     ASSERT_NE(first, nullptr);
     window->show_tab("mechanics");
@@ -234,14 +295,20 @@ TEST_F(StaffWindowTest, DepotRowsFollowTheDepotsAndStopAtTheirBounds) {
     EXPECT_FALSE(minus->isEnabled());
     EXPECT_EQ(text_of(row_label), trf("HR_DEPOT_ROW", first->display_name(), 0));
     tap(plus);
+    ASSERT_EQ(asked.seen.size(), 1u);
+    EXPECT_EQ(std::get<0>(asked.seen[0]).lock().get(), first);
+    EXPECT_EQ(std::get<1>(asked.seen[0]), 1);
     EXPECT_EQ(first->mechanics, 1);
+    EXPECT_TRUE(minus->isEnabled());
 
     network->set_mechanics(*first, Balance::MECHANICS_MAX);
     window->refresh();
     EXPECT_FALSE(plus->isEnabled());
     EXPECT_TRUE(minus->isEnabled());
     tap(minus);
+    EXPECT_EQ(std::get<1>(asked.seen.back()), -1);
     EXPECT_EQ(first->mechanics, Balance::MECHANICS_MAX - 1);
+    EXPECT_TRUE(plus->isEnabled());
 
     // A second depot gets its own row at the next refresh.
     Depot* second = built_depot();
@@ -253,7 +320,10 @@ TEST_F(StaffWindowTest, DepotRowsFollowTheDepotsAndStopAtTheirBounds) {
               0u);
 }
 
-TEST_F(StaffWindowTest, ARowActsOnItsOwnDepotAfterADemolishAndABuild) {
+TEST_F(StaffWindowTest, ARowAsksForItsOwnDepotAfterADemolishAndABuild) {
+    RequestLog<std::weak_ptr<Depot>, std::int64_t> asked(
+        window->mechanics_step_requested,
+        [this](const std::weak_ptr<Depot>& d, std::int64_t s) { step_mechanics(d, s); });
     Depot* old_depot = built_depot();
     ASSERT_NE(old_depot, nullptr);
     window->show_tab("mechanics");
@@ -271,6 +341,8 @@ TEST_F(StaffWindowTest, ARowActsOnItsOwnDepotAfterADemolishAndABuild) {
         text_of(row->findChild<QLabel*>()).rfind(trf("HR_DEPOT_ROW", fresh->display_name(), 4), 0),
         0u);
     tap(row->findChild<RepeatButton*>("depot_plus"));
+    ASSERT_EQ(asked.seen.size(), 1u);
+    EXPECT_EQ(std::get<0>(asked.seen[0]).lock().get(), fresh);
     EXPECT_EQ(fresh->mechanics, 5);
 }
 
@@ -329,7 +401,8 @@ TEST_F(StaffWindowTest, TheWageChartKeepsTwelveMonthsWithGapsBeforeTheGame) {
     EXPECT_EQ(chart.labels.back(), finance_view::short_month_caption(read_int(last, "month", 1)));
 }
 
-TEST_F(StaffWindowTest, ResearchIsBoughtOnceAffordableAndShownWithItsDate) {
+TEST_F(StaffWindowTest, ResearchIsAskedForOnceAffordableAndShownWithItsDate) {
+    RequestLog<> asked(window->research_requested, [this] { state->buy_research(); });
     window->show_tab("market");
     const Economy& economy = state->economy;
     EXPECT_EQ(label("research_line"),
@@ -346,6 +419,7 @@ TEST_F(StaffWindowTest, ResearchIsBoughtOnceAffordableAndShownWithItsDate) {
     auto* research = named<KitButton>(*window, "research");
     ASSERT_TRUE(research->isEnabled());
     tap(research);
+    EXPECT_EQ(asked.seen.size(), 1u);
     EXPECT_EQ(state->money, 10);
     const Json done = economy.last_research();
     ASSERT_TRUE(done.is_object() && !done.empty());
