@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -55,13 +56,12 @@ void MapWidget::_follow_zoom() {
 void MapWidget::paintEvent(QPaintEvent*) {
     _follow_zoom();
     QPainter painter(this);
-    painter.fillRect(rect(), OUTSIDE_COLOR);
-
     const CityViewport view = CityViewport::of(_camera, devicePixelRatioF());
     // Redrawing the whole city for every step of a zoom gesture would stall
     // it; the old picture is stretched until the gesture settles.
     const GameState& state = _world.state();
     const bool zooming = _zoom_running();
+    _paint_outside(painter, zooming);
     if (zooming) {
         _city_cache->paint_stretched(painter, view);
     } else {
@@ -84,6 +84,22 @@ void MapWidget::paintEvent(QPaintEvent*) {
                                  QPointF(bottom_right.x, bottom_right.y) * ratio);
     paint_tint(painter, world_on_screen, DayNight::color_at(state.game_minutes));
     _bubbles.paint(painter, view);
+}
+
+void MapWidget::_paint_outside(QPainter& painter, bool zooming) {
+    // The city picture covers the map itself, so only the ground beyond its
+    // edge needs the fill: a full-screen fill costs about half a millisecond.
+    // A stretched picture may not reach every edge, so it gets the whole fill.
+    const Vec2 top_left = _camera.world_to_screen(Vec2{});
+    const Vec2 bottom_right = _camera.world_to_screen(_world.city().map_size());
+    const QRectF map(QPointF(top_left.x, top_left.y), QPointF(bottom_right.x, bottom_right.y));
+    if (zooming || !map.intersects(QRectF(rect()))) {
+        painter.fillRect(rect(), OUTSIDE_COLOR);
+        return;
+    }
+    QRegion outside(rect());
+    outside -= QRegion(map.toAlignedRect().adjusted(1, 1, -1, -1));
+    for (const QRect& part : outside) painter.fillRect(part, OUTSIDE_COLOR);
 }
 
 void MapWidget::resizeEvent(QResizeEvent* event) {

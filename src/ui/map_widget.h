@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPainter;
+
 
 class MapWidget : public QWidget {
     Q_OBJECT
@@ -48,6 +50,7 @@ protected:
 private:
     bool _zoom_running() const;
     void _follow_zoom();
+    void _paint_outside(QPainter& painter, bool zooming);
 
     World& _world;
     MapCamera& _camera;

@@ -329,15 +329,33 @@ void InfrastructurePainter::setup(Infrastructure& infrastructure) {
     _valid = false;
 }
 
+bool InfrastructurePainter::has_anything_to_show(const Infrastructure& infra) {
+    const RoadNetwork* roads = infra.network();
+    if (!roads || !infra.is_plan_empty() || !infra.pending().empty()) return true;
+    // The switch tool marks candidate nodes even where nothing is built yet.
+    if (infra.tool_active() && infra.plan_kind() == Infrastructure::SWITCH) return true;
+    for (const auto& edge : roads->edges())
+        if (edge->has_track || edge->has_wire) return true;
+    for (const auto& node : roads->nodes())
+        if (node->tram_switch != Infrastructure::NONE) return true;
+    return false;
+}
+
 void InfrastructurePainter::paint(QPainter& painter, const CityViewport& view, double now_minutes) {
     _redrew = false;
     if (!_infrastructure || !_infrastructure->network() || !view.is_valid()) return;
     const double period = std::floor(now_minutes / MARK_PERIOD_MINUTES);
     if (!_valid || !_picture.covers(view) || period != _mark_period) {
-        _picture.redraw(view, [&](QPainter& layer) { paint_layer(layer, *_infrastructure, now_minutes); });
+        // A city without track or wire (every new game) would blit an empty
+        // full-screen picture each frame.
+        _empty = !has_anything_to_show(*_infrastructure);
+        if (!_empty) {
+            _picture.redraw(view,
+                            [&](QPainter& layer) { paint_layer(layer, *_infrastructure, now_minutes); });
+        }
         _mark_period = period;
         _valid = true;
-        _redrew = true;
+        _redrew = !_empty;
     }
-    _picture.blit(painter, view);
+    if (!_empty) _picture.blit(painter, view);
 }

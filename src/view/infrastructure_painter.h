@@ -89,6 +89,7 @@ public:
     void paint(QPainter& painter, const CityViewport& view, double now_minutes);
     // The whole layer with the painter's current transform as map coordinates.
     static void paint_layer(QPainter& painter, const Infrastructure& infrastructure, double now_minutes);
+    static bool has_anything_to_show(const Infrastructure& infrastructure);
 
 private:
     Infrastructure* _infrastructure = nullptr;
@@ -97,4 +98,5 @@ private:
     double _mark_period = -1.0;
     bool _valid = false;
     bool _redrew = false;
+    bool _empty = false;
 };

@@ -30,6 +30,7 @@ KitButton::KitButton(const QString& text, QWidget* parent) : KitButton(parent) {
 
 void KitButton::set_look(const ButtonLook& look) {
     _look = look;
+    ++_look_revision;
     updateGeometry();
     update();
 }
@@ -188,8 +189,41 @@ std::array<QRect, 2> KitButton::line_rects() const {
             QRect(area.left(), top + first_height, area.width(), block - first_height)};
 }
 
+KitButton::PictureKey KitButton::_picture_key() const {
+    return PictureKey{size(),
+                      devicePixelRatioF(),
+                      static_cast<int>(state()),
+                      _look_revision,
+                      text(),
+                      _second,
+                      _glyph,
+                      icon().isNull() ? 0 : icon().cacheKey(),
+                      font().key(),
+                      iconSize(),
+                      static_cast<int>(_icon_place),
+                      static_cast<int>(_alignment)};
+}
+
 void KitButton::paintEvent(QPaintEvent*) {
+    // Over the map every button is painted again each frame; measuring and
+    // drawing its text and rounded box anew each time cost a tenth of a
+    // millisecond per button, so the finished picture is kept until
+    // something it shows changes.
+    PictureKey key = _picture_key();
+    if (!(key == _picture_of)) {
+        const QSize pixels = (QSizeF(size()) * key.ratio).toSize();
+        _picture = QPixmap(pixels);
+        _picture.setDevicePixelRatio(key.ratio);
+        _picture.fill(Qt::transparent);
+        QPainter picture(&_picture);
+        _paint_button(picture);
+        _picture_of = std::move(key);
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, _picture);
+}
+
+void KitButton::_paint_button(QPainter& painter) const {
     current_box().draw(painter, QRectF(rect()));
     painter.setPen(to_qcolor(current_text_color()));
     painter.setFont(font());

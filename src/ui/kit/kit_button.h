@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPixmap>
+#include <cstdint>
+
 // The button every screen uses: it draws its own background per state (idle,
 // hovered, pressed, hovered while pressed, disabled) from a ButtonLook, then
 // its icon and text in the state's colour. A checked button counts as pressed,
@@ -77,10 +80,29 @@ private:
     bool _has_icon_area() const;
     Areas _areas() const;
     Qt::Alignment _text_alignment() const;
+    // Everything the finished picture of the button depends on.
+    struct PictureKey {
+        QSize size;
+        qreal ratio = 0.0;
+        int state = -1;
+        std::uint64_t look = 0;
+        QString text, second, glyph;
+        qint64 icon = 0;
+        QString font;
+        QSize icon_size;
+        int icon_place = 0;
+        int alignment = 0;
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey _picture_key() const;
+    void _paint_button(QPainter& painter) const;
     void _draw_icon(QPainter& painter, const QRect& area) const;
     void _draw_label(QPainter& painter) const;
 
     ButtonLook _look;
+    std::uint64_t _look_revision = 0;
+    QPixmap _picture;
+    PictureKey _picture_of;
     QString _glyph;
     QString _second;
     IconPlace _icon_place = IconPlace::LEFT;

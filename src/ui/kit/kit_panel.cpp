@@ -7,6 +7,7 @@ KitPanel::KitPanel(const BoxStyle& box, QWidget* parent) : QWidget(parent), _box
 
 void KitPanel::set_box(const BoxStyle& box) {
     _box = box;
+    _picture = QPixmap();
     update();
 }
 
@@ -16,8 +17,21 @@ void KitPanel::set_block_input(bool block) {
 }
 
 void KitPanel::paintEvent(QPaintEvent*) {
+    if (_box.kind == BoxStyle::Kind::EMPTY) return;
+    // The map under the HUD repaints every frame, and with it every panel over
+    // it: an anti-aliased rounded fill of a big window costs over a
+    // millisecond each time, a blit of the same picture a fraction of that.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (_picture.size() != pixels || _picture.devicePixelRatio() != ratio) {
+        _picture = QPixmap(pixels);
+        _picture.setDevicePixelRatio(ratio);
+        _picture.fill(Qt::transparent);
+        QPainter picture(&_picture);
+        _box.draw(picture, QRectF(rect()));
+    }
     QPainter painter(this);
-    _box.draw(painter, QRectF(rect()));
+    painter.drawPixmap(0, 0, _picture);
 }
 
 bool KitPanel::event(QEvent* event) {

@@ -4,6 +4,7 @@
 // tab group, a card, a dialog's panel. With `block_input` it also swallows
 // every pointer event, as the dimmer under a dialog must.
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "ui/kit/box_style.h"
@@ -23,5 +24,6 @@ protected:
 
 private:
     BoxStyle _box;
+    QPixmap _picture;  // the box at the panel's size, drawn again when either changes
     bool _block_input = false;
 };
