@@ -112,3 +112,36 @@ TEST_F(SavesTest, ACorruptSlotIsRefusedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+using e2e::GameWindowFixture;
+
+class BankruptcyTest : public GameWindowFixture {};
+
+TEST_F(BankruptcyTest, ABankruptCompanyEndsTheGameAndLeavesNoAutosave) {
+    start_free_play();
+    click_name("Speed4Button");
+    const double to_morning = (Balance::START_MINUTE + 1440.0 - state->game_minutes) /
+                              Balance::GAME_MINUTES_PER_SECOND / 4.0;
+    play(to_morning + 0.5);
+    ASSERT_TRUE(SaveGame::exists(SaveGame::AUTOSAVE));
+
+    // Deep in debt through three month ends, as a company with no income would be.
+    state->money = -50'000'000;
+    for (int month = 0; month < Balance::BANKRUPTCY_MONTHS && !state->is_bankrupt; ++month) {
+        state->advance_time(31.0 * 1440.0 / Balance::GAME_MINUTES_PER_SECOND);
+    }
+    settle();
+    ASSERT_TRUE(state->is_bankrupt);
+    EXPECT_TRUE(is_shown("GameOverLayer"));
+    EXPECT_EQ(state->time_scale, 0.0);
+    EXPECT_FALSE(SaveGame::exists(SaveGame::AUTOSAVE)) << "a bankrupt game cannot be continued";
+
+    click_name("NewGameButton");
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_FALSE(SaveGame::exists(SaveGame::AUTOSAVE)) << "leaving writes none either";
+    EXPECT_EQ(button_reading("MENU_CONTINUE"), nullptr);
+}
+
+}  // namespace
