@@ -143,9 +143,9 @@ void Game::_connect_hud_commands() {
         set_tool(Tool::BUILD_INFRA, static_cast<int>(kind));
     }));
     c.push_back(hud.track_choice_chosen.connect(
-        [this](Infrastructure::TrackChoice choice) { _track_choice_chosen(choice); }));
+        [this](Infrastructure::TrackChoice choice) { infra_tool().choose_track_layout(choice); }));
     c.push_back(
-        hud.infra_demolish_chosen.connect([this](bool on) { _infra_demolish_chosen(on); }));
+        hud.infra_demolish_chosen.connect([this](bool on) { infra_tool().choose_removal(on); }));
     c.push_back(
         hud.save_slot_pressed.connect([this](const std::string& slot) { save_to_slot(slot); }));
     c.push_back(
@@ -158,7 +158,7 @@ void Game::_connect_camera() {
     _connections.push_back(_camera.tapped.connect([this](Vec2 point) { _on_tapped(point); }));
     _connections.push_back(
         _camera.item_drag_ended.connect([this](Vec2 point) { _on_item_drag_ended(point); }));
-    _camera.item_drag_filter = [this](Vec2 point) { return _can_grab_route(point); };
+    _camera.item_drag_filter = [this](Vec2 point) { return active_tool().press(point); };
 }
 
 void Game::_setup_mission(const Json& saved) {
@@ -197,7 +197,7 @@ void Game::frame(double real_seconds) {
     if (_leaving) return;
     _bubbles->camera_zoom = _camera.zoom();
     _autosave_on_new_day();
-    _update_build_marks();
+    update_build_marks();
     _update_construction();
     _update_marker_scale();
 }

@@ -14,11 +14,11 @@
 //
 // The operations are grouped in one file each by topic: start-up, the frame
 // loop and the game commands (game.cpp); tools, taps and selection
-// (game_tools.cpp); the command handlers (game_commands.cpp); the world's
-// events (game_events.cpp); building stops, depots and lines and editing
-// routes (game_building.cpp); the track, wire and switch tool
-// (game_infra_tool.cpp).
+// (game_tools.cpp, with one object per map tool in game/tools/); the
+// command handlers (game_commands.cpp); the world's events
+// (game_events.cpp); demolishing depots (game_building.cpp).
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,6 +29,13 @@
 
 #include "game/game_hud.h"
 #include "game/map_tool.h"
+#include "game/tools/browse_tool.h"
+#include "game/tools/depot_tool.h"
+#include "game/tools/infra_tool.h"
+#include "game/tools/line_tool.h"
+#include "game/tools/map_tool.h"
+#include "game/tools/route_tool.h"
+#include "game/tools/stop_tool.h"
 #include "game/selection.h"
 #include "platform/signal.h"
 #include "transit/transit_network.h"
@@ -126,25 +133,22 @@ public:
     // The game as the save slots see it, with the camera's view and the mission's record.
     WorldSaveContext& save_context();
 
-protected:
-    // Virtual so that a test can stand in for a tool and see where a tap went.
-    // ---- Hooks of the building tools (game_building.cpp) ----
-    virtual void _stop_preview(Vec2 point);
-    virtual void _confirm_stop();
-    virtual void _depot_preview(Vec2 point);
-    virtual void _confirm_depot();
-    virtual void _delete_depot(Depot* depot);
-    virtual void _line_tap(Vec2 point);
-    virtual void _finish_line();
-    virtual void _route_tap(Vec2 point);
-    virtual void _route_drop(Vec2 point);
+    // ---- Services of the map tools (game_tools.cpp) ----
+    // Map pixels for a pick distance in screen pixels at the current zoom.
+    double pick(double screen_pixels) const;
+    void toast(const std::string& message, bool important = false) {
+        _hud.show_toast(message, important);
+    }
+    std::shared_ptr<Depot> shared_depot(const Depot* depot) const;
+    // The line behind the handle while the network still lists it (a deleted
+    // line lingers in the graveyard until the next frame); none otherwise.
+    std::shared_ptr<TransitLine> live_line(const std::weak_ptr<TransitLine>& handle) const;
+    // Shows the map buttons over the active tool's candidate, if it has one.
+    void update_build_marks();
+    // Marks the stops of the shown line again after its stops changed.
+    void refresh_line_highlight();
 
-    // ---- Hooks of the track, wire and switch tool (game_infra_tool.cpp) ----
-    virtual void _infra_tap(Vec2 point);
-    virtual void _apply_infra_plan();
-    virtual void _track_choice_chosen(Infrastructure::TrackChoice choice);
-    virtual void _infra_demolish_chosen(bool on);
-
+    // What the build panel follows the construction of.
     // What the build panel follows the construction of.
     struct Building {
         enum class Kind { NONE, STOP, DEPOT, JOB };
@@ -154,8 +158,16 @@ protected:
         double start = 0.0;  // a track-and-wire job's game minutes
         double ready_at = 0.0;
     };
+    // Starts following a construction in the build panel; an empty one stops.
+    void follow_construction(const Building& building) { _building = building; }
 
-    // ---- State of the tools, shared with the building tools ----
+    // The active tool object, and the route editor and track tool by name.
+    MapTool& active_tool() { return *_tools[static_cast<std::size_t>(_tool)]; }
+    RouteTool& route_tool() { return _route_tool; }
+    InfraTool& infra_tool() { return _infra_tool; }
+
+protected:
+    // ---- State of the tools ----
     Tool _tool = Tool::BROWSE;
     StopKind _stop_kind = StopKind::BUS;
     VehicleType _line_type = VehicleType::BUS;
@@ -163,26 +175,19 @@ protected:
     Selection _selection;
     std::vector<std::weak_ptr<Stop>> _highlighted_stops;
     Building _building;
-    std::optional<StopCandidate> _stop_candidate;     // only a candidate that carries a stop
-    std::optional<DepotCandidate> _depot_candidate;   // only a candidate that carries a depot
-    std::vector<std::weak_ptr<Stop>> _pending_stops;  // of the line being drawn
-    std::weak_ptr<TransitLine> _edited_line;          // see edited_line()
-    std::optional<Vec2> _grab_point;                  // where the current route drag began
+    // One object per tool; _tools lists them in the order of Tool.
+    BrowseTool _browse_tool{*this};
+    StopTool _stop_tool{*this};
+    LineTool _line_tool{*this};
+    RouteTool _route_tool{*this};
+    InfraTool _infra_tool{*this};
+    DepotTool _depot_tool{*this};
+    std::array<MapTool*, TOOL_COUNT> _tools{&_browse_tool, &_stop_tool,  &_line_tool,
+                                            &_route_tool,  &_infra_tool, &_depot_tool};
 
-    // Map pixels for a pick distance in screen pixels at the current zoom.
-    double _pick(double screen_pixels) const;
-    std::shared_ptr<Depot> _shared_depot(const Depot* depot) const;
-    // The line behind the handle while the network still lists it (a deleted
-    // line lingers in the graveyard until the next frame); none otherwise.
-    std::shared_ptr<TransitLine> _live_line(const std::weak_ptr<TransitLine>& handle) const;
-    void _cancel_stop_preview();
-    void _cancel_depot_preview();
     void _start_route_edit(const std::shared_ptr<TransitLine>& line);
-    void _finish_route_edit();
-    bool _can_grab_route(Vec2 point);
-    void _toast(const std::string& message, bool important = false) {
-        _hud.show_toast(message, important);
-    }
+    void _delete_depot(Depot* depot);
+    void _toast(const std::string& message, bool important = false) { toast(message, important); }
 
 private:
     // ---- Start-up (game.cpp) ----
@@ -219,12 +224,10 @@ private:
     void _on_build_closed();
     void _on_tapped(Vec2 point);
     void _on_item_drag_ended(Vec2 point);
-    void _browse_pick(Vec2 point);
     void _unmark_selection();
     void _highlight_line_stops(TransitLine* shown);
     void _show_selection_sheet();
     bool _selection_exists() const;
-    void _update_build_marks();
     void _update_construction();
 
     // ---- Command handlers (game_commands.cpp) ----

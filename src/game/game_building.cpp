@@ -1,23 +1,32 @@
-// Building stops, depots and lines, and editing routes: what a tap or a
-// confirm does in the stop, depot, line and route-edit tools. The controller
-// routes taps, confirms and drops here; the answers are written with those tools.
+// Demolishing a depot from its sheet: its vehicles must find room in the
+// other depots of its kind, the player confirms the price, and the money is
+// checked again when the answer comes.
 
+#include "core/game_state.h"
 #include "game/game.h"
+#include "platform/translation.h"
 
-void Game::_stop_preview(Vec2) {}
-
-void Game::_confirm_stop() {}
-
-void Game::_depot_preview(Vec2) {}
-
-void Game::_confirm_depot() {}
-
-void Game::_delete_depot(Depot*) {}
-
-void Game::_line_tap(Vec2) {}
-
-void Game::_finish_line() {}
-
-void Game::_route_tap(Vec2) {}
-
-void Game::_route_drop(Vec2) {}
+void Game::_delete_depot(Depot* depot) {
+    std::shared_ptr<Depot> target = shared_depot(depot);
+    if (!target) return;
+    TransitNetwork& net = _world.network();
+    if (!net.can_remove_depot(*target)) {
+        _toast(trf("MSG_DEPOT_IN_USE", static_cast<std::int64_t>(target->vehicles.size())), true);
+        return;
+    }
+    const std::int64_t cost = target->demolition_cost(_state.cost_multiplier());
+    std::weak_ptr<Depot> weak = target;
+    _hud.show_confirm(
+        trf("CONFIRM_DELETE_DEPOT", target->display_name(), _state.format_money(cost)),
+        [this, weak] {
+            std::shared_ptr<Depot> gone = weak.lock();
+            if (!gone || _world.network().depot_index(gone.get()) < 0) return;
+            if (!_state.can_afford(gone->demolition_cost(_state.cost_multiplier()))) {
+                _toast(tr("MSG_NO_MONEY"), true);
+                return;
+            }
+            select(Selection::none());
+            _world.network().remove_depot(gone.get());
+            _toast(tr("MSG_DEPOT_REMOVED"));
+        });
+}

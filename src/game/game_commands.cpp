@@ -71,7 +71,7 @@ void Game::_sell_vehicle(const std::weak_ptr<Bus>& target) {
     // The answer comes later; the vehicle may have been sold or scrapped meanwhile.
     if (!vehicle || net.bus_index(vehicle.get()) < 0) return;
     const std::int64_t price = VehicleModels::sell_price(vehicle->model_id);
-    std::weak_ptr<Depot> home = _shared_depot(vehicle->depot);
+    std::weak_ptr<Depot> home = shared_depot(vehicle->depot);
     if (!net.sell_vehicle(vehicle.get())) return;
     _toast(trf("MSG_BUS_SOLD", _state.format_money(price)));
     select(Selection::of_depot(home));
@@ -81,7 +81,7 @@ void Game::_sell_vehicle(const std::weak_ptr<Bus>& target) {
 
 void Game::_on_depot_buy(Depot* depot, const std::string& model_id) {
     TransitNetwork& net = _world.network();
-    std::shared_ptr<Depot> target = _shared_depot(depot);
+    std::shared_ptr<Depot> target = shared_depot(depot);
     if (!target) return;
     const std::string problem = net.purchase_problem(target.get(), model_id);
     if (!problem.empty()) {
@@ -100,7 +100,7 @@ void Game::_on_depot_buy(Depot* depot, const std::string& model_id) {
 }
 
 void Game::_on_depot_mechanics(Depot* depot, std::int64_t step) {
-    std::shared_ptr<Depot> target = _shared_depot(depot);
+    std::shared_ptr<Depot> target = shared_depot(depot);
     if (!target) return;
     _world.network().set_mechanics(*target, target->mechanics + step);
     _hud.refresh_info();
@@ -108,7 +108,7 @@ void Game::_on_depot_mechanics(Depot* depot, std::int64_t step) {
 
 void Game::_on_depot_upgrade(Depot* depot) {
     TransitNetwork& net = _world.network();
-    std::shared_ptr<Depot> target = _shared_depot(depot);
+    std::shared_ptr<Depot> target = shared_depot(depot);
     if (!target) return;
     const bool started = net.upgrade_depot(*target);
     refresh_selection();
@@ -122,7 +122,7 @@ void Game::_on_depot_upgrade(Depot* depot) {
     _toast(tr(reason.empty() ? "MSG_NO_MONEY" : reason), true);
 }
 
-void Game::_on_depot_info(Depot* depot) { select(Selection::of_depot(_shared_depot(depot))); }
+void Game::_on_depot_info(Depot* depot) { select(Selection::of_depot(shared_depot(depot))); }
 
 // ---- Lines ----
 
@@ -138,7 +138,7 @@ void Game::_on_delete_line(TransitLine* line) {
 void Game::_delete_line(const std::weak_ptr<TransitLine>& weak) {
     // The answer comes later; the line may have gone meanwhile, and a new one
     // may stand where it was.
-    std::shared_ptr<TransitLine> line = _live_line(weak);
+    std::shared_ptr<TransitLine> line = live_line(weak);
     if (!line) return;
     select(Selection::none());
     _world.network().remove_line(line.get());

@@ -39,22 +39,22 @@ constexpr std::uint32_t OPAQUE = 0xff000000;
 
 }  // namespace
 
-double Game::_pick(double screen_pixels) const { return screen_pixels / _camera.zoom(); }
+double Game::pick(double screen_pixels) const { return screen_pixels / _camera.zoom(); }
 
-std::shared_ptr<Depot> Game::_shared_depot(const Depot* depot) const {
+std::shared_ptr<Depot> Game::shared_depot(const Depot* depot) const {
     if (depot == nullptr) return nullptr;
     for (const auto& d : _world.network().depots)
         if (d.get() == depot) return d;
     return nullptr;
 }
 
-std::shared_ptr<TransitLine> Game::_live_line(const std::weak_ptr<TransitLine>& handle) const {
+std::shared_ptr<TransitLine> Game::live_line(const std::weak_ptr<TransitLine>& handle) const {
     std::shared_ptr<TransitLine> line = handle.lock();
     if (!line || _world.network().line_index(line.get()) < 0) return nullptr;
     return line;
 }
 
-TransitLine* Game::edited_line() const { return _live_line(_edited_line).get(); }
+TransitLine* Game::edited_line() const { return _route_tool.line(); }
 
 // ---- Switching tools ----
 
@@ -65,22 +65,18 @@ void Game::set_tool(Tool new_tool, int kind) {
     infra.set_tool_active(_tool == Tool::BUILD_INFRA);
     if (kind >= 0) _take_tool_kind(kind);
 
-    _pending_stops.clear();
     _world.network().set_pending_stops({}, _line_type);
     _world.network().set_catchments_visible(_tool == Tool::BUILD_STOP);
     infra.clear_plan();
+    active_tool().activate();
 
     if (_tool != Tool::BROWSE && _tool != Tool::EDIT_ROUTE) select(Selection::none());
     _hud.show_tool(_tool, _shown_kind());
 }
 
 void Game::_leave_tool(Tool next) {
-    _cancel_stop_preview();
-    _cancel_depot_preview();
+    active_tool().deactivate();
     _building = {};
-    if (TransitLine* line = edited_line()) line->set_editing(false);
-    _edited_line.reset();
-    _grab_point.reset();
     // Removal mode belongs to one stay in the track tool: leaving it, or
     // coming in from another tool, starts in build mode; a tab switch keeps it.
     if (_tool != Tool::BUILD_INFRA || next != Tool::BUILD_INFRA)
@@ -131,137 +127,28 @@ void Game::_on_build_chosen(const std::string& build_id) {
     }
 }
 
-void Game::_on_build_confirmed() {
-    if (_stop_candidate) {
-        _confirm_stop();
-        return;
-    }
-    switch (_tool) {
-        case Tool::BUILD_STOP:
-            _confirm_stop();
-            break;
-        case Tool::BUILD_DEPOT:
-            _confirm_depot();
-            break;
-        case Tool::BUILD_INFRA:
-            _apply_infra_plan();
-            break;
-        case Tool::EDIT_ROUTE:
-            _finish_route_edit();
-            break;
-        case Tool::BUILD_LINE:
-            _finish_line();
-            break;
-        case Tool::BROWSE:
-            break;
-    }
-}
+void Game::_on_build_confirmed() { active_tool().confirm(); }
 
 void Game::_on_build_closed() {
-    if (_tool == Tool::EDIT_ROUTE && _stop_candidate) {
-        _cancel_stop_preview();
-        _hud.show_tool(Tool::EDIT_ROUTE, 0);
-        return;
-    }
-    set_tool(Tool::BROWSE);
-}
-
-// ---- Previews and the route editor's frame ----
-
-void Game::_cancel_stop_preview() {
-    if (!_stop_candidate) return;
-    _stop_candidate.reset();
-    _hud.hide_map_buttons();
-    _world.network().clear_stop_preview();
-}
-
-void Game::_cancel_depot_preview() {
-    if (!_depot_candidate) return;
-    _depot_candidate.reset();
-    _hud.hide_map_buttons();
-    _world.network().clear_depot_preview();
+    if (!active_tool().close()) set_tool(Tool::BROWSE);
 }
 
 void Game::_start_route_edit(const std::shared_ptr<TransitLine>& line) {
     if (!line) return;
     set_tool(Tool::EDIT_ROUTE);
-    _edited_line = line;
-    line->set_editing(true);
+    route_tool().start(line);
     select(Selection::of_line(line));
     _hud.hide_info();
 }
 
-void Game::_finish_route_edit() {
-    const std::shared_ptr<TransitLine> line = _live_line(_edited_line);
-    set_tool(Tool::BROWSE);
-    if (line) select(Selection::of_line(line));
-}
+// ---- Taps and drags ----
 
-bool Game::_can_grab_route(Vec2 point) {
-    TransitLine* line = _tool == Tool::EDIT_ROUTE ? edited_line() : nullptr;
-    if (line == nullptr || line->distance_to_point(point) > _pick(ROUTE_GRAB_DISTANCE))
-        return false;
-    _grab_point = point;
-    return true;
-}
-
-// ---- Taps ----
-
-void Game::_on_tapped(Vec2 point) {
-    switch (_tool) {
-        case Tool::BROWSE:
-            _browse_pick(point);
-            break;
-        case Tool::BUILD_STOP:
-            _stop_preview(point);
-            break;
-        case Tool::BUILD_LINE:
-            _line_tap(point);
-            break;
-        case Tool::EDIT_ROUTE:
-            _route_tap(point);
-            break;
-        case Tool::BUILD_INFRA:
-            _infra_tap(point);
-            break;
-        case Tool::BUILD_DEPOT:
-            _depot_preview(point);
-            break;
-    }
-}
+void Game::_on_tapped(Vec2 point) { active_tool().tap(point); }
 
 void Game::_on_item_drag_ended(Vec2 point) {
     // A press that never moved far enough comes back from the camera as a tap.
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
-    _route_drop(point);
-}
-
-void Game::_browse_pick(Vec2 point) {
-    TransitNetwork& net = _world.network();
-    if (Bus* bus = _bubbles->bus_at(point)) {
-        select(Selection::of_vehicle(net.shared_bus(bus)));
-        return;
-    }
-    if (Stop* stop = net.find_stop_at(point, _pick(STOP_PICK_DISTANCE))) {
-        select(Selection::of_stop(net.shared_stop(stop)));
-        return;
-    }
-    if (Depot* depot = net.find_depot_at(point, _pick(DEPOT_PICK_MARGIN))) {
-        select(Selection::of_depot(_shared_depot(depot)));
-        return;
-    }
-    // A vehicle in traffic stands for its line; one heading home without a
-    // line leaves the tap to what lies beneath.
-    Bus* running = net.find_bus_at(point, _pick(BUS_PICK_DISTANCE));
-    if (running != nullptr && running->line != nullptr) {
-        select(Selection::of_line(net.shared_line(running->line)));
-        return;
-    }
-    if (TransitLine* line = net.find_line_at(point, _pick(LINE_PICK_DISTANCE))) {
-        select(Selection::of_line(net.shared_line(line)));
-        return;
-    }
-    select(Selection::of_district(_world.city().district_at(point)));
+    active_tool().release(point);
 }
 
 // ---- Selection ----
@@ -360,7 +247,7 @@ bool Game::_selection_exists() const {
     const TransitNetwork& net = _world.network();
     switch (_selection.kind) {
         case Selection::Kind::LINE:
-            return _live_line(_selection.line) != nullptr;
+            return live_line(_selection.line) != nullptr;
         case Selection::Kind::VEHICLE: {
             auto bus = _selection.vehicle.lock();
             return bus && net.bus_index(bus.get()) >= 0;
@@ -408,18 +295,14 @@ Json Game::menu_locks() const {
 
 // ---- Build marks and construction progress ----
 
-void Game::_update_build_marks() {
-    std::optional<Vec2> mark;
-    bool enabled = false;
-    if (_stop_candidate && _stop_candidate->stop) {
-        mark = _stop_candidate->stop->sign_point;
-        enabled = _stop_candidate->ok;
-    } else if (_depot_candidate && _depot_candidate->depot &&
-               _depot_candidate->depot->lot != nullptr) {
-        mark = _depot_candidate->depot->lot->center;
-        enabled = _depot_candidate->ok;
-    }
-    if (mark) _hud.show_map_buttons(_camera.world_to_screen(*mark), enabled);
+void Game::update_build_marks() {
+    const std::optional<MapTool::Mark> mark = active_tool().mark();
+    if (mark) _hud.show_map_buttons(_camera.world_to_screen(mark->point), mark->enabled);
+}
+
+void Game::refresh_line_highlight() {
+    std::shared_ptr<TransitLine> line = _selection.line.lock();
+    _highlight_line_stops(live_line(line).get());
 }
 
 void Game::_update_construction() {

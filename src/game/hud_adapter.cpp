@@ -46,6 +46,7 @@ HudAdapter::~HudAdapter() {
 HudCommands& HudAdapter::commands() { return _hud; }
 
 void HudAdapter::setup(TransitNetwork& network) {
+    _network = &network;
     _hud.setup(network);
     _windows = std::make_unique<HudWindows>(_hud, _state, network);
     _tool_side = std::make_unique<ToolSide>(*_windows->build_panel(), _state);
@@ -134,16 +135,38 @@ void HudAdapter::show_stop_preview(const StopCandidate& candidate) {
 }
 
 void HudAdapter::show_depot_preview(const DepotCandidate& candidate) {
+    const bool tram = candidate.depot && candidate.depot->kind == DepotKind::TRAM_DEPOT;
+    const double minutes = tram ? Balance::BUILD_MINUTES_TRAM_DEPOT : Balance::BUILD_MINUTES_GARAGE;
+    const auto money = [this](std::int64_t amount) { return _state.format_money(amount); };
     std::vector<std::string> rows;
     if (candidate.depot) rows.push_back(candidate.depot->display_name());
-    rows.push_back(trf("PREVIEW_MAINTENANCE", _state.format_money(candidate.maintenance)));
+    rows.push_back(trf("PREVIEW_DEPOT_CAPACITY", candidate.capacity, Balance::DEPOT_START_MECHANICS));
+    rows.push_back(trf("PRICE_LAND", money(candidate.land)));
+    if (candidate.demolition > 0) rows.push_back(trf("PRICE_DEMOLITION", money(candidate.demolition)));
+    rows.push_back(trf("PRICE_CONSTRUCTION", money(candidate.construction)));
+    if (candidate.compensation > 0)
+        rows.push_back(trf("PRICE_COMPENSATION", money(candidate.compensation)));
+    rows.push_back(trf("PREVIEW_MAINTENANCE", money(candidate.maintenance)));
+    rows.push_back(candidate.deadhead >= 0 ? trf("PREVIEW_DEADHEAD", money(candidate.deadhead))
+                                           : ::tr("PREVIEW_DEADHEAD_NONE"));
+    rows.push_back(trf("BUILD_TIME", _state.format_duration(minutes)));
     if (!candidate.ok) rows.push_back(::tr(candidate.reason));
     _show_preview(rows, candidate.cost, candidate.ok);
 }
 
 void HudAdapter::show_infra_plan(const InfraPlanSummary& plan) {
-    const bool any = plan.counts.first != 0 || plan.counts.second != 0;
-    _show_preview({plan.first_row}, plan.cost, any && _state.can_afford(plan.cost));
+    const auto [build, remove] = plan.counts;
+    const bool any = build != 0 || remove != 0;
+    std::vector<std::string> rows{plan.first_row};
+    if (any) {
+        const Infrastructure* infra = _network != nullptr ? _network->infrastructure() : nullptr;
+        const bool switches = infra != nullptr && infra->plan_kind() == Infrastructure::SWITCH;
+        rows.push_back(trf(switches ? "HUD_SWITCH_PLAN" : "HUD_INFRA_PLAN", build, remove));
+        rows.push_back(
+            trf("HUD_INFRA_MAINTENANCE", _state.format_signed_money(plan.maintenance_change)));
+        if (build > 0) rows.push_back(trf("BUILD_TIME", _state.format_duration(plan.minutes)));
+    }
+    _show_preview(rows, plan.cost, any && _state.can_afford(plan.cost));
 }
 
 void HudAdapter::show_pending_line_count(std::int64_t count) {
@@ -178,13 +201,30 @@ void HudAdapter::show_map_buttons(Vec2 screen_point, bool confirm_enabled) {
 
 void HudAdapter::hide_map_buttons() { _hud.map_buttons()->hide(); }
 
-void HudAdapter::show_line_info(TransitLine& line) { _hud.open_info(line.display_name()); }
-void HudAdapter::show_vehicle_info(Bus& vehicle) { _hud.open_info(vehicle.display_name()); }
-void HudAdapter::show_stop_info(Stop& stop) { _hud.open_info(stop.stop_name); }
-void HudAdapter::show_depot_info(Depot& depot) { _hud.open_info(depot.display_name()); }
-void HudAdapter::show_district_info(District& district) { _hud.open_info(district.area_name); }
+// The panel keeps what it shows weakly, so it is handed the network's own
+// handles; an object the network no longer lists shows nothing.
+void HudAdapter::show_line_info(TransitLine& line) {
+    if (TransitNetwork* net = _hud.network()) _hud.show_line_info(net->shared_line(&line));
+}
+void HudAdapter::show_vehicle_info(Bus& vehicle) {
+    if (TransitNetwork* net = _hud.network()) _hud.show_vehicle_info(net->shared_bus(&vehicle));
+}
+void HudAdapter::show_stop_info(Stop& stop) {
+    if (TransitNetwork* net = _hud.network()) _hud.show_stop_info(net->shared_stop(&stop));
+}
+void HudAdapter::show_depot_info(Depot& depot) {
+    TransitNetwork* net = _hud.network();
+    if (net == nullptr) return;
+    for (const auto& held : net->depots) {
+        if (held.get() == &depot) {
+            _hud.show_depot_info(held);
+            return;
+        }
+    }
+}
+void HudAdapter::show_district_info(District& district) { _hud.show_district_info(&district); }
 void HudAdapter::hide_info() { _hud.hide_info(); }
-void HudAdapter::refresh_info() {}
+void HudAdapter::refresh_info() { _hud.refresh_info(); }
 
 void HudAdapter::open_shop() { _hud.open_shop(); }
 void HudAdapter::refresh_game_menu() { _hud.refresh_game_menu(); }

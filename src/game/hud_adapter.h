@@ -72,6 +72,7 @@ private:
 
     Hud& _hud;
     GameState& _state;
+    TransitNetwork* _network = nullptr;  // the game's, from setup on
     Json _locks = Json::object();
     std::unique_ptr<HudWindows> _windows;
     std::unique_ptr<ToolSide> _tool_side;

@@ -4,3 +4,5 @@
 // the order is fixed.
 
 enum class Tool : int { BROWSE = 0, BUILD_STOP, BUILD_LINE, EDIT_ROUTE, BUILD_INFRA, BUILD_DEPOT };
+
+inline constexpr int TOOL_COUNT = 6;

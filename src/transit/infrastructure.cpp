@@ -110,8 +110,12 @@ std::int64_t Infrastructure::monthly_maintenance_of(Kind kind) const {
 std::pair<std::int64_t, std::int64_t> Infrastructure::plan_counts() const {
     std::int64_t build = 0;
     std::int64_t remove = 0;
-    for (const auto& [edge, is_build] : _plan) ++(is_build ? build : remove);
-    for (const auto& [node, kind] : _switch_plan) ++(kind != NONE ? build : remove);
+    // Only what apply_plan builds for the kind in hand counts.
+    if (_plan_kind != SWITCH) {
+        for (const auto& [edge, is_build] : _plan) ++(is_build ? build : remove);
+    } else {
+        for (const auto& [node, kind] : _switch_plan) ++(kind != NONE ? build : remove);
+    }
     return {build, remove};
 }
 
@@ -125,6 +129,11 @@ double Infrastructure::plan_build_length() const {
 
 std::int64_t Infrastructure::plan_cost() const {
     std::int64_t total = 0;
+    if (_plan_kind == SWITCH) {
+        for (const auto& [node, kind] : _switch_plan)
+            total += kind != NONE ? switch_cost() : switch_removal_cost();
+        return total;
+    }
     for (const auto& [edge, is_build] : _plan) {
         if (is_build) {
             total += _plan_kind == TRACK ? track_cost(*edge, planned_mode(*edge))
@@ -133,13 +142,16 @@ std::int64_t Infrastructure::plan_cost() const {
             total += removal_cost(*edge, _plan_kind);
         }
     }
-    for (const auto& [node, kind] : _switch_plan)
-        total += kind != NONE ? switch_cost() : switch_removal_cost();
     return total;
 }
 
 std::int64_t Infrastructure::plan_maintenance_change() const {
     std::int64_t total = 0;
+    if (_plan_kind == SWITCH) {
+        for (const auto& [node, kind] : _switch_plan)
+            total += kind != NONE ? switch_maintenance() : -switch_maintenance();
+        return total;
+    }
     for (const auto& [edge, is_build] : _plan) {
         if (!is_build) {
             total -= maintenance(*edge, _plan_kind);
@@ -150,8 +162,6 @@ std::int64_t Infrastructure::plan_maintenance_change() const {
             total += maintenance(*edge, WIRE);
         }
     }
-    for (const auto& [node, kind] : _switch_plan)
-        total += kind != NONE ? switch_maintenance() : -switch_maintenance();
     return total;
 }
 

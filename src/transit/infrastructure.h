@@ -75,7 +75,10 @@ public:
     int switch_count() const;
     double total_length(Kind kind) const;
     std::int64_t monthly_maintenance_of(Kind kind) const;
-    bool is_plan_empty() const { return _plan.empty() && _switch_plan.empty(); }
+    // Empty when nothing of the kind in hand is planned: that is all apply_plan builds.
+    bool is_plan_empty() const {
+        return _plan_kind == SWITCH ? _switch_plan.empty() : _plan.empty();
+    }
     std::pair<std::int64_t, std::int64_t> plan_counts() const;  // (to build, to remove)
     double plan_build_length() const;
     std::int64_t plan_cost() const;

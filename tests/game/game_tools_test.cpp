@@ -10,46 +10,76 @@
 #include "city/district.h"
 #include "city/lot.h"
 #include "game/game.h"
+#include "game/tools/map_tool.h"
+#include "game/tools/route_tool.h"
 #include "game/support/game_fixture.h"
 #include "world/support/world_builders.h"
 
 namespace {
 
-// A controller that writes down which building hook a tap, a confirm or a
-// drop reached, and lets the test stand in for the building tools' state.
+// A tool that writes down what the controller handed it.
+class RecordingTool final : public MapTool {
+public:
+    RecordingTool(Game& game, std::string name, std::vector<std::string>& calls)
+        : MapTool(game), _name(std::move(name)), _calls(calls) {}
+
+    bool grabs = false;
+    std::optional<Mark> given_mark;
+
+    void activate() override { _log("activate"); }
+    void deactivate() override { _log("deactivate"); }
+    bool press(Vec2) override {
+        _log("press");
+        return grabs;
+    }
+    void release(Vec2) override { _log("release"); }
+    void tap(Vec2) override { _log("tap"); }
+    void confirm() override { _log("confirm"); }
+    std::optional<Mark> mark() const override { return given_mark; }
+
+private:
+    void _log(const char* what) { _calls.push_back(_name + "." + what); }
+
+    std::string _name;
+    std::vector<std::string>& _calls;
+};
+
+// A controller whose tools a test can stand in for, and whose construction
+// display it can point at a stop or a job.
 class RecordingGame : public Game {
 public:
     using Game::Game;
 
     std::vector<std::string> calls;
 
-    void give_stop_candidate(StopCandidate candidate) { _stop_candidate = std::move(candidate); }
-    void give_depot_candidate(DepotCandidate candidate) { _depot_candidate = std::move(candidate); }
+    RecordingTool& stand_in(Tool tool, std::string name) {
+        _stand_ins.push_back(std::make_unique<RecordingTool>(*this, std::move(name), calls));
+        _tools[static_cast<std::size_t>(tool)] = _stand_ins.back().get();
+        return *_stand_ins.back();
+    }
+    void stand_in_for_building_tools() {
+        stand_in(Tool::BUILD_STOP, "stop");
+        stand_in(Tool::BUILD_LINE, "line");
+        stand_in(Tool::EDIT_ROUTE, "route");
+        stand_in(Tool::BUILD_INFRA, "infra");
+        stand_in(Tool::BUILD_DEPOT, "depot");
+    }
     void follow_stop(const std::shared_ptr<Stop>& stop) {
-        _building = {};
-        _building.kind = Building::Kind::STOP;
-        _building.stop = stop;
+        Building building;
+        building.kind = Building::Kind::STOP;
+        building.stop = stop;
+        follow_construction(building);
     }
     void follow_job(double start, double ready_at) {
-        _building = {};
-        _building.kind = Building::Kind::JOB;
-        _building.start = start;
-        _building.ready_at = ready_at;
+        Building building;
+        building.kind = Building::Kind::JOB;
+        building.start = start;
+        building.ready_at = ready_at;
+        follow_construction(building);
     }
-    bool has_stop_candidate() const { return _stop_candidate.has_value(); }
-    std::optional<Vec2> grab_point() const { return _grab_point; }
 
-protected:
-    void _stop_preview(Vec2) override { calls.push_back("stop_preview"); }
-    void _confirm_stop() override { calls.push_back("confirm_stop"); }
-    void _depot_preview(Vec2) override { calls.push_back("depot_preview"); }
-    void _confirm_depot() override { calls.push_back("confirm_depot"); }
-    void _line_tap(Vec2) override { calls.push_back("line_tap"); }
-    void _finish_line() override { calls.push_back("finish_line"); }
-    void _route_tap(Vec2) override { calls.push_back("route_tap"); }
-    void _route_drop(Vec2) override { calls.push_back("route_drop"); }
-    void _infra_tap(Vec2) override { calls.push_back("infra_tap"); }
-    void _apply_infra_plan() override { calls.push_back("apply_infra_plan"); }
+private:
+    std::vector<std::unique_ptr<RecordingTool>> _stand_ins;
 };
 
 class GameToolsTest : public GameFixture {
@@ -72,17 +102,20 @@ protected:
         return stop.sign_point + away * distance;
     }
 
-    // A stop site beside the middle of the first road that takes one, not placed.
-    StopCandidate free_site() {
+    // A point beside the middle of the first road that takes a stop there,
+    // far from every stop and line.
+    Vec2 free_site() {
         for (const auto& edge : game->city().network().edges()) {
             const Vec2 a = edge->trimmed.front();
             const Vec2 b = edge->trimmed.back();
             const Vec2 right = Vec2{-(b - a).y, (b - a).x}.normalized() * 6.0;
-            StopCandidate c = game->network().stop_candidate(a.lerp(b, 0.5) + right);
-            if (c.stop) return c;
+            const Vec2 p = a.lerp(b, 0.5) + right;
+            if (game->network().find_stop_at(p, 300.0) || game->network().find_line_at(p, 300.0))
+                continue;
+            if (game->network().stop_candidate(p).stop) return p;
         }
         ADD_FAILURE() << "no stop site";
-        return {};
+        return NOWHERE;
     }
 
     // Whether the vehicle runs on the roads, clear of every stop and depot by the radius.
@@ -149,13 +182,14 @@ TEST_F(GameToolsTest, BuildIdsOpenTheirToolsWithTheirKinds) {
 
 TEST_F(GameToolsTest, ATapGoesToTheToolInUse) {
     RecordingGame& g = start_recording();
+    g.stand_in_for_building_tools();
     struct Case {
         const char* id;
         const char* call;
-    } cases[] = {{"stop_bus", "stop_preview"},
-                 {"line_bus", "line_tap"},
-                 {"infra_track", "infra_tap"},
-                 {"depot_garage", "depot_preview"}};
+    } cases[] = {{"stop_bus", "stop.tap"},
+                 {"line_bus", "line.tap"},
+                 {"infra_track", "infra.tap"},
+                 {"depot_garage", "depot.tap"}};
     for (const Case& c : cases) {
         hud->build_chosen.emit(c.id);
         g.calls.clear();
@@ -165,7 +199,7 @@ TEST_F(GameToolsTest, ATapGoesToTheToolInUse) {
     g.set_tool(Tool::EDIT_ROUTE);
     g.calls.clear();
     tap(NOWHERE);
-    EXPECT_EQ(g.calls, std::vector<std::string>{"route_tap"});
+    EXPECT_EQ(g.calls, std::vector<std::string>{"route.tap"});
 
     g.set_tool(Tool::BROWSE);
     g.calls.clear();
@@ -176,27 +210,31 @@ TEST_F(GameToolsTest, ATapGoesToTheToolInUse) {
         << "empty ground outside every district closes the sheet";
 }
 
-TEST_F(GameToolsTest, AConfirmFinishesTheToolInUseUnlessAStopIsPreviewed) {
+TEST_F(GameToolsTest, SwitchingToolsDeactivatesTheOldToolBeforeActivatingTheNew) {
     RecordingGame& g = start_recording();
+    g.stand_in_for_building_tools();
+    hud->build_chosen.emit("stop_bus");
+    g.calls.clear();
+    hud->build_chosen.emit("line_bus");
+    EXPECT_EQ(g.calls, (std::vector<std::string>{"stop.deactivate", "line.activate"}));
+}
+
+TEST_F(GameToolsTest, AConfirmGoesToTheToolInUse) {
+    RecordingGame& g = start_recording();
+    g.stand_in_for_building_tools();
     struct Case {
         const char* id;
         const char* call;
-    } cases[] = {{"stop_bus", "confirm_stop"},
-                 {"depot_garage", "confirm_depot"},
-                 {"infra_wire", "apply_infra_plan"},
-                 {"line_bus", "finish_line"}};
+    } cases[] = {{"stop_bus", "stop.confirm"},
+                 {"depot_garage", "depot.confirm"},
+                 {"infra_wire", "infra.confirm"},
+                 {"line_bus", "line.confirm"}};
     for (const Case& c : cases) {
         hud->build_chosen.emit(c.id);
         g.calls.clear();
         hud->build_confirmed.emit();
         EXPECT_EQ(g.calls, std::vector<std::string>{c.call}) << c.id;
     }
-    // A stop candidate is confirmed whatever the tool.
-    hud->build_chosen.emit("line_bus");
-    g.give_stop_candidate(free_site());
-    g.calls.clear();
-    hud->build_confirmed.emit();
-    EXPECT_EQ(g.calls, std::vector<std::string>{"confirm_stop"});
 }
 
 TEST_F(GameToolsTest, ClosingLeavesTheToolButTheRouteEditorOnlyDropsItsPreview) {
@@ -212,12 +250,13 @@ TEST_F(GameToolsTest, ClosingLeavesTheToolButTheRouteEditorOnlyDropsItsPreview) 
         << "the route editor keeps the line selected";
     EXPECT_EQ(hud->sheet, "") << "its sheet makes room for the map";
 
-    const StopCandidate candidate = free_site();
-    ASSERT_TRUE(candidate.stop);
-    g.give_stop_candidate(candidate);
+    tap(free_site());
+    ASSERT_TRUE(g.route_tool().has_new_stop());
+    ASSERT_NE(g.network().preview_stop(), nullptr);
     hud->build_closed.emit();
     EXPECT_EQ(g.tool(), Tool::EDIT_ROUTE);
-    EXPECT_FALSE(g.has_stop_candidate());
+    EXPECT_FALSE(g.route_tool().has_new_stop());
+    EXPECT_EQ(g.network().preview_stop(), nullptr);
     EXPECT_EQ(hud->tools.back(), std::make_pair(Tool::EDIT_ROUTE, 0));
 
     hud->build_closed.emit();
@@ -252,18 +291,23 @@ TEST_F(GameToolsTest, TheRouteIsGrabbedOnlyNearItInTheRouteEditor) {
     hud->edit_route_pressed.emit(line);
     zoom_to(2.0);  // 26 screen pixels are 13 map pixels
     EXPECT_FALSE(g.camera().item_drag_filter(NOWHERE));
-    EXPECT_FALSE(g.grab_point());
+    EXPECT_FALSE(g.route_tool().grab_point());
     EXPECT_TRUE(g.camera().item_drag_filter(on_route));
-    ASSERT_TRUE(g.grab_point());
-    EXPECT_EQ(*g.grab_point(), on_route);
+    ASSERT_TRUE(g.route_tool().grab_point());
+    EXPECT_EQ(*g.route_tool().grab_point(), on_route);
 
     // A drop that never moved comes back as no point and is no drop.
     constexpr double INF = std::numeric_limits<double>::infinity();
-    g.calls.clear();
+    const std::size_t toasts = hud->toasts.size();
     g.camera().item_drag_ended.emit(Vec2{INF, INF});
-    EXPECT_TRUE(g.calls.empty());
+    EXPECT_EQ(hud->toasts.size(), toasts);
+    EXPECT_TRUE(g.route_tool().grab_point()) << "the grab waits for a real drop";
     g.camera().item_drag_ended.emit(on_route + Vec2{40.0, 0.0});
-    EXPECT_EQ(g.calls, std::vector<std::string>{"route_drop"});
+    ASSERT_EQ(hud->toasts.size(), toasts + 1);
+    EXPECT_TRUE(hud->last_toast().message == "MSG_ROUTE_CHANGED" ||
+                hud->last_toast().message == "MSG_NO_ROUTE")
+        << hud->last_toast().message;
+    EXPECT_FALSE(g.route_tool().grab_point());
 }
 
 TEST_F(GameToolsTest, AStopIsPickedWithinFortyScreenPixels) {
@@ -401,11 +445,10 @@ TEST_F(GameToolsTest, RemovalModeLastsWhileTheTrackToolStaysOpen) {
 TEST_F(GameToolsTest, MapButtonsFollowTheCandidateOnTheScreen) {
     RecordingGame& g = start_recording();
     hud->build_chosen.emit("stop_bus");
-    StopCandidate candidate = free_site();
-    ASSERT_TRUE(candidate.stop);
-    candidate.ok = false;
-    const Vec2 sign = candidate.stop->sign_point;
-    g.give_stop_candidate(candidate);
+    state->money = 0;  // a site the money does not cover keeps its confirm off
+    tap(free_site());
+    ASSERT_NE(g.network().preview_stop(), nullptr);
+    const Vec2 sign = g.network().preview_stop()->sign_point;
     for (double zoom : {1.0, 1.7}) {
         zoom_to(zoom);
         frames(1);
@@ -417,7 +460,7 @@ TEST_F(GameToolsTest, MapButtonsFollowTheCandidateOnTheScreen) {
     }
     hud->build_closed.emit();
     EXPECT_FALSE(hud->map_buttons) << "leaving the tool drops the candidate and its buttons";
-    EXPECT_FALSE(g.has_stop_candidate());
+    EXPECT_EQ(g.network().preview_stop(), nullptr);
 }
 
 TEST_F(GameToolsTest, ConstructionProgressRunsFromStartToReady) {
@@ -490,6 +533,51 @@ TEST_F(GameToolsTest, MenuLocksFollowTheMissionsVehicles) {
         std::sort(locked.begin(), locked.end());
         EXPECT_EQ(locked, c.locked) << c.mission;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameToolsTest, TheLineToolPicksStopsInOrderAndTakesARepeatedOneOut) {
+    RecordingGame& g = start_recording();
+    const std::vector<Stop*> stops = place_stops(g.world(), 2);
+    ASSERT_EQ(stops.size(), 2u);
+    hud->build_chosen.emit("line_bus");
+    tap(NOWHERE);
+    EXPECT_EQ(hud->last_toast().message, "MSG_TAP_STOP");
+    tap(stops[0]->sign_point);
+    tap(stops[0]->sign_point);
+    EXPECT_EQ(hud->last_toast().message, "MSG_STOP_LEFT_NEW_LINE");
+    EXPECT_TRUE(g.network().pending_stops().empty());
+    tap(stops[0]->sign_point);
+    hud->build_confirmed.emit();
+    EXPECT_EQ(hud->last_toast().message, "MSG_LINE_NEEDS_TWO");
+    EXPECT_TRUE(g.network().lines.empty());
+    EXPECT_EQ(g.tool(), Tool::BUILD_LINE) << "a refusal leaves the tool as it was";
+}
+
+TEST_F(GameToolsTest, TapsOnNothingNameWhatEachBuildToolNeeds) {
+    start_recording();
+    struct Case {
+        const char* id;
+        const char* toast;
+    } cases[] = {{"stop_bus", "MSG_NOT_ROAD"},
+                 {"depot_garage", "MSG_DEPOT_NEEDS_LOT"},
+                 {"infra_wire", "MSG_NO_ROAD_HERE"}};
+    for (const Case& c : cases) {
+        hud->build_chosen.emit(c.id);
+        const std::int64_t money = state->money;
+        tap(NOWHERE);
+        EXPECT_EQ(hud->last_toast().message, c.toast) << c.id;
+        EXPECT_EQ(state->money, money) << c.id;
+        EXPECT_FALSE(hud->map_buttons) << c.id;
+    }
+    hud->infra_tab_chosen.emit(Infrastructure::SWITCH);
+    tap(NOWHERE);
+    EXPECT_EQ(hud->last_toast().message, "MSG_SWITCH_NOT_HERE");
+    hud->build_confirmed.emit();
+    EXPECT_EQ(hud->last_toast().message, "MSG_INFRA_PLAN_EMPTY");
 }
 
 }  // namespace

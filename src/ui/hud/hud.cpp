@@ -17,6 +17,9 @@
 #include "platform/translation.h"
 #include "ui/hud/game_menu.h"
 #include "ui/hud/hud_look.h"
+#include "ui/hud/info_sheet.h"
+#include "ui/hud/sheet_frame.h"
+#include "ui/hud/upgrade_dialog.h"
 #include "ui/hud/input_log.h"
 #include "ui/hud/map_input_area.h"
 #include "ui/hud/network_version_fetcher.h"
@@ -33,6 +36,7 @@
 #include "ui/kit/kit_panel.h"
 #include "ui/kit/kit_theme.h"
 #include "ui/kit/layer_host.h"
+#include "ui/kit/scroll_style.h"
 #include "ui/kit/ui_colors.h"
 
 namespace {
@@ -128,6 +132,8 @@ void Hud::_build(Options& options) {
     _connect_state();
     _setup_test_build_button(options);
     _frame = _clock->on_frame([this](double dt) { frame(dt); });
+    // Escape and the system back button close the panel before anything else.
+    qApp->installEventFilter(this);
     resize(1280, 720);
 }
 
@@ -175,15 +181,29 @@ void Hud::_build_info_panel() {
     // The frame of the information panel; its sheets fill it.
     _info_panel = new KitPanel(BoxStyle::flat(KitTheme::PANEL, KitTheme::PANEL_RADIUS, 0), _root);
     _info_panel->setObjectName("InfoPanel");
-    _info_panel->setFixedWidth(440);
+    _info_panel->setFixedWidth(INFO_WIDTH);
     KitTheme::apply_panel_theme(_info_panel);
     auto* column = new QVBoxLayout(_info_panel);
     column->setContentsMargins(18, 14, 18, 18);
     auto* header = new QHBoxLayout();
     QLabel* title = bar_label("InfoTitle", _info_panel, 22);
-    header->addWidget(title, 1);
+    header->addWidget(title);
+    auto* rename = new KitButton(_info_panel);
+    rename->setObjectName("RenameButton");
+    rename->setIcon(KitIcons::icon("edit"));
+    rename->set_fallback_glyph(KitIcons::fallback_glyph("edit"));
+    rename->setToolTip(q(::tr("HUD_RENAME")));
+    rename->setFixedSize(40, 40);
+    rename->setFocusPolicy(Qt::NoFocus);
+    rename->hide();
+    connect(rename, &KitButton::clicked, this, [this] { _start_rename(); });
+    header->addWidget(rename, 0, Qt::AlignVCenter);
+    header->addStretch(1);
     HelpButton* help = HelpButton::make(
-        [this] { return _info_help_topic ? _info_help_topic() : std::string("build"); },
+        [this] {
+            if (_sheet) return _sheet->help_topic();
+            return _info_help_topic ? _info_help_topic() : std::string("build");
+        },
         QSize(44, 44), _info_panel);
     help->setObjectName("InfoHelpButton");
     header->addWidget(help);
@@ -197,6 +217,8 @@ void Hud::_build_info_panel() {
     scroll->setObjectName("InfoScroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollStyle::apply(scroll);
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto* body_column = new QVBoxLayout(body);
@@ -214,6 +236,8 @@ void Hud::_build_info_panel() {
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll);
     _info_panel->hide();
+    _sheet_frame = std::make_unique<SheetFrame>(SheetFrame::Parts{title, text, actions, scroll, rename});
+    _upgrade = std::make_unique<UpgradeDialog>(this, *this, _state);
 }
 
 QWidget* Hud::_build_top_left(QWidget* bar) {
@@ -399,7 +423,10 @@ void Hud::_answer_rename() {
     const std::string name =
         _rename_layer->findChild<QLineEdit*>("RenameEdit")->text().trimmed().toStdString();
     _rename_layer->hide();
-    if (line != nullptr && !name.empty()) rename_line_requested.emit(line, name);
+    // The line may have been deleted while the player typed; without a network
+    // yet there is nothing to ask, and the controller checks it anyway.
+    const bool gone = line == nullptr || (_network != nullptr && !_is_live_line(line));
+    if (!gone && !name.empty()) rename_line_requested.emit(line, name);
 }
 
 void Hud::_build_layers() {
@@ -539,6 +566,7 @@ void Hud::_setup_test_build_button(Options& options) {
 
 void Hud::setup(TransitNetwork& network) {
     _network = &network;
+    _upgrade->set_network(&network);
     network_ready.emit(network);
     _status_dock->refresh(_network);
 }
@@ -610,6 +638,7 @@ void Hud::_on_bankrupt() {
 
 void Hud::frame(double dt) {
     _show_satisfaction();
+    _frame_info(dt);
     _refresh_countdown -= dt;
     if (_refresh_countdown <= 0.0) {
         _refresh_countdown = INFO_REFRESH_SECONDS;
@@ -733,11 +762,15 @@ void Hud::open_info(const std::string& title) {
 }
 
 void Hud::close_info() {
-    _info_panel->hide();
+    hide_info();
     info_closed.emit();
 }
 
-void Hud::hide_info() { _info_panel->hide(); }
+void Hud::hide_info() {
+    _info_panel->hide();
+    _clear_sheet(nullptr);
+    _sheet.reset();
+}
 
 void Hud::set_info_help_topic(std::function<std::string()> topic) {
     _info_help_topic = std::move(topic);
@@ -917,8 +950,7 @@ void Hud::_place_nodes() {
     _game_over_text->setFixedWidth(std::min(640, width() - 4 * MARGIN));
     _status_dock->adjustSize();
     _status_dock->move(MARGIN, height() - MARGIN - _status_dock->height());
-    _info_panel->setGeometry(MARGIN, HELP_BUTTON_TOP + 8, _info_panel->width(),
-                             std::max(200, height() - HELP_BUTTON_TOP - 200));
+    _place_info_panel();
     _place_centered(_game_menu, WindowRegistry::WINDOW_CENTER_SHIFT / 2);
     for (QWidget* layer :
          {static_cast<QWidget*>(_confirm_layer), static_cast<QWidget*>(_rename_layer)}) {

@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/month_record.h"
 #include "platform/json_fields.h"
@@ -33,7 +35,11 @@
 
 class Bus;
 class Depot;
+class District;
 class FrameClock;
+class InfoSheet;
+class SheetFrame;
+class UpgradeDialog;
 class GameMenu;
 class GameState;
 class InputLog;
@@ -53,6 +59,8 @@ class Hud : public QWidget, public HudCommands {
     Q_OBJECT
 public:
     static constexpr double INFO_REFRESH_SECONDS = 0.25;
+    static constexpr int BESIDE_GAP = 12;
+    static constexpr int INFO_WIDTH = 440;
     static constexpr int HELP_BUTTON_SIZE = 56;
     static constexpr int HELP_BUTTON_MARGIN = 16;
     static constexpr int HELP_BUTTON_TOP = 84;
@@ -150,6 +158,29 @@ public:
     // pressed; without one the panel's help opens at "build".
     void set_info_help_topic(std::function<std::string()> topic);
 
+    // ---- Information panel sheets ----
+    // Each replaces whatever the panel showed; the panel keeps its object
+    // weakly and closes by itself once the object has left the game.
+    void show_line_info(const std::shared_ptr<TransitLine>& line);
+    void show_vehicle_info(const std::shared_ptr<Bus>& vehicle);
+    void show_stop_info(const std::shared_ptr<Stop>& stop);
+    void show_depot_info(const std::shared_ptr<Depot>& depot);
+    void show_district_info(District* district);
+    // After the player's own action: a depot sheet is built again, any other
+    // refreshed in place; the open fleet windows follow.
+    void refresh_info();
+    // Windows that refresh whenever the panel is refreshed by an action.
+    void add_info_follower(std::function<void()> refresh);
+    // A vehicle's information rows, shown by its sheet here and by the vehicle window.
+    std::vector<std::string> vehicle_rows(const Bus& vehicle) const;
+    // The side windows of a sheet, placed beside the panel.
+    void open_vehicle_picker(TransitLine* line, std::string_view mode);
+    void open_depot_vehicles(Depot* depot);
+    void open_stop_upgrade(Stop* stop);
+    void open_depot_upgrade(Depot* depot);
+    InfoSheet* info_sheet() const { return _sheet.get(); }
+    UpgradeDialog* upgrade_dialog() const { return _upgrade.get(); }
+
     // ---- Game menu, mission, help: the pausing views ----
     void toggle_game_menu();
     void close_game_menu();
@@ -189,6 +220,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _build(Options& options);
@@ -208,6 +240,14 @@ private:
     void _answer_confirm();
     void _answer_rename();
     void _connect_state();
+    void _show_sheet(std::unique_ptr<InfoSheet> sheet);
+    void _clear_sheet(const InfoSheet* next);
+    void _refresh_info();
+    void _frame_info(double dt);
+    void _place_info_panel();
+    void _place_beside_info(QWidget* window);
+    void _start_rename();
+    bool _is_live_line(const TransitLine* line) const;
 
     void _place_nodes();
     void _place_top_bar();
@@ -276,6 +316,11 @@ private:
     KitPanel* _confirm_layer = nullptr;
     std::function<void()> _confirm_action;
     TransitLine* _renamed_line = nullptr;
+    std::unique_ptr<SheetFrame> _sheet_frame;
+    std::unique_ptr<InfoSheet> _sheet;
+    std::unique_ptr<UpgradeDialog> _upgrade;
+    double _info_refresh_left = INFO_REFRESH_SECONDS;
+    std::vector<std::function<void()>> _info_followers;
     KitPanel* _rename_layer = nullptr;
     KitPanel* _help_layer = nullptr;
     QPointer<QWidget> _help_window;

@@ -127,6 +127,8 @@ void HudWindows::_add_popups() {
 
     _vehicle_sheet = new VehicleWindow(&_hud, &_network);
     _vehicle_sheet->setObjectName("VehicleSheet");
+    // The same rows as the information panel's vehicle sheet.
+    _vehicle_sheet->rows_provider = [this](const Bus& bus) { return _hud.vehicle_rows(bus); };
     VehicleWindow* sheet = _vehicle_sheet;
     QObject::connect(sheet, &VehicleWindow::maintenance_requested, &_hud, [this, sheet](Bus* b) {
         _hud.vehicle_maintenance_pressed.emit(b);
@@ -156,6 +158,13 @@ void HudWindows::_add_popups() {
                      });
     QObject::connect(_depot_vehicles, &DepotVehiclesWindow::line_requested, &_hud,
                      [this](TransitLine* line) { _hud.line_info_requested.emit(line); });
+
+    // An action on the panel's object refreshes the fleet windows shown with it.
+    _hud.add_info_follower([this] {
+        if (!_depot_vehicles->isHidden()) _depot_vehicles->refresh();
+        if (_vehicle_shop->is_open()) _vehicle_shop->refresh();
+        if (_vehicle_sheet->is_open()) _vehicle_sheet->refresh();
+    });
 }
 
 void HudWindows::_add_shop() {

@@ -73,6 +73,7 @@ BuildPanel::BuildPanel(QWidget* parent) : KitPanel(panel_box(), parent) {
     column->addWidget(_extra_box);
 
     _info = new InfoLabel(INFO_SIZE, this);
+    _info->setObjectName("BuildInfo");
     column->addWidget(_info);
 
     _progress = new ProgressStrip(this);
@@ -107,6 +108,7 @@ void BuildPanel::_build_buttons(QVBoxLayout* column) {
     row->setSpacing(10);
 
     _cancel = new KitButton(_buttons);
+    _cancel->setObjectName("BuildCancelButton");
     _cancel->set_look(KitTheme::danger_look());
     _cancel->setIcon(KitIcons::icon("cross"));
     _cancel->set_fallback_glyph(KitIcons::fallback_glyph("cross"));
@@ -117,6 +119,7 @@ void BuildPanel::_build_buttons(QVBoxLayout* column) {
     row->addWidget(_cancel);
 
     _confirm = new KitButton(_buttons);
+    _confirm->setObjectName("BuildConfirmButton");
     _confirm->set_look(KitTheme::confirm_look());
     _confirm->setIcon(KitIcons::icon("check"));
     _confirm->set_fallback_glyph(QStringLiteral("\u2713"));

@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "city/support/life_fixtures.h"
 #include "core/balance.h"
 #include "core/game_state.h"
 #include "core/profile.h"
@@ -157,6 +158,8 @@ protected:
         play(FRAME);
     }
 
+    // Every generator of the game starts from the same seeds on every run.
+    FixedSeeds seeds;
     std::filesystem::path folder;
     std::unique_ptr<Profile> profile;
     std::unique_ptr<GameState> state;

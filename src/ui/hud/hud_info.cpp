@@ -1,0 +1,201 @@
+// The information panel of the HUD: which sheet it shows, its refresh four
+// times a second, the side windows it keeps beside itself, the rename button
+// and the keys that close it.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <algorithm>
+
+#include "transit/transit_network.h"
+#include "ui/hud/depot_sheet.h"
+#include "ui/hud/district_sheet.h"
+#include "ui/hud/hud.h"
+#include "ui/hud/line_sheet.h"
+#include "ui/hud/sheet_frame.h"
+#include "ui/hud/stop_sheet.h"
+#include "ui/hud/upgrade_dialog.h"
+#include "ui/hud/vehicle_info_sheet.h"
+#include "ui/hud/vehicle_sheet_rows.h"
+#include "ui/kit/kit_panel.h"
+#include "ui/windows/depot_vehicles_window.h"
+#include "ui/windows/vehicle_picker.h"
+
+namespace {
+
+constexpr int PANEL_CHROME = 96;  // header and margins around the scrolling column
+constexpr int PANEL_MIN_HEIGHT = 200;
+constexpr int BESIDE_MIN_LEFT = 8;
+
+}  // namespace
+
+void Hud::show_line_info(const std::shared_ptr<TransitLine>& line) {
+    if (line) _show_sheet(std::make_unique<LineSheet>(SheetContext{*this, _state, _network}, line));
+}
+
+void Hud::show_vehicle_info(const std::shared_ptr<Bus>& vehicle) {
+    if (vehicle)
+        _show_sheet(
+            std::make_unique<VehicleInfoSheet>(SheetContext{*this, _state, _network}, vehicle));
+}
+
+void Hud::show_stop_info(const std::shared_ptr<Stop>& stop) {
+    if (stop) _show_sheet(std::make_unique<StopSheet>(SheetContext{*this, _state, _network}, stop));
+}
+
+void Hud::show_depot_info(const std::shared_ptr<Depot>& depot) {
+    if (depot)
+        _show_sheet(std::make_unique<DepotSheet>(SheetContext{*this, _state, _network}, depot));
+}
+
+void Hud::show_district_info(District* district) {
+    if (district != nullptr)
+        _show_sheet(
+            std::make_unique<DistrictSheet>(SheetContext{*this, _state, _network}, district));
+}
+
+void Hud::_show_sheet(std::unique_ptr<InfoSheet> sheet) {
+    _clear_sheet(sheet.get());
+    // The old sheet may be the one whose button asked for this; its controls
+    // are already gone from the column and freed later by the event loop.
+    _sheet = std::move(sheet);
+    _sheet->build(*_sheet_frame);
+    _sheet_frame->reveal();
+    _info_panel->show();
+    bring_to_front(_info_panel);
+    _info_refresh_left = INFO_REFRESH_SECONDS;
+    _refresh_info();
+    _place_info_panel();
+}
+
+void Hud::_clear_sheet(const InfoSheet* next) {
+    // A side window stays only while the panel keeps showing its line or depot.
+    if (auto* picker = dynamic_cast<VehiclePicker*>(window("vehicles"));
+        picker != nullptr && !picker->isHidden()) {
+        if (next == nullptr || next->shown_line() == nullptr ||
+            next->shown_line() != picker->line())
+            picker->hide();
+    }
+    if (auto* fleet = dynamic_cast<DepotVehiclesWindow*>(window("depot_vehicles"));
+        fleet != nullptr && !fleet->isHidden()) {
+        if (next == nullptr || next->shown_depot() == nullptr ||
+            next->shown_depot() != fleet->depot())
+            fleet->hide();
+    }
+    _sheet_frame->clear();
+}
+
+void Hud::_refresh_info() {
+    if (!_sheet || !_sheet->alive()) return;
+    if (_sheet->refresh(*_sheet_frame)) return;
+    // Its form changed (an upgrade began or ended): the same sheet, built again.
+    std::unique_ptr<InfoSheet> same = std::move(_sheet);
+    _show_sheet(std::move(same));
+}
+
+void Hud::refresh_info() {
+    if (_sheet && _sheet->alive() && is_info_shown()) {
+        if (_sheet->shown_depot() != nullptr) {
+            std::unique_ptr<InfoSheet> same = std::move(_sheet);
+            _show_sheet(std::move(same));
+        } else {
+            _refresh_info();
+        }
+    }
+    for (const auto& follower : _info_followers) follower();
+}
+
+void Hud::add_info_follower(std::function<void()> refresh) {
+    if (refresh) _info_followers.push_back(std::move(refresh));
+}
+
+std::vector<std::string> Hud::vehicle_rows(const Bus& vehicle) const {
+    return VehicleSheetRows::rows(vehicle, _network, _state);
+}
+
+void Hud::_frame_info(double dt) {
+    if (_sheet && !_sheet->alive()) hide_info();
+    _info_refresh_left -= dt;
+    if (_info_refresh_left <= 0.0) {
+        _info_refresh_left = INFO_REFRESH_SECONDS;
+        if (_sheet && is_info_shown()) _refresh_info();
+        _upgrade->recheck();
+    }
+    if (!is_info_shown()) return;
+    for (const char* key : {"vehicles", "depot_vehicles"}) {
+        if (GameWindow* side = window(key); side != nullptr && !side->isHidden())
+            _place_beside_info(side);
+    }
+}
+
+// ---- Side windows ----
+
+void Hud::_place_beside_info(QWidget* side) {
+    side->resize(side->minimumSizeHint().expandedTo(side->minimumSize()));
+    const int x = std::max(BESIDE_MIN_LEFT, _info_panel->x() - BESIDE_GAP - side->width());
+    side->move(x, _info_panel->y());
+}
+
+void Hud::open_vehicle_picker(TransitLine* line, std::string_view mode) {
+    auto* picker = dynamic_cast<VehiclePicker*>(window("vehicles"));
+    if (picker == nullptr || !_is_live_line(line)) return;
+    close_windows();
+    picker->open_for(line, mode);
+    _place_beside_info(picker);
+    bring_to_front(picker);
+}
+
+void Hud::open_depot_vehicles(Depot* depot) {
+    auto* fleet = dynamic_cast<DepotVehiclesWindow*>(window("depot_vehicles"));
+    if (fleet == nullptr || depot == nullptr) return;
+    close_windows();
+    fleet->open_for(depot);
+    _place_beside_info(fleet);
+    bring_to_front(fleet);
+}
+
+void Hud::open_stop_upgrade(Stop* stop) { _upgrade->open_stop(stop); }
+void Hud::open_depot_upgrade(Depot* depot) { _upgrade->open_depot(depot); }
+
+// ---- Placing, renaming, keys ----
+
+void Hud::_place_info_panel() {
+    const int top = HELP_BUTTON_TOP + HELP_BUTTON_SIZE + 8;
+    const int room = std::max(PANEL_MIN_HEIGHT, height() - top - MARGIN);
+    auto* scroll = _info_panel->findChild<QScrollArea*>("InfoScroll");
+    const int wanted = scroll != nullptr && scroll->widget() != nullptr
+                           ? scroll->widget()->sizeHint().height() + PANEL_CHROME
+                           : PANEL_MIN_HEIGHT;
+    // Left of the menu dock's column, so the dock stays in reach, and with room
+    // on its left for the side windows it opens.
+    const int right = width() - MenuDock::MARGIN - MenuDock::BUTTON_WIDTH - MenuDock::GAP;
+    _info_panel->setGeometry(right - INFO_WIDTH, top, INFO_WIDTH,
+                             std::clamp(wanted, PANEL_MIN_HEIGHT, room));
+}
+
+bool Hud::_is_live_line(const TransitLine* line) const {
+    return line != nullptr && _network != nullptr && _network->line_index(line) >= 0;
+}
+
+void Hud::_start_rename() {
+    if (!_sheet) return;
+    auto* line = const_cast<TransitLine*>(_sheet->shown_line());
+    if (_is_live_line(line)) open_rename(line, line->short_name());
+}
+
+bool Hud::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !is_info_shown() || !isVisible()) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Escape && key != Qt::Key_Back) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target == nullptr || target->window() != QWidget::window()) return false;
+    // A layer over the panel takes the key first.
+    if (is_help_visible() || is_game_menu_visible() || is_confirm_shown() ||
+        !_rename_layer->isHidden() || _upgrade->is_open()) {
+        return false;
+    }
+    close_info();
+    return true;
+}
