@@ -87,12 +87,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    if (_scene != nullptr && (event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape)) {
-        _scene->game().back_requested();
-        event->accept();
+    const bool back = event->key() == Qt::Key_Back;
+    const bool escape = event->key() == Qt::Key_Escape;
+    if (_scene == nullptr || (!back && !escape)) {
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
+    event->accept();
+    // On a desktop Escape first closes what lies on top, as players expect;
+    // only then does it act as the phone's back button.
+    if (escape && _scene->hud().close_top_view()) return;
+    _scene->game().back_requested();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

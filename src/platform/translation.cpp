@@ -41,6 +41,14 @@ bool Translation::load_locale(const std::filesystem::path& asset_root, std::stri
 
 void Translation::set_locale_name(std::string name) { _locale_name = std::move(name); }
 
+std::string Translation::game_locale(std::string_view system_name) {
+    const auto starts = [&](char a, char b) {
+        return system_name.size() >= 2 && (system_name[0] | 0x20) == a && (system_name[1] | 0x20) == b;
+    };
+    if (starts('h', 'u') || starts('e', 'n')) return std::string(system_name);
+    return "en";
+}
+
 const std::string& Translation::locale_name() const { return _locale_name; }
 
 bool Translation::is_hungarian() const {

@@ -23,6 +23,10 @@ public:
     bool load_locale(const std::filesystem::path& asset_root, std::string locale);
 
     void set_locale_name(std::string name);
+    // The locale the game plays in for a system locale: Hungarian and English
+    // ones as they are, any other English, so that every text the game picks
+    // by the name (the table, the help pages) is in one language.
+    static std::string game_locale(std::string_view system_name);
     const std::string& locale_name() const;
     bool is_hungarian() const;  // locale name begins with "hu"
 

@@ -130,6 +130,30 @@ TEST_F(PlayTest, PausingViewsGiveTheSpeedBack) {
     EXPECT_EQ(state->time_scale, 2.0);
 }
 
+TEST_F(PlayTest, EscapeClosesWhatIsOnTopThenOpensTheGameMenu) {
+    start_free_play();
+    click_name("MoneyButton");
+    click_name("all_months");
+    ASSERT_TRUE(is_shown("MonthsPanel"));
+    press_key(Qt::Key_Escape);
+    EXPECT_FALSE(is_shown("MonthsPanel"));
+    EXPECT_TRUE(is_shown("FinancePanel")) << "one key, one window";
+    EXPECT_FALSE(is_shown("GameMenuLayer"));
+    press_key(Qt::Key_Escape);
+    EXPECT_FALSE(is_shown("FinancePanel"));
+    EXPECT_FALSE(is_shown("GameMenuLayer"));
+    press_key(Qt::Key_Escape);
+    EXPECT_TRUE(is_shown("GameMenuLayer")) << "with nothing open, Escape is the back button";
+    press_key(Qt::Key_Escape);
+    EXPECT_FALSE(is_shown("GameMenuLayer"));
+
+    // The system back button keeps its own meaning: the game menu at once.
+    click_name("MoneyButton");
+    press_key(Qt::Key_Back);
+    EXPECT_TRUE(is_shown("GameMenuLayer"));
+    EXPECT_FALSE(is_shown("FinancePanel"));
+}
+
 TEST_F(PlayTest, DraggingPansAndTheWheelZoomsTheMap) {
     start_free_play();
     QWidget* map = scene()->map();

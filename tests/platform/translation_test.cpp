@@ -91,3 +91,13 @@ TEST(Translation, TrfFormatsTheCurrentTable) {
     EXPECT_EQ(trf("TEST_TRF_MISSING_%d", 3), "TEST_TRF_MISSING_3");
     EXPECT_EQ(tr("TEST_TRF_KEY"), "%s has %d stops");
 }
+
+TEST(Translation, TheGamePlaysInItsOwnLanguagesOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"hu_HU", "hu_HU"}, {"HU", "HU"}, {"en_GB", "en_GB"}, {"en", "en"},
+        {"C", "en"},        {"de_DE", "en"}, {"", "en"},     {"h", "en"},
+    };
+    for (const auto& [system, game] : cases) {
+        EXPECT_EQ(Translation::game_locale(system), game) << system;
+    }
+}

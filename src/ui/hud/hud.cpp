@@ -703,6 +703,23 @@ void Hud::toggle_window(const std::string& key, const std::string& tab) {
 }
 void Hud::close_windows() { _windows->close_all(); }
 
+bool Hud::close_top_view() {
+    if (is_confirm_shown()) {
+        drop_confirm();
+        return true;
+    }
+    if (!_rename_layer->isHidden()) {
+        _renamed_line = nullptr;
+        _rename_layer->hide();
+        return true;
+    }
+    if (!_shop_layer->isHidden()) {
+        close_shop();
+        return true;
+    }
+    return _windows->close_top();
+}
+
 void Hud::bring_to_front(QWidget* node) {
     if (node == nullptr || node->parentWidget() != _root) return;
     node->stackUnder(_shop_layer);

@@ -131,6 +131,9 @@ public:
     void open_window_over(const std::string& key);
     void toggle_window(const std::string& key, const std::string& tab = "");
     void close_windows();
+    // Escape on a desktop: closes what lies on top (a question, the rename,
+    // the shop, the topmost window); false when nothing of that was open.
+    bool close_top_view();
     // Moves a node of Root to the place just below the shop layer.
     void bring_to_front(QWidget* node);
     // The help topics of the windows the HUD makes, by key.

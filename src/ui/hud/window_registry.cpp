@@ -84,6 +84,21 @@ void WindowRegistry::close_all() {
     }
 }
 
+bool WindowRegistry::close_top() {
+    // The window painted last among the container's children is the one on top.
+    const QObjectList& children = _parent->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* widget = qobject_cast<QWidget*>(*it);
+        if (widget == nullptr || widget->isHidden()) continue;
+        for (const auto& [key, window] : _windows) {
+            if (window != widget) continue;
+            widget->hide();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool WindowRegistry::is_shown(const std::string& key) const {
     const QWidget* window = widget(key);
     return window != nullptr && !window->isHidden();

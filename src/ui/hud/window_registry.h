@@ -60,6 +60,8 @@ public:
     // else opens it as `open` does.
     void toggle(const std::string& key, const std::string& tab = "");
     void close_all();
+    // Hides the window on top of the others; false when none is shown.
+    bool close_top();
     bool is_shown(const std::string& key) const;
     bool any_shown() const;
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <filesystem>
@@ -143,6 +144,17 @@ protected:
         click(close, "the close button of " + name.toStdString());
     }
     void click_text(const std::string& key) { click(button_reading(key), key); }
+
+    // A key as the keyboard sends it: to the widget with the focus, from
+    // where an unused key goes up to its parents.
+    void press_key(Qt::Key key) {
+        QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window.get();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+        settle();
+    }
 
     // ---- The screens ----
     MainMenu* menu() const { return window->main_menu(); }
