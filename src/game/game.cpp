@@ -158,6 +158,8 @@ void Game::_connect_camera() {
     _connections.push_back(_camera.tapped.connect([this](Vec2 point) { _on_tapped(point); }));
     _connections.push_back(
         _camera.item_drag_ended.connect([this](Vec2 point) { _on_item_drag_ended(point); }));
+    _connections.push_back(
+        _camera.item_dragged.connect([this](Vec2 point) { _on_item_dragged(point); }));
     _camera.item_drag_filter = [this](Vec2 point) { return active_tool().press(point); };
 }
 

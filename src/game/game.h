@@ -149,7 +149,6 @@ public:
     void refresh_line_highlight();
 
     // What the build panel follows the construction of.
-    // What the build panel follows the construction of.
     struct Building {
         enum class Kind { NONE, STOP, DEPOT, JOB };
         Kind kind = Kind::NONE;
@@ -223,6 +222,7 @@ private:
     void _on_build_confirmed();
     void _on_build_closed();
     void _on_tapped(Vec2 point);
+    void _on_item_dragged(Vec2 point);
     void _on_item_drag_ended(Vec2 point);
     void _unmark_selection();
     void _highlight_line_stops(TransitLine* shown);

@@ -145,8 +145,11 @@ void Game::_start_route_edit(const std::shared_ptr<TransitLine>& line) {
 
 void Game::_on_tapped(Vec2 point) { active_tool().tap(point); }
 
+void Game::_on_item_dragged(Vec2 point) { active_tool().move(point); }
+
 void Game::_on_item_drag_ended(Vec2 point) {
     // A press that never moved far enough comes back from the camera as a tap.
+    // The grab itself is kept: the next press takes a new one anyway.
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
     active_tool().release(point);
 }

@@ -10,6 +10,7 @@
 #include "view/city_viewport.h"
 #include "view/day_night_tint.h"
 #include "view/district_highlight.h"
+#include "view/drag_preview_painter.h"
 #include "view/qt_pointer_adapter.h"
 
 namespace {
@@ -83,6 +84,8 @@ void MapWidget::paintEvent(QPaintEvent*) {
     const QRectF world_on_screen(QPointF(top_left.x, top_left.y) * ratio,
                                  QPointF(bottom_right.x, bottom_right.y) * ratio);
     paint_tint(painter, world_on_screen, DayNight::color_at(state.game_minutes));
+    // Over the tint: the player must see where the drag goes at night too.
+    DragPreviewPainter::paint(painter, view, _camera.item_drag_preview());
     _bubbles.paint(painter, view);
 }
 

@@ -3,7 +3,8 @@
 // The map view of the game scene: paints the world it is handed through the
 // camera it is handed, layer by layer: the cached static city, the
 // highlighted district, track and wire, congestion, the network, vehicles and
-// signals, then the tint of the hour over the world only, then the bubbles.
+// signals, then the tint of the hour over the world only, a dragged item's
+// picture, then the bubbles.
 // It owns no world and moves no camera: the game controller runs the world,
 // and the pointer input that lands here is taken by the HUD's map input
 // area, which watches this view, and goes to the controller from there.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -100,8 +101,9 @@ void MapCamera::_pointer_down(int pointer, Vec2 screen_point) {
         _touches.push_back({pointer, screen_point});
     _tap_candidate = _touches.size() == 1;
     _tap_start = screen_point;
-    _item_drag = false;
-    _item_drag_moved = false;
+    // A second finger turns a grab into a pinch: the item stays where it was
+    // and its moving picture goes; the fingers move the view.
+    _end_item_drag();
     if (_touches.size() == 1 && item_drag_filter && item_drag_filter(screen_to_world(screen_point)))
         _item_drag = true;
 }
@@ -114,8 +116,9 @@ void MapCamera::_pointer_up(int pointer, Vec2 screen_point) {
     if (!_touches.empty()) return;
 
     if (_item_drag) {
-        _item_drag = false;
-        if (_item_drag_moved) {
+        const bool moved = _item_drag_moved;
+        _end_item_drag();
+        if (moved) {
             _tap_candidate = false;
             item_drag_ended.emit(screen_to_world(screen_point));
             return;
@@ -139,6 +142,7 @@ void MapCamera::_pointer_move(int pointer, Vec2 screen_point) {
 
     if (_item_drag && _touches.size() == 1) {
         if (screen_point.distance_to(_tap_start) >= TAP_MAX_MOVE) _item_drag_moved = true;
+        if (_item_drag_moved) item_dragged.emit(screen_to_world(screen_point));
         return;
     }
     if (_touches.size() == 1) {
@@ -170,9 +174,19 @@ void MapCamera::_cancel() {
     const bool was_item_drag = _item_drag;
     _touches.clear();
     _tap_candidate = false;
+    _end_item_drag();
+    if (was_item_drag) item_drag_ended.emit(infinite_point());
+}
+
+void MapCamera::_end_item_drag() {
     _item_drag = false;
     _item_drag_moved = false;
-    if (was_item_drag) item_drag_ended.emit(infinite_point());
+    _item_drag_preview = {};
+}
+
+void MapCamera::set_item_drag_preview(DragPreview preview) {
+    // A late answer to a move after the drag ended must not bring the picture back.
+    if (_item_drag) _item_drag_preview = std::move(preview);
 }
 
 void MapCamera::_clamp_position() {

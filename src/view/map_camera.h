@@ -11,6 +11,7 @@
 
 #include "platform/geometry.h"
 #include "platform/signal.h"
+#include "view/drag_preview.h"
 #include "view/pointer_event.h"
 
 class MapCamera {
@@ -26,6 +27,10 @@ public:
     // Fired when an item drag ends: the map point of the release when the drag
     // moved, else the infinite point (both coordinates +inf), meaning no drop.
     Signal<Vec2> item_drag_ended;
+    // Fired with the map point under the pointer at each move of an item drag,
+    // once the pointer has left the tap distance (before that the press may
+    // still turn out to be a tap, and the item must not move).
+    Signal<Vec2> item_dragged;
 
     // Answers, for the map point under a press, whether that press grabs an
     // item (the drag then moves the item instead of the view). Empty: never.
@@ -62,6 +67,12 @@ public:
     const Rect2& bounds() const { return _bounds; }
 
     bool is_item_dragging() const { return _item_drag; }
+
+    // The look of the dragged item while it moves, in map points, given by
+    // the drag's owner as the moves come in. The camera forgets it the moment
+    // the drag ends or is let go, so no picture of a dropped item lingers.
+    void set_item_drag_preview(DragPreview preview);
+    const DragPreview& item_drag_preview() const { return _item_drag_preview; }
     std::size_t pointers_down() const { return _touches.size(); }
 
 private:
@@ -75,6 +86,7 @@ private:
     void _pointer_move(int pointer, Vec2 screen_point);
     void _pan_by(Vec2 screen_motion);
     void _cancel();
+    void _end_item_drag();
     void _clamp_position();
     Touch* _find(int pointer);
 
@@ -87,4 +99,5 @@ private:
     Vec2 _tap_start;
     bool _item_drag = false;
     bool _item_drag_moved = false;
+    DragPreview _item_drag_preview;
 };

@@ -2,6 +2,7 @@
 // tool, taps on the map propose sites, the map's confirm button builds them,
 // stops tapped in order make a line, and the refusals say why and cost nothing.
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -50,7 +51,9 @@ protected:
             const Vec2 b = edge->trimmed.back();
             const Vec2 right = Vec2{-(b - a).y, (b - a).x}.normalized() * 6.0;
             const Vec2 p = a.lerp(b, 0.5) + right;
-            if (!tappable(p)) continue;
+            // The map buttons stand above the site and must be clear too.
+            const Vec2 buttons = p - Vec2{0.0, 90.0 / game().camera().zoom()};
+            if (!tappable(p) || !tappable(buttons)) continue;
             bool far = true;
             for (Vec2 q : found) far = far && q.distance_to(p) >= spacing;
             if (!far || !game().network().stop_candidate(p).ok) continue;
@@ -67,6 +70,50 @@ protected:
                 return lot->center;
         }
         return std::nullopt;
+    }
+
+    // A mouse drag on the map from one map point to another, in steps, as a
+    // hand would make it; `during` looks at the game before the release.
+    void drag_map(Vec2 from, Vec2 to, const std::function<void()>& during = {}) {
+        ASSERT_TRUE(tappable(from)) << "the grab point is covered or off the screen";
+        const QPoint start = window_point(from);
+        const QPoint end = window_point(to);
+        QWidget* target = window->childAt(start);
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            const QPointF local = target->mapFrom(window.get(), QPointF(at));
+            QMouseEvent e(type, local, window->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+            QApplication::sendEvent(target, &e);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        constexpr int STEPS = 8;
+        for (int i = 1; i <= STEPS; ++i) {
+            const QPoint at = start + (end - start) * i / STEPS;
+            QMouseEvent move(QEvent::MouseMove, target->mapFrom(window.get(), QPointF(at)),
+                             window->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+            if (i == STEPS && during) during();
+        }
+        send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+        settle();
+    }
+
+    // Bus stops confirmed on the map at all but the last of `sites` (found
+    // with the stop tool open, whose panel covers part of the map), and a
+    // line through them in order.
+    TransitLine* build_bus_line(std::vector<Vec2>& sites, std::size_t count) {
+        choose("build", "stop", "stop_bus");
+        sites = stop_sites(count, 160.0);
+        if (sites.size() != count) return nullptr;
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            tap_map(sites[i]);
+            click_name("MapConfirmButton");
+        }
+        choose("build", "line", "line_bus");
+        for (const auto& stop : game().network().stops) tap_map(stop->sign_point);
+        click_name("BuildConfirmButton");
+        return game().network().lines.empty() ? nullptr : game().network().lines.front().get();
     }
 
     std::string last_toast_text() const {
@@ -190,6 +237,103 @@ TEST_F(BuildingTest, RefusedSitesSayWhyAndSpendNothing) {
     EXPECT_TRUE(game().network().depots.empty());
     EXPECT_EQ(state->money, 1000);
     EXPECT_EQ(construction_spent(), spent) << "nothing was booked";
+}
+
+// The route editor as a player uses it: the route dragged onto another road
+// bends through a waypoint (its picture following the pointer and the view
+// holding still), a tap takes the waypoint off, a new stop tapped beside a road
+// joins the line, a stop of the line tapped leaves it, and the line goes.
+TEST_F(BuildingTest, TheRouteIsBentExtendedShortenedAndTheLineDeleted) {
+    start_free_play();
+    state->money = 5'000'000;
+    std::vector<Vec2> sites;
+    TransitLine* line = build_bus_line(sites, 4);
+    ASSERT_EQ(sites.size(), 4u) << "too few stop sites in view";
+    ASSERT_NE(line, nullptr) << last_toast_text();
+    hud().edit_route_pressed.emit(line);
+    ASSERT_EQ(game().tool(), Tool::EDIT_ROUTE);
+    ASSERT_TRUE(line->editing());
+
+    // The grab: a point of the route clear of the stops.
+    const auto& path = line->path();
+    std::optional<Vec2> grab;
+    for (std::size_t i = 0; i < path.size() && !grab; i += 4) {
+        bool clear = tappable(path[i]);
+        for (const auto& stop : game().network().stops)
+            clear = clear && stop->sign_point.distance_to(path[i]) > 80.0;
+        if (clear) grab = path[i];
+    }
+    ASSERT_TRUE(grab) << "no point of the route in view";
+
+    // Drops on roads away from the route, tried until one bends it; a drop
+    // that finds no route leaves the route as it was.
+    bool bent = false;
+    int tried = 0;
+    for (const auto& edge : game().city().network().edges()) {
+        if (bent || edge->trimmed.size() < 2) continue;
+        const Vec2 drop = edge->trimmed.front().lerp(edge->trimmed.back(), 0.5);
+        const double away = line->distance_to_point(drop);
+        if (away < 40.0 || drop.distance_to(*grab) > 500.0 || !tappable(drop)) continue;
+        ++tried;
+        const Vec2 view_before = game().camera().position();
+        const std::vector<Vec2> route_before = line->path();
+        drag_map(*grab, drop, [&] {
+            const DragPreview& shown = game().camera().item_drag_preview();
+            ASSERT_FALSE(shown.empty()) << "the bend follows the pointer";
+            ASSERT_EQ(shown.stroke.size(), 3u);
+            EXPECT_TRUE(shown.fits) << "the pointer is over a road";
+            EXPECT_LT(shown.handle.distance_to(drop), 20.0) << "the bend sits on that road";
+            EXPECT_EQ(shown.color, line->color);
+        });
+        EXPECT_EQ(game().camera().position(), view_before) << "a route drag does not pan";
+        EXPECT_TRUE(game().camera().item_drag_preview().empty());
+        if (line->waypoints.empty()) {
+            EXPECT_EQ(last_toast_text(), ::tr("MSG_NO_ROUTE"));
+            EXPECT_EQ(line->path(), route_before);
+            continue;
+        }
+        EXPECT_EQ(last_toast_text(), ::tr("MSG_ROUTE_CHANGED"));
+        EXPECT_LT(line->distance_to_point(drop), away) << "the route passes the drop now";
+        bent = true;
+    }
+    ASSERT_TRUE(bent) << "no drop bent the route of " << tried << " tried";
+    ASSERT_EQ(line->waypoints.size(), 1u);
+
+    // A tap on the waypoint takes it off.
+    tap_map(line->waypoints.front().point);
+    EXPECT_EQ(last_toast_text(), ::tr("MSG_WAYPOINT_REMOVED"));
+    EXPECT_TRUE(line->waypoints.empty());
+
+    // A new stop at the fourth site joins the line once built.
+    const std::int64_t money = state->money;
+    tap_map(sites[3]);
+    ASSERT_TRUE(is_shown("MapConfirmButton")) << last_toast_text();
+    click_name("MapConfirmButton");
+    EXPECT_LT(state->money, money) << last_toast_text();
+    ASSERT_EQ(game().network().stops.size(), 4u);
+    EXPECT_EQ(line->stops.size(), 4u) << last_toast_text();
+    EXPECT_EQ(last_toast_text(), trf("MSG_STOP_JOINED_LINE", line->display_name()));
+    EXPECT_EQ(game().tool(), Tool::EDIT_ROUTE) << "the editor stays open";
+
+    // A stop of the line tapped leaves it, the line keeps its other three.
+    Stop* second = line->stops[1].stop.lock().get();
+    ASSERT_NE(second, nullptr);
+    tap_map(second->sign_point);
+    EXPECT_EQ(last_toast_text(), trf("MSG_STOP_LEFT_LINE", line->display_name()));
+    EXPECT_EQ(line->stops.size(), 3u);
+    EXPECT_FALSE(line->has_stop(second));
+
+    // Done: the line is selected again, then deleted from its sheet.
+    click_name("BuildConfirmButton");
+    EXPECT_EQ(game().tool(), Tool::BROWSE);
+    EXPECT_FALSE(line->editing());
+    ASSERT_EQ(game().selection().kind, Selection::Kind::LINE);
+    hud().delete_line_pressed.emit(line);
+    click_name("ConfirmYesButton");
+    settle();
+    EXPECT_TRUE(game().network().lines.empty());
+    EXPECT_EQ(last_toast_text(), ::tr("MSG_LINE_REMOVED"));
+    EXPECT_EQ(game().network().stops.size(), 4u) << "the stops stay for other lines";
 }
 
 }  // namespace

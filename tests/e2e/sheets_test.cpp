@@ -21,6 +21,8 @@
 #include "ui/kit/popup_dialog.h"
 #include "ui/windows/depot_vehicles_window.h"
 #include "ui/windows/fleet_widgets.h"
+#include "ui/windows/vehicle_sheet.h"
+#include "view/vehicle_bubbles.h"
 #include "world/support/world_builders.h"
 
 namespace {
@@ -85,6 +87,33 @@ protected:
 
     void select_vehicle(Bus* bus) { game().select(Selection::of_vehicle(net().shared_bus(bus))); }
     void confirm() { click_name("ConfirmYesButton"); }
+
+    // Lets the game run until a bus of the line drives between stops, clear of
+    // everything a tap would pick before a vehicle, then stops the clock.
+    Bus* bus_on_the_road() {
+        state->set_time_scale(4.0);
+        Bus* found = nullptr;
+        for (int i = 0; i < 240 && found == nullptr; ++i) {
+            play(0.1);
+            for (Bus* bus : net().line_vehicles(*line))
+                if (bus->in_traffic && in_the_open(bus->world_position())) found = bus;
+        }
+        state->set_time_scale(0.0);
+        play(FRAME);
+        return found;
+    }
+
+    bool in_the_open(Vec2 point) const {
+        TransitNetwork& n = game().world().network();
+        return n.find_stop_at(point, 2.0 * game().pick(Game::STOP_PICK_DISTANCE)) == nullptr &&
+               n.find_depot_at(point, 2.0 * game().pick(Game::DEPOT_PICK_MARGIN)) == nullptr;
+    }
+
+    KitButton* tile_of(DepotVehiclesWindow& fleet, const Bus& bus) const {
+        for (KitButton* tile : fleet.tiles())
+            if (tile->toolTip() == plain_tooltip(bus.full_name())) return tile;
+        return nullptr;
+    }
 
     TransitLine* line = nullptr;
     Depot* depot = nullptr;
@@ -239,6 +268,85 @@ TEST_F(SheetsTest, EscapeClosesThePanelAndASoldBusClosesItsSheet) {
     ASSERT_TRUE(net().sell_vehicle(spare));
     play(0.05);
     EXPECT_FALSE(is_shown("InfoPanel"));
+}
+
+TEST_F(SheetsTest, TappingARunningBusShowsItsLineAndTappingItsBubbleShowsTheBus) {
+    Bus* running = bus_on_the_road();
+    ASSERT_NE(running, nullptr) << "no bus left the stops behind";
+    const Vec2 at = running->world_position();
+    tap_map(at);
+    ASSERT_TRUE(is_shown("InfoPanel"));
+    EXPECT_EQ(title().toStdString(), line->display_name());
+    ASSERT_EQ(game().bubbles()->line(), line);
+    EXPECT_EQ(game().world().network().find_bus_at(at, 1.0), running) << "the bus moved";
+
+    // The bubble floats above the bus, the same size at every zoom.
+    const QPoint bubble = screen_of(at) + QPoint(int(VehicleBubbles::OFFSET.x),
+                                                 int(VehicleBubbles::OFFSET.y));
+    click_at(bubble);
+    EXPECT_EQ(title().toStdString(), running->full_name());
+    EXPECT_EQ(game().bubbles()->selected_bus(), running);
+    EXPECT_TRUE(body().contains(QString::fromStdString(line->display_name())));
+    const QString load =
+        QString::fromStdString(trf("INFO_VEHICLE_PASSENGERS", running->passenger_count(),
+                                   running->capacity()))
+            .section(':', 1)
+            .trimmed();
+    EXPECT_TRUE(body().contains(load)) << body().toStdString();
+    click_name("VehicleLineButton");
+    EXPECT_EQ(title().toStdString(), line->display_name());
+}
+
+TEST_F(SheetsTest, ABusSoldFromTheDepotVehiclesWindowClosesItsSheetAndBooksTheMoney) {
+    tap_map(depot->position());
+    click_name("DepotVehiclesButton");
+    auto* fleet = shown<DepotVehiclesWindow>("DepotVehicles");
+    ASSERT_NE(fleet, nullptr);
+    click(tile_of(*fleet, *spare), "the spare's tile");
+    auto* sheet = shown<VehicleWindow>("VehicleSheet");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->bus(), spare);
+
+    const std::int64_t money = state->money;
+    const std::size_t fleet_size = net().buses.size();
+    const std::int64_t price = VehicleModels::sell_price(spare->model_id);
+    const QString tooltip = plain_tooltip(spare->full_name());
+    click(sheet->sell_button(), "the sell button");
+    ASSERT_TRUE(is_shown("ConfirmLayer")) << "the sale asks first, above the sheet";
+    confirm();
+    EXPECT_EQ(net().buses.size(), fleet_size - 1);
+    EXPECT_EQ(state->money, money + price);
+    play(0.3);
+    EXPECT_FALSE(is_shown("VehicleSheet"));
+    // The depot stays shown with its window, which no longer has the tile.
+    EXPECT_EQ(title().toStdString(), depot->display_name());
+    ASSERT_TRUE(is_shown("DepotVehicles"));
+    play(0.6);
+    for (KitButton* tile : fleet->tiles())
+        EXPECT_NE(tile->toolTip(), tooltip);
+}
+
+TEST_F(SheetsTest, ARenamedLineShowsItsNameOnItsSheetAndInTheDepotVehiclesWindow) {
+    tap_map(line->path()[line->path().size() / 3]);
+    ASSERT_EQ(title().toStdString(), line->display_name());
+    click_name("RenameButton");
+    shown<QLineEdit>("RenameEdit")->setText("Harbour [b]7");
+    press_key(Qt::Key_Return);
+    EXPECT_FALSE(is_shown("RenameLayer"));
+    EXPECT_EQ(line->short_name(), "Harbour [b]7");
+    EXPECT_EQ(title().toStdString(), line->display_name());
+    EXPECT_NE(title().toStdString().find("Harbour [b]7"), std::string::npos);
+
+    // The garage's window names its lines by their short names.
+    tap_map(depot->position());
+    click_name("DepotVehiclesButton");
+    auto* fleet = shown<DepotVehiclesWindow>("DepotVehicles");
+    ASSERT_NE(fleet, nullptr);
+    fleet->select_type(VehicleType::BUS);
+    bool named = false;
+    for (auto* toggle : fleet->filter_row()->findChildren<ElidedButton*>())
+        named = named || toggle->full_text() == "Harbour [b]7";
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

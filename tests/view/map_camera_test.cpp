@@ -352,6 +352,58 @@ TEST_F(MapCameraTest, SecondPointerEndsAnItemDragSilentlyAndPinches) {
     EXPECT_TRUE(taps.empty());
 }
 
+TEST_F(MapCameraTest, ItemDragReportsMovesOnlyOnceItLeftTheTapDistance) {
+    camera.item_drag_filter = [](Vec2) { return true; };
+    std::vector<Vec2> moves;
+    auto c = camera.item_dragged.connect([&](Vec2 p) { moves.push_back(p); });
+    send(touch(PointerKind::PRESS, 1, {100, 100}));
+    send(touch(PointerKind::MOVE, 1, {108, 100}));  // still a possible tap
+    EXPECT_TRUE(moves.empty());
+    send(touch(PointerKind::MOVE, 1, {130, 100}));
+    send(touch(PointerKind::MOVE, 1, {110, 100}));  // back inside: the drag goes on
+    ASSERT_EQ(moves.size(), 2u);
+    expect_near(moves[0], camera.screen_to_world({130, 100}));
+    expect_near(moves[1], camera.screen_to_world({110, 100}));
+    expect_near(camera.position(), {1000, 500});
+    send(touch(PointerKind::RELEASE, 1, {110, 100}));
+    ASSERT_EQ(drops.size(), 1u);
+    expect_near(drops[0], camera.screen_to_world({110, 100}));
+}
+
+TEST_F(MapCameraTest, PanningReportsNoItemMoves) {
+    int moves = 0;
+    auto c = camera.item_dragged.connect([&](Vec2) { ++moves; });
+    stroke(1, {100, 100}, {{200, 100}});
+    EXPECT_EQ(moves, 0);
+    expect_near(camera.position(), {900, 500});
+}
+
+// However an item drag ends, its moving picture goes with it, and a picture
+// handed in after the end is not taken.
+TEST_F(MapCameraTest, TheDragPreviewLastsOnlyAsLongAsTheDrag) {
+    camera.item_drag_filter = [](Vec2) { return true; };
+    const DragPreview shape{{{0, 0}, {50, 50}, {100, 0}}, {50, 50}, true, 0x123456};
+    const std::vector<std::pair<const char*, std::vector<PointerEvent>>> endings{
+        {"release", {touch(PointerKind::RELEASE, 1, {200, 100})}},
+        {"cancel", {of_kind(PointerKind::CANCEL)}},
+        {"second finger", {touch(PointerKind::PRESS, 2, {300, 300})}},
+        {"focus lost", {of_kind(PointerKind::FOCUS_LOST)}},
+    };
+    for (const auto& [name, events] : endings) {
+        SCOPED_TRACE(name);
+        send(touch(PointerKind::PRESS, 1, {100, 100}));
+        send(touch(PointerKind::MOVE, 1, {200, 100}));
+        camera.set_item_drag_preview(shape);
+        ASSERT_EQ(camera.item_drag_preview().stroke.size(), 3u);
+        EXPECT_EQ(camera.item_drag_preview().color, 0x123456u);
+        for (const PointerEvent& e : events) send(e);
+        EXPECT_TRUE(camera.item_drag_preview().empty());
+        camera.set_item_drag_preview(shape);
+        EXPECT_TRUE(camera.item_drag_preview().empty());
+        send(of_kind(PointerKind::CANCEL));
+    }
+}
+
 TEST_F(MapCameraTest, PinchPansByTheMidpointAndZoomsByTheSpread) {
     camera.setup(WORLD, {1000, 500}, 1.0);
     send(touch(PointerKind::PRESS, 5, {300, 300}));

@@ -32,6 +32,7 @@ public:
     // A single pointer went down at a map point: true when the tool takes
     // the drag for itself instead of letting the camera pan.
     virtual bool press(Vec2) { return false; }
+    // The pointer of a drag the tool took moved to a map point.
     virtual void move(Vec2) {}
     // A drag the tool took ended at a map point.
     virtual void release(Vec2) {}

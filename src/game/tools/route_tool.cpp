@@ -16,23 +16,36 @@ void RouteTool::deactivate() {
     _site.cancel();
     if (TransitLine* edited = line()) edited->set_editing(false);
     _line.reset();
-    _grab_point.reset();
+    _drag.reset();
+}
+
+std::optional<Vec2> RouteTool::grab_point() const {
+    if (!_drag) return std::nullopt;
+    return _drag->grab_point();
 }
 
 bool RouteTool::press(Vec2 point) {
+    _drag.reset();
     TransitLine* edited = line();
     if (edited == nullptr ||
         edited->distance_to_point(point) > _game.pick(Game::ROUTE_GRAB_DISTANCE))
         return false;
-    _grab_point = point;
-    return true;
+    _drag = RouteDrag::grab(*edited, point);
+    return _drag.has_value();
+}
+
+void RouteTool::move(Vec2 point) {
+    if (!_drag || line() == nullptr) return;
+    TransitNetwork& net = _game.network();
+    _game.camera().set_item_drag_preview(
+        _drag->preview(point, net.roads(), TransitNetwork::PICK_NEAREST_ROAD));
 }
 
 void RouteTool::release(Vec2 point) {
     TransitLine* edited = line();
-    if (edited == nullptr || !_grab_point) return;
-    const Vec2 grab = *_grab_point;
-    _grab_point.reset();
+    if (edited == nullptr || !_drag) return;
+    const Vec2 grab = _drag->grab_point();
+    _drag.reset();
     const bool changed = _game.network().add_waypoint(*edited, grab, point);
     _game.toast(::tr(changed ? "MSG_ROUTE_CHANGED" : "MSG_NO_ROUTE"));
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "game/tools/map_tool.h"
+#include "game/tools/route_drag.h"
 #include "game/tools/stop_site.h"
 
 class Stop;
@@ -24,13 +25,14 @@ public:
 
     void deactivate() override;
     bool press(Vec2 point) override;
+    void move(Vec2 point) override;
     void release(Vec2 point) override;
     void tap(Vec2 point) override;
     void confirm() override;
     bool close() override;
     std::optional<Mark> mark() const override { return _site.mark(); }
 
-    std::optional<Vec2> grab_point() const { return _grab_point; }
+    std::optional<Vec2> grab_point() const;
     bool has_new_stop() const { return _site.has_site(); }
 
 private:
@@ -40,5 +42,5 @@ private:
 
     StopSite _site;
     std::weak_ptr<TransitLine> _line;
-    std::optional<Vec2> _grab_point;  // where the current route drag began
+    std::optional<RouteDrag> _drag;  // the route drag under way
 };

@@ -15,6 +15,8 @@
 #include "core/game_state.h"
 #include "platform/text_format.h"
 #include "platform/translation.h"
+#include "transit/transit_line.h"
+#include "transit/transit_network.h"
 #include "ui/hud/game_menu.h"
 #include "ui/hud/hud_look.h"
 #include "ui/hud/info_sheet.h"
@@ -213,28 +215,30 @@ void Hud::_build_info_panel() {
     connect(close, &KitButton::clicked, this, [this] { close_info(); });
     header->addWidget(close);
     column->addLayout(header);
+    _info_header = header;
+    // The rows stay in sight; only the column of controls scrolls, and only
+    // when the screen has no room for all of it.
+    QLabel* text = bar_label("InfoBody", _info_panel, 17);
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    column->addWidget(text);
     auto* scroll = new QScrollArea(_info_panel);
     scroll->setObjectName("InfoScroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As high as the fit makes it, whatever the column's own wish.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     ScrollStyle::apply(scroll);
-    auto* body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
-    auto* body_column = new QVBoxLayout(body);
-    QLabel* text = bar_label("InfoBody", body, 17);
-    text->setTextFormat(Qt::RichText);
-    text->setWordWrap(true);
-    body_column->addWidget(text);
-    auto* actions = new QWidget(body);
+    auto* actions = new QWidget(scroll);
     actions->setObjectName("InfoActions");
     new QVBoxLayout(actions);
-    body_column->addWidget(actions);
-    scroll->setWidget(body);
-    // setWidget turns the body's own background on; the panel shows through.
-    body->setAutoFillBackground(false);
+    scroll->setWidget(actions);
+    // setWidget turns the column's own background on; the panel shows through.
+    actions->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll);
+    _info_scroll = scroll;
     _info_panel->hide();
     _sheet_frame = std::make_unique<SheetFrame>(SheetFrame::Parts{title, text, actions, scroll, rename});
     _upgrade = std::make_unique<UpgradeDialog>(this, *this, _state);
@@ -378,6 +382,7 @@ void Hud::_build_rename_layer() {
     rename_column->addLayout(rename_row);
     connect(rename_cancel, &KitButton::clicked, this, [this] {
         _renamed_line = nullptr;
+        _renamed_handle.reset();
         _rename_layer->hide();
     });
     connect(rename_ok, &KitButton::clicked, this, [this] { _answer_rename(); });
@@ -408,6 +413,9 @@ void Hud::_answer_confirm() {
 
 void Hud::open_rename(TransitLine* line, const std::string& current_name) {
     _renamed_line = line;
+    // Held weakly too: the line may be deleted while the player types, and a
+    // new line may then take its address.
+    _renamed_handle = _network != nullptr ? _network->shared_line(line) : nullptr;
     auto* edit = _rename_layer->findChild<QLineEdit*>("RenameEdit");
     edit->setText(q(current_name));
     edit->selectAll();
@@ -425,7 +433,9 @@ void Hud::_answer_rename() {
     _rename_layer->hide();
     // The line may have been deleted while the player typed; without a network
     // yet there is nothing to ask, and the controller checks it anyway.
-    const bool gone = line == nullptr || (_network != nullptr && !_is_live_line(line));
+    const std::shared_ptr<TransitLine> held = std::exchange(_renamed_handle, {}).lock();
+    const bool gone = line == nullptr ||
+                      (_network != nullptr && (held.get() != line || !_is_live_line(line)));
     if (!gone && !name.empty()) rename_line_requested.emit(line, name);
 }
 
@@ -710,6 +720,7 @@ bool Hud::close_top_view() {
     }
     if (!_rename_layer->isHidden()) {
         _renamed_line = nullptr;
+        _renamed_handle.reset();
         _rename_layer->hide();
         return true;
     }
@@ -920,6 +931,8 @@ QWidget* Hud::node(const QString& name) const {
 void Hud::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _place_nodes();
+    // The room below the panel changed: its column may scroll, or need not.
+    if (is_info_shown()) fit_info_actions();
 }
 
 void Hud::_place_centered(QWidget* child, int shift) {

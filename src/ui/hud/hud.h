@@ -48,6 +48,8 @@ class KitPanel;
 class MapInputArea;
 class PassThroughLayer;
 class QLabel;
+class QLayout;
+class QScrollArea;
 class StatusDock;
 class Stop;
 class ToastPanel;
@@ -61,6 +63,7 @@ public:
     static constexpr double INFO_REFRESH_SECONDS = 0.25;
     static constexpr int BESIDE_GAP = 12;
     static constexpr int INFO_WIDTH = 440;
+    static constexpr int SCROLL_MIN_HEIGHT = 120;
     static constexpr int HELP_BUTTON_SIZE = 56;
     static constexpr int HELP_BUTTON_MARGIN = 16;
     static constexpr int HELP_BUTTON_TOP = 84;
@@ -182,6 +185,10 @@ public:
     void open_stop_upgrade(Stop* stop);
     void open_depot_upgrade(Depot* depot);
     InfoSheet* info_sheet() const { return _sheet.get(); }
+    // Gives the column of controls the height it needs, down to the bottom of
+    // the screen; a taller column scrolls but keeps SCROLL_MIN_HEIGHT. The
+    // final measure waits a turn of the event loop, until the layout settles.
+    void fit_info_actions();
     UpgradeDialog* upgrade_dialog() const { return _upgrade.get(); }
 
     // ---- Game menu, mission, help: the pausing views ----
@@ -248,6 +255,9 @@ private:
     void _refresh_info();
     void _frame_info(double dt);
     void _place_info_panel();
+    void _settle_info_actions();
+    int _info_actions_height() const;
+    int _info_panel_height() const;
     void _place_beside_info(QWidget* window);
     void _start_rename();
     bool _is_live_line(const TransitLine* line) const;
@@ -300,6 +310,8 @@ private:
     QPointer<QWidget> _build_panel;
     QWidget* _map_buttons = nullptr;
     KitPanel* _info_panel = nullptr;
+    QLayout* _info_header = nullptr;
+    QScrollArea* _info_scroll = nullptr;
     QWidget* _window_anchor = nullptr;  // windows stack just below it
     KitPanel* _shop_layer = nullptr;
     QPointer<QWidget> _shop_panel;
@@ -319,6 +331,7 @@ private:
     KitPanel* _confirm_layer = nullptr;
     std::function<void()> _confirm_action;
     TransitLine* _renamed_line = nullptr;
+    std::weak_ptr<TransitLine> _renamed_handle;
     std::unique_ptr<SheetFrame> _sheet_frame;
     std::unique_ptr<InfoSheet> _sheet;
     std::unique_ptr<UpgradeDialog> _upgrade;

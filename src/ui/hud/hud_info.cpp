@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <algorithm>
 
 #include "transit/transit_network.h"
@@ -25,9 +27,9 @@
 
 namespace {
 
-constexpr int PANEL_CHROME = 96;  // header and margins around the scrolling column
-constexpr int PANEL_MIN_HEIGHT = 200;
 constexpr int BESIDE_MIN_LEFT = 8;
+constexpr int COLUMN_SLACK = 12;  // below the last control, so it never touches the edge
+constexpr int BOTTOM_GAP = 16;    // between the panel and the bottom of the screen
 
 }  // namespace
 
@@ -67,7 +69,7 @@ void Hud::_show_sheet(std::unique_ptr<InfoSheet> sheet) {
     bring_to_front(_info_panel);
     _info_refresh_left = INFO_REFRESH_SECONDS;
     _refresh_info();
-    _place_info_panel();
+    fit_info_actions();
 }
 
 void Hud::_clear_sheet(const InfoSheet* next) {
@@ -89,7 +91,11 @@ void Hud::_clear_sheet(const InfoSheet* next) {
 
 void Hud::_refresh_info() {
     if (!_sheet || !_sheet->alive()) return;
-    if (_sheet->refresh(*_sheet_frame)) return;
+    if (_sheet->refresh(*_sheet_frame)) {
+        // A row more or less in the body moves the column, not the panel's top.
+        _place_info_panel();
+        return;
+    }
     // Its form changed (an upgrade began or ended): the same sheet, built again.
     std::unique_ptr<InfoSheet> same = std::move(_sheet);
     _show_sheet(std::move(same));
@@ -161,18 +167,55 @@ void Hud::open_depot_upgrade(Depot* depot) { _upgrade->open_depot(depot); }
 
 // ---- Placing, renaming, keys ----
 
+int Hud::_info_actions_height() const {
+    return _sheet_frame->actions()->minimumSizeHint().height() + COLUMN_SLACK;
+}
+
+void Hud::fit_info_actions() {
+    _info_scroll->setMinimumHeight(_info_actions_height());
+    _place_info_panel();
+    // The rows' wrapped height is known only once the layout has run.
+    QTimer::singleShot(0, this, [this] { _settle_info_actions(); });
+}
+
+void Hud::_settle_info_actions() {
+    if (!is_info_shown()) return;
+    // Everything but the column: header, rows, margins and gaps.
+    const int used = _info_panel_height() - _info_scroll->minimumHeight();
+    const int available = height() - _info_panel->y() - used - BOTTOM_GAP;
+    _info_scroll->setMinimumHeight(
+        std::clamp(_info_actions_height(), 0, std::max(available, SCROLL_MIN_HEIGHT)));
+    _place_info_panel();
+}
+
+// Header, wrapped rows and the column as high as the fit made it; the
+// column's own size hint would ask for all of its content.
+int Hud::_info_panel_height() const {
+    const QLayout* column = _info_panel->layout();
+    const QMargins margins = column->contentsMargins();
+    const int gap = column->spacing();
+    int height = margins.top() + _info_header->sizeHint().height() + gap +
+                 _info_scroll->minimumHeight() + margins.bottom();
+    const QLabel* body = _sheet_frame->body();
+    if (!body->isHidden()) height += body->height() + gap;
+    return height;
+}
+
 void Hud::_place_info_panel() {
+    // A wrapped label would claim the height it needs when narrowest; the
+    // rows get exactly what they need at the panel's width.
+    QLabel* body = _sheet_frame->body();
+    const QMargins margins = _info_panel->layout()->contentsMargins();
+    body->setMinimumHeight(0);
+    body->setMaximumHeight(QWIDGETSIZE_MAX);
+    body->setFixedHeight(body->heightForWidth(INFO_WIDTH - margins.left() - margins.right()));
     const int top = HELP_BUTTON_TOP + HELP_BUTTON_SIZE + 8;
-    const int room = std::max(PANEL_MIN_HEIGHT, height() - top - MARGIN);
-    auto* scroll = _info_panel->findChild<QScrollArea*>("InfoScroll");
-    const int wanted = scroll != nullptr && scroll->widget() != nullptr
-                           ? scroll->widget()->sizeHint().height() + PANEL_CHROME
-                           : PANEL_MIN_HEIGHT;
+    const int wanted = _info_panel_height();
     // Left of the menu dock's column, so the dock stays in reach, and with room
     // on its left for the side windows it opens.
     const int right = width() - MenuDock::MARGIN - MenuDock::BUTTON_WIDTH - MenuDock::GAP;
     _info_panel->setGeometry(right - INFO_WIDTH, top, INFO_WIDTH,
-                             std::clamp(wanted, PANEL_MIN_HEIGHT, room));
+                             std::min(wanted, std::max(0, height() - top)));
 }
 
 bool Hud::_is_live_line(const TransitLine* line) const {

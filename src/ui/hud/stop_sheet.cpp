@@ -149,7 +149,10 @@ void StopSheet::_build_chart(SheetFrame& frame, const Stop& stop) {
     _chart->hide();
     LineChart* chart = _chart;
     KitButton* toggle = frame.add_action(tr("HUD_STOP_TRAFFIC"), "chart_stop",
-                                         [chart] { chart->setVisible(!chart->isVisible()); });
+                                         [this, chart] {
+                                             chart->setVisible(!chart->isVisible());
+                                             hud().fit_info_actions();
+                                         });
     toggle->setCheckable(true);
     frame.add_widget(_chart);
 }

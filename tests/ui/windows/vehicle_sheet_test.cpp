@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ui/hud/vehicle_sheet_rows.h"
 #include "ui/kit/info_label.h"
 #include "ui/windows/fleet_widgets.h"
 #include "ui/windows/support/fleet_window_fixture.h"
@@ -160,6 +162,28 @@ TEST_F(VehicleSheetTest, RowsComeFromTheProviderOnly) {
     sheet->refresh();
     EXPECT_EQ(sheet->rows_label()->info(), "Plate: " + bus.plate + "\nCondition: 100%");
     EXPECT_EQ(sheet->title_label->text().toStdString(), bus.full_name());
+}
+
+TEST_F(VehicleSheetTest, TheInformationPanelsRowsFollowTheVehicleWithinAQuarterSecond) {
+    TransitLine& line = add_line(VehicleType::BUS, "B3");
+    Bus& bus = buy(garage);
+    sheet->rows_provider = [this](const Bus& b) {
+        return VehicleSheetRows::rows(b, network.get(), *state);
+    };
+    const auto first_row = [this] {
+        const std::string info = sheet->rows_label()->info();
+        return info.substr(0, info.find('\n'));
+    };
+    sheet->open_for(&bus);
+    EXPECT_EQ(first_row(), "INFO_VEHICLE_SPARE");
+    const std::string spare_rows = sheet->rows_label()->info();
+    EXPECT_EQ(std::count(spare_rows.begin(), spare_rows.end(), '\n'), 8) << "nine rows";
+
+    ASSERT_TRUE(network->assign_to_line(bus, line));
+    run_frames(0.1);
+    EXPECT_EQ(first_row(), "INFO_VEHICLE_SPARE") << "no refresh before its time";
+    run_frames(0.2);
+    EXPECT_EQ(first_row(), "INFO_VEHICLE_LINE");
 }
 
 }  // namespace
