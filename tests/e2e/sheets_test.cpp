@@ -281,15 +281,15 @@ TEST_F(SheetsTest, TappingARunningBusShowsItsLineAndTappingItsBubbleShowsTheBus)
     EXPECT_EQ(game().world().network().find_bus_at(at, 1.0), running) << "the bus moved";
 
     // The bubble floats above the bus, the same size at every zoom.
-    const QPoint bubble = screen_of(at) + QPoint(int(VehicleBubbles::OFFSET.x),
-                                                 int(VehicleBubbles::OFFSET.y));
+    const QPoint bubble =
+        screen_of(at) + QPoint(int(VehicleBubbles::OFFSET.x), int(VehicleBubbles::OFFSET.y));
     click_at(bubble);
     EXPECT_EQ(title().toStdString(), running->full_name());
     EXPECT_EQ(game().bubbles()->selected_bus(), running);
     EXPECT_TRUE(body().contains(QString::fromStdString(line->display_name())));
     const QString load =
-        QString::fromStdString(trf("INFO_VEHICLE_PASSENGERS", running->passenger_count(),
-                                   running->capacity()))
+        QString::fromStdString(
+            trf("INFO_VEHICLE_PASSENGERS", running->passenger_count(), running->capacity()))
             .section(':', 1)
             .trimmed();
     EXPECT_TRUE(body().contains(load)) << body().toStdString();
@@ -322,8 +322,7 @@ TEST_F(SheetsTest, ABusSoldFromTheDepotVehiclesWindowClosesItsSheetAndBooksTheMo
     EXPECT_EQ(title().toStdString(), depot->display_name());
     ASSERT_TRUE(is_shown("DepotVehicles"));
     play(0.6);
-    for (KitButton* tile : fleet->tiles())
-        EXPECT_NE(tile->toolTip(), tooltip);
+    for (KitButton* tile : fleet->tiles()) EXPECT_NE(tile->toolTip(), tooltip);
 }
 
 TEST_F(SheetsTest, ARenamedLineShowsItsNameOnItsSheetAndInTheDepotVehiclesWindow) {

@@ -20,14 +20,14 @@
 #include "ui/hud/game_menu.h"
 #include "ui/hud/hud_look.h"
 #include "ui/hud/info_sheet.h"
-#include "ui/hud/sheet_frame.h"
-#include "ui/hud/upgrade_dialog.h"
 #include "ui/hud/input_log.h"
 #include "ui/hud/map_input_area.h"
 #include "ui/hud/network_version_fetcher.h"
 #include "ui/hud/pass_through_layer.h"
+#include "ui/hud/sheet_frame.h"
 #include "ui/hud/status_dock.h"
 #include "ui/hud/toast_panel.h"
+#include "ui/hud/upgrade_dialog.h"
 #include "ui/hud/wallet.h"
 #include "ui/kit/frame_clock.h"
 #include "ui/kit/help_button.h"
@@ -123,7 +123,8 @@ void Hud::_build(Options& options) {
     _build_root();
     // Scoped: the command signals go before the child widgets do, and a
     // child's last event must not reach them.
-    _map_link = _map_input->pointer_event.connect([this](const PointerEvent& e) { map_input.emit(e); });
+    _map_link =
+        _map_input->pointer_event.connect([this](const PointerEvent& e) { map_input.emit(e); });
     _build_docks();
     _build_map_buttons();
     _build_info_panel();
@@ -240,7 +241,8 @@ void Hud::_build_info_panel() {
     column->addWidget(scroll);
     _info_scroll = scroll;
     _info_panel->hide();
-    _sheet_frame = std::make_unique<SheetFrame>(SheetFrame::Parts{title, text, actions, scroll, rename});
+    _sheet_frame =
+        std::make_unique<SheetFrame>(SheetFrame::Parts{title, text, actions, scroll, rename});
     _upgrade = std::make_unique<UpgradeDialog>(this, *this, _state);
 }
 
@@ -391,7 +393,8 @@ void Hud::_build_rename_layer() {
 
 void Hud::show_confirm(const std::string& message, std::function<void()> action) {
     _confirm_action = std::move(action);
-    if (auto* label = _confirm_layer->findChild<QLabel*>("ConfirmLabel")) label->setText(q(message));
+    if (auto* label = _confirm_layer->findChild<QLabel*>("ConfirmLabel"))
+        label->setText(q(message));
     _confirm_layer->show();
     _confirm_layer->raise();
     _place_nodes();
@@ -434,8 +437,8 @@ void Hud::_answer_rename() {
     // The line may have been deleted while the player typed; without a network
     // yet there is nothing to ask, and the controller checks it anyway.
     const std::shared_ptr<TransitLine> held = std::exchange(_renamed_handle, {}).lock();
-    const bool gone = line == nullptr ||
-                      (_network != nullptr && (held.get() != line || !_is_live_line(line)));
+    const bool gone =
+        line == nullptr || (_network != nullptr && (held.get() != line || !_is_live_line(line)));
     if (!gone && !name.empty()) rename_line_requested.emit(line, name);
 }
 

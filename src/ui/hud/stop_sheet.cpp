@@ -148,11 +148,10 @@ void StopSheet::_build_chart(SheetFrame& frame, const Stop& stop) {
     _chart->set_data(std::move(labels), {std::move(bars)});
     _chart->hide();
     LineChart* chart = _chart;
-    KitButton* toggle = frame.add_action(tr("HUD_STOP_TRAFFIC"), "chart_stop",
-                                         [this, chart] {
-                                             chart->setVisible(!chart->isVisible());
-                                             hud().fit_info_actions();
-                                         });
+    KitButton* toggle = frame.add_action(tr("HUD_STOP_TRAFFIC"), "chart_stop", [this, chart] {
+        chart->setVisible(!chart->isVisible());
+        hud().fit_info_actions();
+    });
     toggle->setCheckable(true);
     frame.add_widget(_chart);
 }

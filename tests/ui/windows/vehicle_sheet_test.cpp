@@ -23,11 +23,23 @@ protected:
     void SetUp() override {
         FleetWindowFixture::SetUp();
         sheet = std::make_unique<VehicleWindow>(screen.get(), network.get());
-        QObject::connect(sheet.get(), &VehicleWindow::maintenance_requested, [this](Bus* b) { log.push_back("maintenance"); last = b; });
-        QObject::connect(sheet.get(), &VehicleWindow::unassign_requested, [this](Bus* b) { log.push_back("unassign"); last = b; });
-        QObject::connect(sheet.get(), &VehicleWindow::sell_requested, [this](Bus* b) { log.push_back("sell"); last = b; });
+        QObject::connect(sheet.get(), &VehicleWindow::maintenance_requested, [this](Bus* b) {
+            log.push_back("maintenance");
+            last = b;
+        });
+        QObject::connect(sheet.get(), &VehicleWindow::unassign_requested, [this](Bus* b) {
+            log.push_back("unassign");
+            last = b;
+        });
+        QObject::connect(sheet.get(), &VehicleWindow::sell_requested, [this](Bus* b) {
+            log.push_back("sell");
+            last = b;
+        });
         QObject::connect(sheet.get(), &VehicleWindow::assign_requested,
-                         [this](Bus* b, TransitLine* l) { log.push_back("assign " + l->short_name()); last = b; });
+                         [this](Bus* b, TransitLine* l) {
+                             log.push_back("assign " + l->short_name());
+                             last = b;
+                         });
         QObject::connect(sheet.get(), &VehicleWindow::line_requested, [this](TransitLine* l) {
             log.push_back(std::string(sheet->is_open() ? "open " : "closed ") + l->short_name());
         });
@@ -39,7 +51,8 @@ protected:
 
     static std::vector<std::string> names(const std::vector<KitButton*>& buttons) {
         std::vector<std::string> out;
-        for (KitButton* b : buttons) out.push_back(static_cast<ElidedButton*>(b)->full_text().toStdString());
+        for (KitButton* b : buttons)
+            out.push_back(static_cast<ElidedButton*>(b)->full_text().toStdString());
         return out;
     }
 
