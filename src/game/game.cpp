@@ -199,6 +199,7 @@ void Game::frame(double real_seconds) {
     if (_leaving) return;
     _bubbles->camera_zoom = _camera.zoom();
     _autosave_on_new_day();
+    active_tool().follow_money();
     update_build_marks();
     _update_construction();
     _update_marker_scale();

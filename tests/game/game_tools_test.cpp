@@ -463,6 +463,29 @@ TEST_F(GameToolsTest, MapButtonsFollowTheCandidateOnTheScreen) {
     EXPECT_EQ(g.network().preview_stop(), nullptr);
 }
 
+TEST_F(GameToolsTest, AStopSiteFollowsTheMoneyWhileItIsOnShow) {
+    start();
+    hud->build_chosen.emit("stop_bus");
+    state->money = 0;
+    tap(free_site());
+    frames(1);
+    ASSERT_TRUE(hud->map_buttons);
+    EXPECT_FALSE(hud->map_buttons->enabled);
+    const std::int64_t cost = game->network().stop_candidate(game->network().preview_stop()->sign_point).cost;
+
+    state->money = cost + 1000;  // the month's fares came in
+    frames(1);
+    EXPECT_TRUE(hud->map_buttons->enabled);
+    const std::size_t stops = game->network().stops.size();
+    hud->build_confirmed.emit();
+    EXPECT_EQ(game->network().stops.size(), stops + 1) << "placing agrees with the buttons";
+
+    tap(free_site());
+    state->money = 0;  // spent elsewhere
+    frames(1);
+    EXPECT_FALSE(hud->map_buttons->enabled);
+}
+
 TEST_F(GameToolsTest, ConstructionProgressRunsFromStartToReady) {
     RecordingGame& g = start_recording();
     const std::vector<Stop*> stops = place_stops(g.world(), 1);

@@ -2,6 +2,7 @@
 
 #include "city/lot.h"
 #include "game/game.h"
+#include "game/tools/money_follow.h"
 #include "platform/translation.h"
 
 void DepotTool::_cancel() {
@@ -42,6 +43,11 @@ void DepotTool::confirm() {
     _game.follow_construction(building);
     _game.update_build_marks();
     _game.toast(trf("MSG_DEPOT_BUILT", placed->display_name()));
+}
+
+void DepotTool::follow_money() {
+    if (!_candidate || !::follow_money(*_candidate, _game.state())) return;
+    _game.hud().show_depot_preview(*_candidate);
 }
 
 std::optional<MapTool::Mark> DepotTool::mark() const {

@@ -16,6 +16,7 @@ public:
     void deactivate() override { _cancel(); }
     void tap(Vec2 point) override;
     void confirm() override;
+    void follow_money() override;
     std::optional<Mark> mark() const override;
 
 private:

@@ -41,6 +41,8 @@ public:
     // The close button: true when the tool handled it itself; otherwise the
     // controller goes back to browsing.
     virtual bool close() { return false; }
+    // Once a frame: a candidate on show follows the money.
+    virtual void follow_money() {}
     // The candidate the map buttons stand over, if any.
     virtual std::optional<Mark> mark() const { return std::nullopt; }
 

@@ -30,6 +30,7 @@ public:
     void tap(Vec2 point) override;
     void confirm() override;
     bool close() override;
+    void follow_money() override { _site.follow_money(); }
     std::optional<Mark> mark() const override { return _site.mark(); }
 
     std::optional<Vec2> grab_point() const;

@@ -1,5 +1,7 @@
 #include "game/tools/stop_site.h"
 
+#include "game/tools/money_follow.h"
+
 #include "game/game.h"
 #include "platform/translation.h"
 
@@ -42,4 +44,9 @@ Stop* StopSite::place() {
 std::optional<MapTool::Mark> StopSite::mark() const {
     if (!_candidate) return std::nullopt;
     return MapTool::Mark{_candidate->stop->sign_point, _candidate->ok};
+}
+
+void StopSite::follow_money() {
+    if (!_candidate || !::follow_money(*_candidate, _game.state())) return;
+    _game.hud().show_stop_preview(*_candidate);
 }

@@ -23,6 +23,8 @@ public:
     Stop* place();
 
     bool has_site() const { return _candidate.has_value(); }
+    // Shows the site again when the money now decides otherwise.
+    void follow_money();
     std::optional<MapTool::Mark> mark() const;
 
 private:

@@ -13,6 +13,7 @@ public:
     void deactivate() override { _site.cancel(); }
     void tap(Vec2 point) override;
     void confirm() override;
+    void follow_money() override { _site.follow_money(); }
     std::optional<Mark> mark() const override { return _site.mark(); }
 
 private:
