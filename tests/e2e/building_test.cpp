@@ -3,13 +3,20 @@
 // stops tapped in order make a line, and the refusals say why and cost nothing.
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "city/city_model.h"
 #include "city/lot.h"
 #include "core/month_record.h"
+#include "roads/road_edge.h"
 #include "roads/road_network.h"
+#include "roads/road_node.h"
+#include "transit/bus.h"
+#include "transit/depot.h"
+#include "transit/infrastructure.h"
 #include "support/e2e_fixture.h"
 #include "transit/transit_network.h"
 #include "ui/hud/hud_commands.h"
@@ -114,6 +121,113 @@ protected:
         for (const auto& stop : game().network().stops) tap_map(stop->sign_point);
         click_name("BuildConfirmButton");
         return game().network().lines.empty() ? nullptr : game().network().lines.front().get();
+    }
+
+    // Two roads in view meeting at a junction, for track or wire: both two-way
+    // and long enough for a stop, each tapped at its middle, with the far
+    // ends of both in view as well (the switches stand there).
+    struct Stretch {
+        RoadEdge* first = nullptr;
+        RoadEdge* second = nullptr;
+        RoadNode* first_end = nullptr;   // the far end of the first road
+        RoadNode* second_end = nullptr;  // the far end of the second road
+    };
+    // The point halfway along a road's centre line, and the road's heading there.
+    static std::pair<Vec2, Vec2> middle_of(const RoadEdge& edge) {
+        const std::vector<Vec2>& line = edge.trimmed;
+        const double half = edge.length() / 2.0;
+        double walked = 0.0;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const double step = line[i].distance_to(line[i + 1]);
+            if (walked + step >= half && step > 0.0) {
+                return {line[i].lerp(line[i + 1], (half - walked) / step),
+                        (line[i + 1] - line[i]).normalized()};
+            }
+            walked += step;
+        }
+        return {line.back(), (line.back() - line.front()).normalized()};
+    }
+    // Where a stop is tapped beside a road: right of its middle, going forward.
+    static Vec2 stop_tap_point(const RoadEdge& edge) {
+        const auto [middle, heading] = middle_of(edge);
+        return middle + Vec2{-heading.y, heading.x} * 6.0;
+    }
+    bool fits_stretch(const RoadEdge& edge) const {
+        if (edge.trimmed.size() < 2 || edge.is_bridge || edge.length() < 90.0) return false;
+        if (edge.road_type == RoadTypes::ROUNDABOUT) return false;
+        if (edge.lanes_forward.empty() || edge.lanes_backward.empty()) return false;
+        if (edge.from_node == edge.to_node) return false;
+        const Vec2 middle = middle_of(edge).first;
+        const Vec2 stop = stop_tap_point(edge);
+        const Vec2 buttons = stop - Vec2{0.0, 90.0 / game().camera().zoom()};
+        const NearestRoad hit = game().city().network().nearest(middle, 10.0);
+        return hit.edge == &edge && tappable(middle) && tappable(stop) && tappable(buttons);
+    }
+    // `turning_ends`: the far ends are dead ends or junctions, where a
+    // trolley-bus can turn back; `with_lot`: a lot in view lies on one of the
+    // two roads.
+    std::optional<Stretch> find_stretch(bool turning_ends, bool with_lot) {
+        const auto turns = [](const RoadNode* node) { return node->degree() != 2; };
+        const auto far_end = [](const RoadEdge* edge, const RoadNode* near) {
+            return edge->from_node == near ? edge->to_node : edge->from_node;
+        };
+        for (const auto& edge : game().city().network().edges()) {
+            RoadEdge* first = edge.get();
+            if (!fits_stretch(*first)) continue;
+            for (RoadNode* middle : {first->from_node, first->to_node}) {
+                for (RoadEdge* second : middle->edges) {
+                    if (second == first || !fits_stretch(*second)) continue;
+                    Stretch s{first, second, far_end(first, middle), far_end(second, middle)};
+                    if (s.first_end == middle || s.second_end == middle ||
+                        s.first_end == s.second_end)
+                        continue;
+                    if (!tappable(s.first_end->position) || !tappable(s.second_end->position))
+                        continue;
+                    if (turning_ends && (!turns(s.first_end) || !turns(s.second_end))) continue;
+                    if (with_lot && !lot_on(s)) continue;
+                    return s;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    // A lot in view whose depot would stand on one of the stretch's roads.
+    std::optional<Vec2> lot_on(const Stretch& s) {
+        for (const auto& lot : game().city().lots()) {
+            if (!tappable(lot->center)) continue;
+            const DepotCandidate c =
+                game().network().depot_candidate(lot->center, DepotKind::GARAGE);
+            if (!c.ok || c.depot == nullptr) continue;
+            if (c.depot->edge == s.first || c.depot->edge == s.second) return lot->center;
+        }
+        return std::nullopt;
+    }
+    // Plays at the top speed until the works of the track-and-wire tool are done.
+    void play_until_works_done(double hours) {
+        click_name("Speed4Button");
+        const double until = state->game_minutes + hours * 60.0;
+        while (!game().infrastructure().pending().empty() && state->game_minutes < until)
+            play(0.25);
+    }
+    // Plays until the depot is finished, at most `hours` of game time.
+    void play_until_built(const Depot& depot, double hours) {
+        click_name("Speed4Button");
+        const double until = state->game_minutes + hours * 60.0;
+        while (depot.is_building(state->game_minutes) && state->game_minutes < until) play(0.25);
+    }
+    // Runs the game until a vehicle of the line stands at one of its stops,
+    // at most `hours` of game time; the stops called at.
+    std::set<std::int64_t> run_until_a_call(const TransitLine& line, double hours) {
+        std::set<std::int64_t> called;
+        const double until = state->game_minutes + hours * 60.0;
+        while (called.empty() && state->game_minutes < until) {
+            play(FRAME * 4);
+            for (const auto& bus : game().network().buses) {
+                if (bus->line == &line && bus->state() == Bus::AT_STOP)
+                    called.insert(bus->stop_index());
+            }
+        }
+        return called;
     }
 
     std::string last_toast_text() const {
@@ -334,6 +448,184 @@ TEST_F(BuildingTest, TheRouteIsBentExtendedShortenedAndTheLineDeleted) {
     EXPECT_TRUE(game().network().lines.empty());
     EXPECT_EQ(last_toast_text(), ::tr("MSG_LINE_REMOVED"));
     EXPECT_EQ(game().network().stops.size(), 4u) << "the stops stay for other lines";
+}
+
+// A tram line from nothing: double track laid over two roads and paid on
+// confirm, a crossover switch at each far end for the trams to turn back on,
+// a removal planned and taken back again, two tram stops on the new track, a
+// tram depot beside it, and a tram bought, put on the line and calling.
+TEST_F(BuildingTest, ATramLineRunsOnNewTrackWithSwitches) {
+    start_free_play();
+    state->money = 5'000'000;
+    Infrastructure& infra = game().infrastructure();
+
+    // The track: both roads tapped, the figures shown, then paid on confirm.
+    choose("build", "track", "infra_track");
+    ASSERT_EQ(game().tool(), Tool::BUILD_INFRA);
+    ASSERT_EQ(infra.plan_kind(), Infrastructure::TRACK);
+    const std::optional<Stretch> stretch = find_stretch(false, true);
+    ASSERT_TRUE(stretch) << "no two roads in view take a tram line";
+    tap_map(middle_of(*stretch->first).first);
+    tap_map(middle_of(*stretch->second).first);
+    ASSERT_EQ(infra.plan().size(), 2u) << last_toast_text();
+    const std::int64_t track_cost = infra.plan_cost();
+    EXPECT_GT(track_cost, 0);
+    std::int64_t money = state->money;
+    click_name("BuildConfirmButton");
+    EXPECT_EQ(last_toast_text(), ::tr("MSG_INFRA_BUILT"));
+    EXPECT_EQ(state->money, money - track_cost);
+    EXPECT_TRUE(infra.plan().empty());
+    ASSERT_EQ(infra.pending().size(), 1u);
+
+    // A crossover at each far end, planned on the track under works.
+    click_text("INFRA_TAB_SWITCH");
+    ASSERT_EQ(infra.plan_kind(), Infrastructure::SWITCH);
+    tap_map(stretch->first_end->position);
+    tap_map(stretch->second_end->position);
+    ASSERT_EQ(infra.switch_plan().size(), 2u) << last_toast_text();
+    for (const auto& [node, kind] : infra.switch_plan()) EXPECT_EQ(kind, Infrastructure::CROSSOVER);
+    money = state->money;
+    click_name("BuildConfirmButton");
+    EXPECT_EQ(state->money, money - 2 * Infrastructure::switch_cost());
+
+    play_until_works_done(12.0);
+    ASSERT_TRUE(infra.pending().empty()) << "the works are finished";
+    EXPECT_TRUE(stretch->first->has_track);
+    EXPECT_TRUE(stretch->second->has_track);
+    EXPECT_EQ(stretch->first->track_mode, RoadEdge::DOUBLE);
+    EXPECT_EQ(stretch->first_end->tram_switch, Infrastructure::CROSSOVER);
+    EXPECT_EQ(stretch->second_end->tram_switch, Infrastructure::CROSSOVER);
+
+    // In removal mode a road with track is planned for removal, and a second
+    // tap takes it off the plan again; nothing is paid.
+    click_name("PauseButton");
+    click_text("INFRA_TAB_TRACK");
+    click_text("INFRA_MODE_REMOVE");
+    ASSERT_TRUE(infra.demolish());
+    money = state->money;
+    tap_map(middle_of(*stretch->first).first);
+    ASSERT_EQ(infra.plan().size(), 1u) << last_toast_text();
+    EXPECT_EQ(infra.plan().front().first, stretch->first);
+    EXPECT_FALSE(infra.plan().front().second) << "planned as a removal";
+    tap_map(middle_of(*stretch->first).first);
+    EXPECT_TRUE(infra.plan().empty());
+    KitButton* confirm = shown<KitButton>("BuildConfirmButton");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled()) << "an empty plan has nothing to confirm";
+    hud().build_confirmed.emit();
+    EXPECT_EQ(last_toast_text(), ::tr("MSG_INFRA_PLAN_EMPTY"));
+    EXPECT_EQ(state->money, money);
+    EXPECT_TRUE(stretch->first->has_track);
+
+    // A tram stop on each road of the new track.
+    choose("build", "stop", "stop_tram");
+    ASSERT_EQ(game().stop_kind(), StopKind::TRAM);
+    for (const RoadEdge* edge : {stretch->first, stretch->second}) {
+        money = state->money;
+        tap_map(stop_tap_point(*edge));
+        ASSERT_TRUE(is_shown("MapConfirmButton")) << last_toast_text();
+        click_name("MapConfirmButton");
+        EXPECT_LT(state->money, money) << "a tram stop is paid for";
+    }
+    ASSERT_EQ(game().network().stops.size(), 2u);
+
+    // A tram depot on a lot beside the track.
+    choose("build", "depot", "depot_tram");
+    const std::optional<Vec2> lot = lot_on(*stretch);
+    ASSERT_TRUE(lot);
+    ASSERT_TRUE(game().network().depot_candidate(*lot, DepotKind::TRAM_DEPOT).ok);
+    tap_map(*lot);
+    click_name("BuildConfirmButton");
+    ASSERT_EQ(game().network().depots.size(), 1u) << last_toast_text();
+    Depot* depot = game().network().depots.front().get();
+    EXPECT_EQ(depot->kind, DepotKind::TRAM_DEPOT);
+
+    // The line over both stops, made from the build panel.
+    choose("build", "line", "line_tram");
+    for (const auto& stop : game().network().stops) tap_map(stop->sign_point);
+    click_name("BuildConfirmButton");
+    ASSERT_EQ(game().network().lines.size(), 1u) << last_toast_text();
+    TransitLine* line = game().network().lines.front().get();
+    EXPECT_EQ(line->vehicle_type, VehicleType::TRAM);
+    EXPECT_EQ(line->stops.size(), 2u);
+    EXPECT_EQ(line->reversal_points().size(), 2u) << "the trams turn back at both crossovers";
+
+    // A tram bought once the depot is built, sent out on the line.
+    play_until_built(*depot, 24.0);
+    ASSERT_FALSE(depot->is_building(state->game_minutes));
+    hud().depot_buy_pressed.emit(depot, "tram_classic");
+    ASSERT_EQ(game().network().buses.size(), 1u) << last_toast_text();
+    Bus* tram = game().network().buses.front().get();
+    hud().vehicle_assign_pressed.emit(tram, line);
+    ASSERT_EQ(tram->line, line);
+    const Vec2 parked = tram->world_position();
+    const std::set<std::int64_t> called = run_until_a_call(*line, 3.0);
+    EXPECT_FALSE(called.empty()) << "the tram reached a stop of its line";
+    EXPECT_TRUE(tram->in_traffic);
+    EXPECT_GT(tram->world_position().distance_to(parked), 1.0) << "the tram left the depot";
+}
+
+// A trolley-bus line on new wire: wire over two roads, bus stops on them, a
+// garage, and a trolley-bus bought and calling at the stops.
+TEST_F(BuildingTest, ATrolleyBusLineRunsUnderNewWire) {
+    start_free_play();
+    state->money = 5'000'000;
+    Infrastructure& infra = game().infrastructure();
+
+    choose("build", "track", "infra_wire");
+    ASSERT_EQ(game().tool(), Tool::BUILD_INFRA);
+    ASSERT_EQ(infra.plan_kind(), Infrastructure::WIRE);
+    const std::optional<Stretch> stretch = find_stretch(true, false);
+    ASSERT_TRUE(stretch) << "no two roads in view take a trolley-bus line";
+    tap_map(middle_of(*stretch->first).first);
+    tap_map(middle_of(*stretch->second).first);
+    ASSERT_EQ(infra.plan().size(), 2u) << last_toast_text();
+    const std::int64_t wire_cost = infra.plan_cost();
+    EXPECT_GT(wire_cost, 0);
+    const std::int64_t money = state->money;
+    click_name("BuildConfirmButton");
+    EXPECT_EQ(state->money, money - wire_cost);
+    ASSERT_EQ(infra.pending().size(), 1u);
+
+    // Bus stops under the wire, and a garage anywhere in view.
+    choose("build", "stop", "stop_bus");
+    for (const RoadEdge* edge : {stretch->first, stretch->second}) {
+        tap_map(stop_tap_point(*edge));
+        ASSERT_TRUE(is_shown("MapConfirmButton")) << last_toast_text();
+        click_name("MapConfirmButton");
+    }
+    ASSERT_EQ(game().network().stops.size(), 2u);
+    choose("build", "depot", "depot_garage");
+    const std::optional<Vec2> lot = depot_site();
+    ASSERT_TRUE(lot) << "no lot in view takes a garage";
+    tap_map(*lot);
+    click_name("BuildConfirmButton");
+    ASSERT_EQ(game().network().depots.size(), 1u);
+    Depot* depot = game().network().depots.front().get();
+
+    // Trolley-buses run only under finished wire.
+    play_until_works_done(12.0);
+    ASSERT_TRUE(infra.pending().empty());
+    EXPECT_TRUE(stretch->first->has_wire);
+    EXPECT_TRUE(stretch->second->has_wire);
+    click_name("PauseButton");
+    choose("build", "line", "line_trolley");
+    for (const auto& stop : game().network().stops) tap_map(stop->sign_point);
+    click_name("BuildConfirmButton");
+    ASSERT_EQ(game().network().lines.size(), 1u) << last_toast_text();
+    TransitLine* line = game().network().lines.front().get();
+    EXPECT_EQ(line->vehicle_type, VehicleType::TROLLEY);
+
+    play_until_built(*depot, 24.0);
+    ASSERT_FALSE(depot->is_building(state->game_minutes));
+    hud().depot_buy_pressed.emit(depot, "trolley_solo");
+    ASSERT_EQ(game().network().buses.size(), 1u) << last_toast_text();
+    Bus* trolley = game().network().buses.front().get();
+    hud().vehicle_assign_pressed.emit(trolley, line);
+    ASSERT_EQ(trolley->line, line);
+    const std::set<std::int64_t> called = run_until_a_call(*line, 3.0);
+    EXPECT_FALSE(called.empty()) << "the trolley-bus reached a stop of its line";
+    EXPECT_TRUE(trolley->in_traffic);
 }
 
 }  // namespace
