@@ -208,7 +208,9 @@ void Hud::_place_info_panel() {
     const QMargins margins = _info_panel->layout()->contentsMargins();
     body->setMinimumHeight(0);
     body->setMaximumHeight(QWIDGETSIZE_MAX);
-    body->setFixedHeight(body->heightForWidth(INFO_WIDTH - margins.left() - margins.right()));
+    // A label with nothing to wrap has no height for a width (it answers -1).
+    const int needed = body->heightForWidth(INFO_WIDTH - margins.left() - margins.right());
+    body->setFixedHeight(needed >= 0 ? needed : std::max(0, body->sizeHint().height()));
     const int top = HELP_BUTTON_TOP + HELP_BUTTON_SIZE + 8;
     const int wanted = _info_panel_height();
     // Left of the menu dock's column, so the dock stays in reach, and with room
