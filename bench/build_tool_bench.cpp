@@ -65,8 +65,6 @@ constexpr double ZOOM = 0.9;
 constexpr double RUSH_MINUTE = 7.5 * 60.0;
 constexpr double WARM_UP_SPEED = 4.0;
 constexpr std::uint64_t PLACE_SEED = 20270107;
-// Spawn tries per missing body; a try fails where the start of the way is taken.
-constexpr int FILL_TRIES_PER_BODY = 4;
 // Points of the ring the pointer walks, and their least spacing in map units.
 constexpr std::size_t RING_POINTS = 8;
 constexpr double RING_SPACING = 120.0;
@@ -78,27 +76,8 @@ constexpr std::size_t DRAG_LINE_STOPS = 30;
 constexpr double DRAG_RADIUS_PX = 60.0;
 constexpr double DRAG_STEP_DEG = 6.0;
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
-// Car trips between random plots until the traffic holds the body limit.
-void top_up_traffic(Game& game, Rng& places) {
-    TrafficSim& traffic = game.traffic();
-    const auto& lots = game.city().lots();
-    const auto target = static_cast<std::size_t>(TrafficSim::MAX_VEHICLES);
-    if (lots.empty() || traffic.vehicle_count() >= target) return;
-    int tries = static_cast<int>(target - traffic.vehicle_count()) * FILL_TRIES_PER_BODY;
-    const auto last = static_cast<std::int64_t>(lots.size()) - 1;
-    while (traffic.vehicle_count() < target && tries-- > 0) {
-        const Vec2 from = lots[static_cast<std::size_t>(places.randi_range(0, last))]->center;
-        const Vec2 to = lots[static_cast<std::size_t>(places.randi_range(0, last))]->center;
-        traffic.spawn_car(from, to);
-    }
-}
+using bench_window::median;
+using bench_window::top_up_traffic;
 
 // The game window in free play, warmed to the rush with the roads full, and
 // the pointer's way onto the map.

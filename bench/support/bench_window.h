@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QLocale>
 #include <QObject>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,9 +18,13 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "city/city_model.h"
+#include "city/lot.h"
 #include "core/game_state.h"
 #include "core/profile.h"
+#include "game/game.h"
 #include "game/game_scene.h"
 #include "game/main_window.h"
 #include "platform/file_roots.h"
@@ -27,6 +32,7 @@
 #include "platform/rng.h"
 #include "platform/signal.h"
 #include "platform/translation.h"
+#include "traffic/traffic_sim.h"
 #include "ui/menu/main_menu.h"
 #include "view/pen_input_filter.h"
 
@@ -152,5 +158,31 @@ private:
     std::filesystem::path _folder;
     Connection _switch;
 };
+
+// The middle of the timings, the figure a frame budget is held to.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Car trips between random plots until the traffic holds the body limit; the
+// city alone reaches fewer at its peak than the frames are measured with.
+inline void top_up_traffic(Game& game, Rng& places) {
+    // Spawn tries per missing body; a try fails where the start of the way is taken.
+    constexpr int TRIES_PER_BODY = 4;
+    TrafficSim& traffic = game.traffic();
+    const auto& lots = game.city().lots();
+    const auto target = static_cast<std::size_t>(TrafficSim::MAX_VEHICLES);
+    if (lots.empty() || traffic.vehicle_count() >= target) return;
+    int tries = static_cast<int>(target - traffic.vehicle_count()) * TRIES_PER_BODY;
+    const auto last = static_cast<std::int64_t>(lots.size()) - 1;
+    while (traffic.vehicle_count() < target && tries-- > 0) {
+        const Vec2 from = lots[static_cast<std::size_t>(places.randi_range(0, last))]->center;
+        const Vec2 to = lots[static_cast<std::size_t>(places.randi_range(0, last))]->center;
+        traffic.spawn_car(from, to);
+    }
+}
 
 }  // namespace bench_window
