@@ -33,6 +33,7 @@
 #include "support/bench_window.h"
 #include "traffic/traffic_sim.h"
 #include "ui/hud/hud.h"
+#include "ui/kit/game_window.h"
 #include "ui/kit/frame_clock.h"
 #include "view/map_camera.h"
 
@@ -72,7 +73,7 @@ void BM_PlayedFrame(benchmark::State& state) {
     const CityModel& city = game.city();
     game.camera().setup(city.get_world_rect(), city.map_size() * 0.5, zoom);
     scene.hud().open_window("finance", "budget");
-    if (!scene.hud().is_window_shown("finance")) {
+    if (GameWindow* finance = scene.hud().window("finance"); finance == nullptr || finance->isHidden()) {
         state.SkipWithError("the finance window did not open");
         return;
     }

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "core/balance.h"
-#include "transit/depot.h"
-#include "transit/stop.h"
-
 #include "city/district.h"
+#include "core/balance.h"
 #include "core/game_state.h"
 #include "game/mission_tracker.h"
 #include "game/network_mission_world.h"
 #include "platform/translation.h"
+#include "transit/depot.h"
+#include "transit/stop.h"
 #include "transit/transit_network.h"
 #include "ui/hud/hud.h"
 #include "ui/hud/hud_windows.h"

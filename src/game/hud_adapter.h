@@ -26,11 +26,6 @@ public:
     HudAdapter(Hud& hud, GameState& state);
     ~HudAdapter() override;
 
-    Hud& hud() { return _hud; }
-    // The HUD's windows, made by `setup`; null before.
-    HudWindows* windows() const { return _windows.get(); }
-    ToolSide* tool_side() const { return _tool_side.get(); }
-
     HudCommands& commands() override;
 
     void setup(TransitNetwork& network) override;

@@ -191,6 +191,20 @@ protected:
         }
         return std::nullopt;
     }
+    // Both roads of the stretch tapped with the track tool in hand and the
+    // plan confirmed: the player pays exactly the plan's cost and the works start.
+    void lay_stretch(const Stretch& stretch) {
+        Infrastructure& infra = game().infrastructure();
+        tap_map(middle_of(*stretch.first).first);
+        tap_map(middle_of(*stretch.second).first);
+        ASSERT_EQ(infra.plan().size(), 2u) << last_toast_text();
+        const std::int64_t cost = infra.plan_cost();
+        EXPECT_GT(cost, 0);
+        const std::int64_t money = state->money;
+        click_name("BuildConfirmButton");
+        EXPECT_EQ(state->money, money - cost);
+        ASSERT_EQ(infra.pending().size(), 1u);
+    }
     // A lot in view whose depot would stand on one of the stretch's roads.
     std::optional<Vec2> lot_on(const Stretch& s) {
         for (const auto& lot : game().city().lots()) {
@@ -465,17 +479,9 @@ TEST_F(BuildingTest, ATramLineRunsOnNewTrackWithSwitches) {
     ASSERT_EQ(infra.plan_kind(), Infrastructure::TRACK);
     const std::optional<Stretch> stretch = find_stretch(false, true);
     ASSERT_TRUE(stretch) << "no two roads in view take a tram line";
-    tap_map(middle_of(*stretch->first).first);
-    tap_map(middle_of(*stretch->second).first);
-    ASSERT_EQ(infra.plan().size(), 2u) << last_toast_text();
-    const std::int64_t track_cost = infra.plan_cost();
-    EXPECT_GT(track_cost, 0);
-    std::int64_t money = state->money;
-    click_name("BuildConfirmButton");
+    ASSERT_NO_FATAL_FAILURE(lay_stretch(*stretch));
     EXPECT_EQ(last_toast_text(), ::tr("MSG_INFRA_BUILT"));
-    EXPECT_EQ(state->money, money - track_cost);
     EXPECT_TRUE(infra.plan().empty());
-    ASSERT_EQ(infra.pending().size(), 1u);
 
     // A crossover at each far end, planned on the track under works.
     click_text("INFRA_TAB_SWITCH");
@@ -484,7 +490,7 @@ TEST_F(BuildingTest, ATramLineRunsOnNewTrackWithSwitches) {
     tap_map(stretch->second_end->position);
     ASSERT_EQ(infra.switch_plan().size(), 2u) << last_toast_text();
     for (const auto& [node, kind] : infra.switch_plan()) EXPECT_EQ(kind, Infrastructure::CROSSOVER);
-    money = state->money;
+    std::int64_t money = state->money;
     click_name("BuildConfirmButton");
     EXPECT_EQ(state->money, money - 2 * Infrastructure::switch_cost());
 
@@ -577,15 +583,7 @@ TEST_F(BuildingTest, ATrolleyBusLineRunsUnderNewWire) {
     ASSERT_EQ(infra.plan_kind(), Infrastructure::WIRE);
     const std::optional<Stretch> stretch = find_stretch(true, false);
     ASSERT_TRUE(stretch) << "no two roads in view take a trolley-bus line";
-    tap_map(middle_of(*stretch->first).first);
-    tap_map(middle_of(*stretch->second).first);
-    ASSERT_EQ(infra.plan().size(), 2u) << last_toast_text();
-    const std::int64_t wire_cost = infra.plan_cost();
-    EXPECT_GT(wire_cost, 0);
-    const std::int64_t money = state->money;
-    click_name("BuildConfirmButton");
-    EXPECT_EQ(state->money, money - wire_cost);
-    ASSERT_EQ(infra.pending().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(lay_stretch(*stretch));
 
     // Bus stops under the wire, and a garage anywhere in view.
     choose("build", "stop", "stop_bus");

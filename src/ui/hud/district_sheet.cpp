@@ -54,12 +54,14 @@ std::vector<std::string> DistrictSheet::rows(const District& district) {
     return out;
 }
 
-void DistrictSheet::build(SheetFrame&) {}
+// A district has rows only, no controls; its name and zone never change while
+// it is shown, so the title is written once and the refresh rewrites the rows.
+void DistrictSheet::build(SheetFrame& frame) {
+    frame.set_title(_district->area_name.empty() ? tr(zone_title(_district->zone))
+                                                 : _district->area_name);
+}
 
 bool DistrictSheet::refresh(SheetFrame& frame) {
-    const std::string title =
-        _district->area_name.empty() ? tr(zone_title(_district->zone)) : _district->area_name;
-    frame.set_title(title);
     frame.set_body(rows(*_district));
     return true;
 }

@@ -786,12 +786,6 @@ void Hud::set_build_panel(QWidget* panel) {
 
 bool Hud::is_info_shown() const { return !_info_panel->isHidden(); }
 
-void Hud::open_info(const std::string& title) {
-    if (auto* label = _info_panel->findChild<QLabel*>("InfoTitle")) label->setText(q(title));
-    _info_panel->show();
-    _place_nodes();
-}
-
 void Hud::close_info() {
     hide_info();
     info_closed.emit();

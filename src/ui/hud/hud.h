@@ -126,10 +126,8 @@ public:
                            const std::string& name,
                            const WindowRegistry::Anchor& help = std::string());
     GameWindow* window(const std::string& key) const { return _windows->find(key); }
-    // Any window of the table, the loan panel included.
-    QWidget* window_widget(const std::string& key) const { return _windows->widget(key); }
+    // A window of the table that is no GameWindow (the loan panel).
     void add_panel_window(const std::string& key, QWidget* panel, const std::string& name);
-    bool is_window_shown(const std::string& key) const { return _windows->is_shown(key); }
     void open_window(const std::string& key, const std::string& tab = "");
     void open_window_over(const std::string& key);
     void toggle_window(const std::string& key, const std::string& tab = "");
@@ -154,8 +152,6 @@ public:
 
     // ---- Information panel frame ----
     bool is_info_shown() const;
-    // Shows the panel with this title; the sheet's rows fill its body.
-    void open_info(const std::string& title);
     // Hides the panel as its close button does, raising `info_closed`.
     void close_info();
     // Hides the panel and keeps the map selection.

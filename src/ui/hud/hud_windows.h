@@ -37,9 +37,6 @@ public:
     BuildPanel* build_panel() const { return _build_panel; }
     MissionPanel* mission_panel() const { return _mission_panel; }
     MissionResult* mission_result() const { return _mission_result; }
-    VehicleShop* vehicle_shop() const { return _vehicle_shop; }
-    VehicleWindow* vehicle_sheet() const { return _vehicle_sheet; }
-    HelpWindow* help_window() const { return _help; }
 
 private:
     void _add_table_windows();
