@@ -224,7 +224,7 @@ void BM_ToolMove(benchmark::State& state, MoveTool which) {
         hud.build_chosen.emit("line_bus");
         bench_window::settle();
         expected = Tool::BUILD_LINE;
-        for (const auto& stop : game.network().stops)
+        for (const auto& stop : game.network().stops())
             if (rush.tappable(stop->sign_point)) ring.push_back(stop->sign_point);
         break;
     }
@@ -368,7 +368,7 @@ void BM_RouteDrag(benchmark::State& state) {
         const auto& path = line->path();
         for (std::size_t i = 0; i < path.size(); i += 2) {
             bool clear = rush.tappable(path[i]);
-            for (const auto& stop : game.network().stops)
+            for (const auto& stop : game.network().stops())
                 clear = clear && stop->sign_point.distance_to(path[i]) > 80.0;
             const QPointF at = rush.map_point(path[i]);
             clear = clear && at.x() > 300 && at.x() < VIEW_W - 300 && at.y() > 250 &&

@@ -101,15 +101,15 @@ std::unique_ptr<BigNetwork> build(std::size_t stop_count, std::size_t line_count
             ++bought;
         }
     }
-    network.staff.hire(static_cast<std::int64_t>(2 * bought), 0.0);
+    network.drivers().hire(static_cast<std::int64_t>(2 * bought), 0.0);
     return big;
 }
 
 void report(benchmark::State& state, const BigNetwork& big) {
     const TransitNetwork& network = big.game->world().network();
-    state.counters["stops"] = static_cast<double>(network.stops.size());
-    state.counters["lines"] = static_cast<double>(network.lines.size());
-    state.counters["vehicles"] = static_cast<double>(network.buses.size());
+    state.counters["stops"] = static_cast<double>(network.stops().size());
+    state.counters["lines"] = static_cast<double>(network.lines().size());
+    state.counters["vehicles"] = static_cast<double>(network.buses().size());
 }
 
 void BM_RefreshDemand(benchmark::State& state) {
@@ -136,7 +136,7 @@ void BM_NetworkFrame(benchmark::State& state) {
     }
     report(state, *big);
     std::int64_t running = 0;
-    for (const auto& bus : world.network().buses) running += bus->status == Bus::RUNNING ? 1 : 0;
+    for (const auto& bus : world.network().buses()) running += bus->status == Bus::RUNNING ? 1 : 0;
     state.counters["running"] = static_cast<double>(running);
 }
 
@@ -150,7 +150,7 @@ void BM_SaveAndLoad(benchmark::State& state) {
         state.ResumeTiming();
         const Json again = big->game->world().network().to_dict();
         fresh.world().network().apply_dict(again);
-        benchmark::DoNotOptimize(fresh.world().network().stops.size());
+        benchmark::DoNotOptimize(fresh.world().network().stops().size());
     }
     report(state, *big);
     state.counters["saved_stops"] = static_cast<double>(saved.value("stops", Json::array()).size());

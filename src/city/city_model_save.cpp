@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::int64_t MAX_COUNTER = std::numeric_limits<int>::max();
-
 void apply_lot(Lot& lot, const Json& item) {
     if (!item.is_array() || item.size() < 2 || !item[0].is_string()) return;
     const std::string zone = item[0].get<std::string>();
@@ -17,6 +15,14 @@ void apply_lot(Lot& lot, const Json& item) {
     // A save edited by hand or written by a broken build must not put a zone
     // the game does not know onto the map; such an entry keeps the lot as laid.
     if (!Lot::is_known_zone(zone) || !level) return;
+    // Depot ground belongs to the depot standing on it, which the network's
+    // section puts back; a depot that cannot be placed again must not leave
+    // ground no depot stands on, so the lot is left as a demolished one.
+    if (zone == CityModel::DEPOT_ZONE) {
+        lot.zone = ".";
+        lot.level = 1;
+        return;
+    }
     lot.zone = zone;
     lot.level = static_cast<int>(std::clamp<std::int64_t>(*level, Lot::MIN_LEVEL, Lot::MAX_LEVEL));
 }
@@ -27,9 +33,12 @@ void apply_district(District& d, const Json& item) {
     if (zone_from_code(zone)) d.zone = zone;
     d.health = read_real_in(item, "health", d.health, 0.0, 1.0);
     d.access = read_real_in(item, "access", d.access, 0.0, 1.0);
-    d.peak_congestion = std::max(read_real(item, "peak", 0.0), 0.0);
-    d.low_days = static_cast<int>(read_int_in(item, "low", 0, 0, MAX_COUNTER));
-    d.high_days = static_cast<int>(read_int_in(item, "high", 0, 0, MAX_COUNTER));
+    d.peak_congestion = read_fraction(item, "peak", 0.0);
+    // The counters grow by one a day, so they never pass the game's age.
+    d.low_days =
+        static_cast<int>(std::clamp<std::int64_t>(read_days(item, "low", 0), 0, SavedRange::DAYS));
+    d.high_days =
+        static_cast<int>(std::clamp<std::int64_t>(read_days(item, "high", 0), 0, SavedRange::DAYS));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 // Bounds for figures read from a save. They lie far beyond anything the game
 // produces and keep a hand-edited file from overflowing the money arithmetic
 // or planning a schedule of millions of rows.
-constexpr std::int64_t SAVED_AMOUNT_MAX = 1'000'000'000'000'000;  // 10^15 money units
+constexpr std::int64_t SAVED_AMOUNT_MAX = SavedRange::MONEY;
 constexpr std::int64_t SAVED_MONTHS_MAX = 1200;
 constexpr double SAVED_RATE_MAX = 1000.0;
 constexpr double SAVED_MARGIN_MAX = 1000.0;
@@ -621,7 +621,7 @@ void Banking::apply_dict(const Json& data) {
             if (auto v = json_to_int(entry); v && *v >= 0) _late_days.push_back(*v);
     keep_last(_late_days, LATE_DAYS_KEPT);
 
-    _next_id = read_int_within(data, "next_id", 1, 1, INT_MAX64 - 1);
+    _next_id = std::clamp<std::int64_t>(read_int(data, "next_id", 1), 1, SavedRange::COUNT);
     _keep_ids_unique();
 
     // Text that is not a decimal 64-bit state leaves the generator as it is.

@@ -360,7 +360,7 @@ void Economy::_apply_month_sums(const Json& data) {
     if (const Json* sums = read_record(data, "month_sums"))
         for (std::size_t k = 0; k < Balance::STAFF_KINDS.size(); ++k)
             _month_sums[k] = read_real(*sums, Balance::STAFF_KINDS[k], 0.0);
-    _month_samples = read_int_in(data, "month_samples", 0, 0, std::numeric_limits<std::int64_t>::max());
+    _month_samples = read_count(data, "month_samples", 0);
 }
 
 void Economy::_apply_lists(const Json& data) {
@@ -371,6 +371,8 @@ void Economy::_apply_lists(const Json& data) {
     keep_newest(gdp_weeks, WEEKS_MAX);
     research = read_records(data, "research");
     keep_newest(research, RESEARCH_MAX);
+    // The staff window prints the date of each research.
+    for (Json& entry : research) entry["minutes"] = read_minutes(entry, "minutes", 0.0);
     events = read_records(data, "events");
     keep_newest(events, EVENTS_MAX);
 }

@@ -22,6 +22,14 @@ const Balance::EnergyTypeRow& row_of(std::size_t kind) { return Balance::ENERGY_
 
 double floor_of(std::size_t kind) { return row_of(kind).base * Energy::PRICE_FLOOR_SHARE; }
 
+// A saved price is held between the floor and a ceiling no market walk comes
+// near, so that the running costs built on it stay whole numbers.
+constexpr double SAVED_PRICE_CEILING_SHARE = 1000.0;
+
+double saved_price(std::size_t kind, double price) {
+    return std::clamp(price, floor_of(kind), row_of(kind).base * SAVED_PRICE_CEILING_SHARE);
+}
+
 double target_at(std::size_t kind, double growth) {
     const auto& row = row_of(kind);
     return row.base * (1.0 + row.gdp * (growth - Balance::GDP_GROWTH_BASE) * 10.0);
@@ -193,7 +201,7 @@ void Energy::_load_path(std::size_t kind, const Json& data) {
     const Json* saved_path = read_record(data, "future");
     if (const Json* items = saved_path ? read_list(*saved_path, key) : nullptr) {
         for (const Json& item : *items) {
-            last = std::max(json_to_real(item).value_or(last), floor_of(kind));
+            last = saved_price(kind, json_to_real(item).value_or(last));
             path.push_back(last);
         }
     }
@@ -214,7 +222,7 @@ void Energy::apply_dict(const Json& data) {
     const Json* saved_prices = read_record(data, "prices");
     for (std::size_t k = 0; k < KIND_COUNT; ++k) {
         const double base = row_of(k).base;
-        prices[k] = std::max(read_real(saved_prices ? *saved_prices : empty, KINDS[k], base), floor_of(k));
+        prices[k] = saved_price(k, read_real(saved_prices ? *saved_prices : empty, KINDS[k], base));
         _load_path(k, data);
     }
 
@@ -229,7 +237,7 @@ void Energy::apply_dict(const Json& data) {
     _clear_month();
     if (const Json* sums = read_record(data, "sums"))
         for (std::size_t k = 0; k < KIND_COUNT; ++k) _sums[k] = read_real(*sums, KINDS[k], 0.0);
-    _samples = read_int_in(data, "samples", 0, 0, std::numeric_limits<std::int64_t>::max());
+    _samples = read_count(data, "samples", 0);
 
     if (data.is_object() && data.contains("rng_state")) rng.set_state_text(read_text(data, "rng_state", ""));
 }

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::size_t SATISFACTION_WEEKS_MAX = 26;
-constexpr double GAME_MINUTES_LIMIT = 1.0e10;  // some twenty thousand years of play
 
 std::string group_digits(std::uint64_t magnitude, char separator) {
     std::string digits = std::to_string(magnitude);
@@ -81,7 +80,12 @@ std::string GameState::format_duration(double minutes) const {
 }
 
 std::string GameState::format_date_at(double minutes) const {
-    const DateTime date = date_from_unix(_start_unix + truncate_to_int(minutes) * 60);
+    // Held to the range a save can bring back, so a date far off still reads
+    // as a date instead of wrapping round the 64-bit seconds.
+    const double held = std::isfinite(minutes)
+                            ? std::clamp(minutes, -SavedRange::MINUTES, SavedRange::MINUTES)
+                            : 0.0;
+    const DateTime date = date_from_unix(_start_unix + truncate_to_int(held) * 60);
     std::string text = tr("DATE_FORMAT");
     text = replace_named(std::move(text), "year", int_text(date.year));
     text = replace_named(std::move(text), "month", tr(format("MONTH_SHORT_%d", date.month)));
@@ -134,12 +138,12 @@ void GameState::apply_dict(const Json& input) {
     difficulty = read_int_in(data, "difficulty", Balance::DIFFICULTY_NORMAL, 0, 2);
     mode = read_text(data, "mode", "free");
     mission_id = read_text(data, "mission", "");
-    money = read_int(data, "money", money);
-    game_minutes = read_real_in(data, "game_minutes", game_minutes, 0.0, GAME_MINUTES_LIMIT);
-    sim_seconds = read_real_in(data, "sim_seconds", 0.0, 0.0, GAME_MINUTES_LIMIT);
-    passengers_delivered = std::max<std::int64_t>(read_int(data, "passengers_delivered", 0), 0);
+    money = read_money(data, "money", money);
+    game_minutes = read_real_in(data, "game_minutes", game_minutes, 0.0, SavedRange::MINUTES);
+    sim_seconds = read_real_in(data, "sim_seconds", 0.0, 0.0, SavedRange::MINUTES);
+    passengers_delivered = read_count(data, "passengers_delivered", 0);
     _apply_prices(data);
-    negative_months = std::max<std::int64_t>(read_int(data, "negative_months", 0), 0);
+    negative_months = read_count(data, "negative_months", 0);
     is_bankrupt = read_bool(data, "bankrupt", false);
     satisfaction = read_real_in(data, "satisfaction", -1.0, -1.0, 1.0);
     _pass_trip_carry = read_real_in(data, "pass_trip_carry", 0.0, 0.0, 1.0);
@@ -189,14 +193,14 @@ void GameState::_apply_ledger(const Json& data) {
 void GameState::_apply_news(const Json& data) {
     news.clear();
     for (const Json& item : read_records(data, "news")) {
-        news.push_back(news_item(item, read_real(item, "minutes", 0.0)));
+        news.push_back(news_item(item, read_minutes(item, "minutes", 0.0)));
     }
     keep_last(news, static_cast<std::size_t>(Balance::NEWS_MAX));
     unread_news = read_int_in(data, "unread_news", 0, 0, static_cast<std::int64_t>(news.size()));
     satisfaction_weeks = read_records(data, "satisfaction_weeks");
     keep_last(satisfaction_weeks, SATISFACTION_WEEKS_MAX);
     _week_sum = read_real(data, "week_sum", 0.0);
-    _week_samples = std::max<std::int64_t>(read_int(data, "week_samples", 0), 0);
+    _week_samples = read_count(data, "week_samples", 0);
 }
 
 void GameState::_restart_clock_bookkeeping() {

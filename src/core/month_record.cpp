@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -36,11 +37,19 @@ Json amounts_to_json(const MonthRecord::Amounts& amounts) {
     return out;
 }
 
+// Bookings are never negative; held to the saved money range, no sum of a
+// month's categories can pass the 64-bit range either.
+std::optional<std::int64_t> saved_amount(const Json& value) {
+    const std::optional<std::int64_t> amount = json_to_int(value);
+    if (!amount) return std::nullopt;
+    return std::clamp<std::int64_t>(*amount, 0, SavedRange::MONEY);
+}
+
 void read_amounts(const Json& data, std::string_view key, MonthRecord::Amounts& into) {
     const Json* record = read_record(data, key);
     if (!record) return;
     for (const auto& [name, value] : record->items()) {
-        if (auto amount = json_to_int(value)) into[name] = *amount;
+        if (auto amount = saved_amount(value)) into[name] = *amount;
     }
 }
 
@@ -118,18 +127,22 @@ std::shared_ptr<MonthRecord> MonthRecord::from_dict(const Json& data) {
     auto record = std::make_shared<MonthRecord>(read_int(data, "year", 0), read_int(data, "month", 0));
     read_amounts(data, "income", record->income);
     read_amounts(data, "expenses", record->expenses);
-    record->passengers = read_int(data, "passengers", 0);
-    record->loan_in = read_int(data, "loan_in", 0);
-    record->loan_out = read_int(data, "loan_out", 0);
+    record->passengers = read_count(data, "passengers", 0);
+    record->loan_in = std::clamp<std::int64_t>(read_int(data, "loan_in", 0), 0, SavedRange::MONEY);
+    record->loan_out =
+        std::clamp<std::int64_t>(read_int(data, "loan_out", 0), 0, SavedRange::MONEY);
     if (const Json* detail_json = read_record(data, "details")) {
         for (const auto& [category, amounts] : detail_json->items()) {
             if (!amounts.is_object()) continue;
             for (const auto& [detail, value] : amounts.items()) {
-                if (auto amount = json_to_int(value)) record->add_detail(category, detail, *amount);
+                if (auto amount = saved_amount(value))
+                    record->add_detail(category, detail, *amount);
             }
         }
     }
-    record->_satisfaction_sum = read_real(data, "satisfaction_sum", 0.0);
-    record->_satisfaction_samples = read_int(data, "satisfaction_samples", 0);
+    record->_satisfaction_samples = read_count(data, "satisfaction_samples", 0);
+    // Each sample is a satisfaction of at most 1 either way.
+    const auto samples = static_cast<double>(record->_satisfaction_samples);
+    record->_satisfaction_sum = read_real_in(data, "satisfaction_sum", 0.0, -samples, samples);
     return record;
 }

@@ -47,8 +47,8 @@ void Profile::load_profile() {
 }
 
 void Profile::_apply(const Json& data) {
-    gold = std::max<std::int64_t>(read_int(data, "gold", 0), 0);
-    diamonds = std::max<std::int64_t>(read_int(data, "diamonds", 0), 0);
+    gold = read_count(data, "gold", 0);
+    diamonds = read_count(data, "diamonds", 0);
     const Json* saved_stars = read_record(data, "stars");
     if (saved_stars == nullptr) return;
     for (const auto& [mission_id, value] : saved_stars->items()) {
@@ -99,8 +99,9 @@ bool Profile::save_profile() {
 }
 
 void Profile::set_wallet(std::int64_t new_gold, std::int64_t new_diamonds) {
-    gold = std::max<std::int64_t>(new_gold, 0);
-    diamonds = std::max<std::int64_t>(new_diamonds, 0);
+    // Held to the range the file is read back with, so what is written reads back the same.
+    gold = std::clamp<std::int64_t>(new_gold, 0, SavedRange::COUNT);
+    diamonds = std::clamp<std::int64_t>(new_diamonds, 0, SavedRange::COUNT);
     save_profile();
     wallet_changed.emit();
 }

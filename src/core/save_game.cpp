@@ -15,10 +15,6 @@
 #include "platform/text_format.h"
 #include "platform/translation.h"
 
-// A saved clock beyond this many minutes (about two million years) is not a
-// real game; holding it here keeps the date arithmetic within range.
-static constexpr double MAX_DESCRIBED_MINUTES = 1e12;
-
 std::array<std::string, 4> SaveGame::all_slots() {
     static_assert(Balance::SAVE_SLOTS == 3,
                   "the slot list holds the autosave and three manual slots");
@@ -149,8 +145,8 @@ std::string SaveGame::describe(std::string_view slot, const GameState& state) {
     const std::string title = slot_title(slot);
     const Json meta = info(slot);
     if (meta.empty()) return title + ": " + tr("SAVE_EMPTY");
-    const double minutes = read_real_in(meta, "game_minutes", 0.0, 0.0, MAX_DESCRIBED_MINUTES);
-    const std::int64_t money = read_int(meta, "money", 0);
+    const double minutes = read_real_in(meta, "game_minutes", 0.0, 0.0, SavedRange::MINUTES);
+    const std::int64_t money = read_money(meta, "money", 0);
     return format("%s: %s \u00b7 %s \u00b7 %s", title, state.format_date_at(minutes),
                   mode_text(meta), state.format_money(money));
 }

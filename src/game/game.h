@@ -139,10 +139,6 @@ public:
     void toast(const std::string& message, bool important = false) {
         _hud.show_toast(message, important);
     }
-    std::shared_ptr<Depot> shared_depot(const Depot* depot) const;
-    // The line behind the handle while the network still lists it (a deleted
-    // line lingers in the graveyard until the next frame); none otherwise.
-    std::shared_ptr<TransitLine> live_line(const std::weak_ptr<TransitLine>& handle) const;
     // Shows the map buttons over the active tool's candidate, if it has one.
     void update_build_marks();
     // Marks the stops of the shown line again after its stops changed.

@@ -7,7 +7,7 @@
 #include "platform/translation.h"
 
 void Game::_delete_depot(Depot* depot) {
-    std::shared_ptr<Depot> target = shared_depot(depot);
+    std::shared_ptr<Depot> target = _world.network().shared_depot(depot);
     if (!target) return;
     TransitNetwork& net = _world.network();
     if (!net.can_remove_depot(*target)) {
@@ -20,7 +20,7 @@ void Game::_delete_depot(Depot* depot) {
         trf("CONFIRM_DELETE_DEPOT", target->display_name(), _state.format_money(cost)),
         [this, weak] {
             std::shared_ptr<Depot> gone = weak.lock();
-            if (!gone || _world.network().depot_index(gone.get()) < 0) return;
+            if (!gone) return;
             if (!_state.can_afford(gone->demolition_cost(_state.cost_multiplier()))) {
                 _toast(tr("MSG_NO_MONEY"), true);
                 return;

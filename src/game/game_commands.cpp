@@ -48,9 +48,9 @@ void Game::_on_vehicle_assign(Bus* bus, TransitLine* line) {
     std::shared_ptr<Bus> vehicle = net.shared_bus(bus);
     std::shared_ptr<TransitLine> target = net.shared_line(line);
     if (!vehicle || !target) return;
-    const std::int64_t drivers_before = net.staff.count;
+    const std::int64_t drivers_before = net.drivers().count;
     const bool done = net.assign_to_line(*vehicle, *target);
-    const std::int64_t hired = std::max<std::int64_t>(net.staff.count - drivers_before, 0);
+    const std::int64_t hired = std::max<std::int64_t>(net.drivers().count - drivers_before, 0);
     refresh_selection();
     if (done) _toast(trf("MSG_VEHICLE_ASSIGNED", vehicle->display_name(), hired));
 }
@@ -69,9 +69,9 @@ void Game::_sell_vehicle(const std::weak_ptr<Bus>& target) {
     TransitNetwork& net = _world.network();
     std::shared_ptr<Bus> vehicle = target.lock();
     // The answer comes later; the vehicle may have been sold or scrapped meanwhile.
-    if (!vehicle || net.bus_index(vehicle.get()) < 0) return;
+    if (!vehicle) return;
     const std::int64_t price = VehicleModels::sell_price(vehicle->model_id);
-    std::weak_ptr<Depot> home = shared_depot(vehicle->depot);
+    std::weak_ptr<Depot> home = net.shared_depot(vehicle->depot);
     if (!net.sell_vehicle(vehicle.get())) return;
     _toast(trf("MSG_BUS_SOLD", _state.format_money(price)));
     select(Selection::of_depot(home));
@@ -81,7 +81,7 @@ void Game::_sell_vehicle(const std::weak_ptr<Bus>& target) {
 
 void Game::_on_depot_buy(Depot* depot, const std::string& model_id) {
     TransitNetwork& net = _world.network();
-    std::shared_ptr<Depot> target = shared_depot(depot);
+    std::shared_ptr<Depot> target = _world.network().shared_depot(depot);
     if (!target) return;
     const std::string problem = net.purchase_problem(target.get(), model_id);
     if (!problem.empty()) {
@@ -100,7 +100,7 @@ void Game::_on_depot_buy(Depot* depot, const std::string& model_id) {
 }
 
 void Game::_on_depot_mechanics(Depot* depot, std::int64_t step) {
-    std::shared_ptr<Depot> target = shared_depot(depot);
+    std::shared_ptr<Depot> target = _world.network().shared_depot(depot);
     if (!target) return;
     _world.network().set_mechanics(*target, target->mechanics + step);
     _hud.refresh_info();
@@ -108,7 +108,7 @@ void Game::_on_depot_mechanics(Depot* depot, std::int64_t step) {
 
 void Game::_on_depot_upgrade(Depot* depot) {
     TransitNetwork& net = _world.network();
-    std::shared_ptr<Depot> target = shared_depot(depot);
+    std::shared_ptr<Depot> target = _world.network().shared_depot(depot);
     if (!target) return;
     const bool started = net.upgrade_depot(*target);
     refresh_selection();
@@ -122,7 +122,9 @@ void Game::_on_depot_upgrade(Depot* depot) {
     _toast(tr(reason.empty() ? "MSG_NO_MONEY" : reason), true);
 }
 
-void Game::_on_depot_info(Depot* depot) { select(Selection::of_depot(shared_depot(depot))); }
+void Game::_on_depot_info(Depot* depot) {
+    select(Selection::of_depot(_world.network().shared_depot(depot)));
+}
 
 // ---- Lines ----
 
@@ -138,7 +140,7 @@ void Game::_on_delete_line(TransitLine* line) {
 void Game::_delete_line(const std::weak_ptr<TransitLine>& weak) {
     // The answer comes later; the line may have gone meanwhile, and a new one
     // may stand where it was.
-    std::shared_ptr<TransitLine> line = live_line(weak);
+    std::shared_ptr<TransitLine> line = weak.lock();
     if (!line) return;
     select(Selection::none());
     _world.network().remove_line(line.get());
@@ -181,7 +183,7 @@ void Game::_on_delete_stop(Stop* stop) {
 void Game::_delete_stop(const std::weak_ptr<Stop>& weak) {
     TransitNetwork& net = _world.network();
     std::shared_ptr<Stop> stop = weak.lock();
-    if (!stop || net.stop_index(stop.get()) < 0) return;
+    if (!stop) return;
     // Priced again: the cost multiplier or the money may have moved while the player read.
     if (!_state.can_afford(stop->demolition_cost(_state.cost_multiplier()))) {
         _toast(tr("MSG_NO_MONEY"), true);

@@ -41,19 +41,6 @@ constexpr std::uint32_t OPAQUE = 0xff000000;
 
 double Game::pick(double screen_pixels) const { return screen_pixels / _camera.zoom(); }
 
-std::shared_ptr<Depot> Game::shared_depot(const Depot* depot) const {
-    if (depot == nullptr) return nullptr;
-    for (const auto& d : _world.network().depots)
-        if (d.get() == depot) return d;
-    return nullptr;
-}
-
-std::shared_ptr<TransitLine> Game::live_line(const std::weak_ptr<TransitLine>& handle) const {
-    std::shared_ptr<TransitLine> line = handle.lock();
-    if (!line || _world.network().line_index(line.get()) < 0) return nullptr;
-    return line;
-}
-
 TransitLine* Game::edited_line() const { return _route_tool.line(); }
 
 // ---- Switching tools ----
@@ -243,26 +230,17 @@ void Game::_show_selection_sheet() {
     }
 }
 
-// Whether the selected object is still part of the game: a weak hold that
-// still locks is not enough, since a deleted line, a sold vehicle or a
-// demolished stop can be kept alive a little longer by whoever still draws it.
+// Whether the selected object is still part of the game: its handle still locks.
 bool Game::_selection_exists() const {
-    const TransitNetwork& net = _world.network();
     switch (_selection.kind) {
         case Selection::Kind::LINE:
-            return live_line(_selection.line) != nullptr;
-        case Selection::Kind::VEHICLE: {
-            auto bus = _selection.vehicle.lock();
-            return bus && net.bus_index(bus.get()) >= 0;
-        }
-        case Selection::Kind::STOP: {
-            auto stop = _selection.stop.lock();
-            return stop && net.stop_index(stop.get()) >= 0;
-        }
-        case Selection::Kind::DEPOT: {
-            auto depot = _selection.depot.lock();
-            return depot && net.depot_index(depot.get()) >= 0;
-        }
+            return !_selection.line.expired();
+        case Selection::Kind::VEHICLE:
+            return !_selection.vehicle.expired();
+        case Selection::Kind::STOP:
+            return !_selection.stop.expired();
+        case Selection::Kind::DEPOT:
+            return !_selection.depot.expired();
         case Selection::Kind::DISTRICT:
             return _selection.district != nullptr;
         case Selection::Kind::NONE:
@@ -304,8 +282,7 @@ void Game::update_build_marks() {
 }
 
 void Game::refresh_line_highlight() {
-    std::shared_ptr<TransitLine> line = _selection.line.lock();
-    _highlight_line_stops(live_line(line).get());
+    _highlight_line_stops(_selection.line.lock().get());
 }
 
 void Game::_update_construction() {
@@ -316,7 +293,7 @@ void Game::_update_construction() {
             return;
         case Building::Kind::STOP: {
             auto stop = _building.stop.lock();
-            if (!stop || _world.network().stop_index(stop.get()) < 0) {
+            if (!stop) {
                 _building = {};
                 return;
             }
@@ -326,7 +303,7 @@ void Game::_update_construction() {
         }
         case Building::Kind::DEPOT: {
             auto depot = _building.depot.lock();
-            if (!depot || _world.network().depot_index(depot.get()) < 0) {
+            if (!depot) {
                 _building = {};
                 return;
             }

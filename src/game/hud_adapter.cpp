@@ -214,12 +214,7 @@ void HudAdapter::show_stop_info(Stop& stop) {
 void HudAdapter::show_depot_info(Depot& depot) {
     TransitNetwork* net = _hud.network();
     if (net == nullptr) return;
-    for (const auto& held : net->depots) {
-        if (held.get() == &depot) {
-            _hud.show_depot_info(held);
-            return;
-        }
-    }
+    if (std::shared_ptr<Depot> held = net->shared_depot(&depot)) _hud.show_depot_info(held);
 }
 void HudAdapter::show_district_info(District& district) { _hud.show_district_info(&district); }
 void HudAdapter::hide_info() { _hud.hide_info(); }

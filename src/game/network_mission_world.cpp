@@ -16,7 +16,7 @@ NetworkMissionWorld::NetworkMissionWorld(const TransitNetwork& network, const Ci
 
 std::int64_t NetworkMissionWorld::lines_with_vehicles(std::optional<VehicleType> type) const {
     std::int64_t count = 0;
-    for (const auto& line : _network.lines) {
+    for (const auto& line : _network.lines()) {
         if (counts(type, line->vehicle_type) && !_network.line_vehicles(*line).empty()) ++count;
     }
     return count;
@@ -24,7 +24,7 @@ std::int64_t NetworkMissionWorld::lines_with_vehicles(std::optional<VehicleType>
 
 std::int64_t NetworkMissionWorld::vehicle_count(std::optional<VehicleType> type) const {
     std::int64_t count = 0;
-    for (const auto& bus : _network.buses) {
+    for (const auto& bus : _network.buses()) {
         if (counts(type, bus->type)) ++count;
     }
     return count;

@@ -75,7 +75,6 @@ public:
 private:
     // The group the player manages as a whole, or none for the mechanics.
     Staff* _managed_group(StaffKind kind) const;
-    std::shared_ptr<Depot> _standing(const std::weak_ptr<Depot>& depot) const;
 
     GameState& _state;
     TransitNetwork& _network;

@@ -19,14 +19,6 @@ Staff* PlayerCommands::_managed_group(StaffKind kind) const {
     return &_network.staff_group(id_of(kind));
 }
 
-// A window's handle may outlive the depot, and a demolished depot may still
-// be held for the rest of its frame: only one the network lists counts.
-std::shared_ptr<Depot> PlayerCommands::_standing(const std::weak_ptr<Depot>& depot) const {
-    std::shared_ptr<Depot> held = depot.lock();
-    if (!held || _network.depot_index(held.get()) < 0) return nullptr;
-    return held;
-}
-
 // ---- Staff ----
 
 CommandAnswer PlayerCommands::hire(StaffKind kind, std::int64_t amount) {
@@ -60,7 +52,8 @@ CommandAnswer PlayerCommands::step_wage(StaffKind kind, std::int64_t steps) {
 }
 
 CommandAnswer PlayerCommands::step_mechanics(const std::weak_ptr<Depot>& depot, std::int64_t step) {
-    const std::shared_ptr<Depot> target = _standing(depot);
+    // A window's handle may outlive the depot: a demolished one no longer locks.
+    const std::shared_ptr<Depot> target = depot.lock();
     if (!target) return CommandAnswer::refused();
     const std::int64_t before = target->mechanics;
     _network.set_mechanics(*target, before + step);
@@ -76,28 +69,25 @@ CommandAnswer PlayerCommands::buy_research() {
 // The network snaps and clamps every setting to its steps and bounds.
 
 CommandAnswer PlayerCommands::step_service_threshold(VehicleType type, std::int64_t steps) {
-    const auto index = static_cast<std::size_t>(type);
-    if (index >= _network.service_thresholds.size()) return CommandAnswer::refused();
-    const double before = _network.service_thresholds[index];
+    if (static_cast<std::size_t>(type) >= TransitTypes::TYPE_COUNT) return CommandAnswer::refused();
+    const double before = _network.service_threshold(type);
     _network.set_service_threshold(
         type, before + static_cast<double>(steps) * Balance::SERVICE_THRESHOLD_STEP);
-    return CommandAnswer::changed(_network.service_thresholds[index] != before);
+    return CommandAnswer::changed(_network.service_threshold(type) != before);
 }
 
 // Switching on releases every held repair, so asking for the setting that
 // already holds must not do it again.
 CommandAnswer PlayerCommands::set_auto_repair(bool on) {
-    if (_network.auto_repair == on) return CommandAnswer::refused();
+    if (_network.auto_repair() == on) return CommandAnswer::refused();
     _network.set_auto_repair(on);
     return CommandAnswer::done();
 }
 
 CommandAnswer PlayerCommands::step_maintenance_plan(std::string_view key, std::int64_t steps) {
-    const int index = TransitNetwork::plan_index(key);
-    if (index < 0) return CommandAnswer::refused();
-    const double before = _network.maintenance_plan[static_cast<std::size_t>(index)];
+    if (TransitNetwork::plan_index(key) < 0) return CommandAnswer::refused();
+    const double before = _network.maintenance_plan(key);
     _network.set_maintenance_plan(
         key, before + static_cast<double>(steps) * Balance::MAINTENANCE_PLAN_STEP);
-    return CommandAnswer::changed(_network.maintenance_plan[static_cast<std::size_t>(index)] !=
-                                  before);
+    return CommandAnswer::changed(_network.maintenance_plan(key) != before);
 }

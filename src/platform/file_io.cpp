@@ -10,6 +10,7 @@
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <unistd.h>
 #define FILE_IO_HAS_FSYNC 1
 #define FILE_IO_HAS_LINK 1
@@ -26,6 +27,11 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
+// The start of every temporary name of the target: "." + name + ".tmp-".
+std::string temp_prefix_for(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 // A name no other writer (another process or a parallel save) picks at the
 // same moment; the file is still created exclusively.
 fs::path temp_path_for(const fs::path& target) {
@@ -36,8 +42,53 @@ fs::path temp_path_for(const fs::path& target) {
                static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }();
     const std::uint64_t n = salt + 0x9E3779B97F4A7C15ULL * ++counter;
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(n % 1000000000000ULL);
+    std::string name = temp_prefix_for(target) + std::to_string(n % 1000000000000ULL);
+#ifdef FILE_IO_HAS_FSYNC
+    // A forked process inherits the salt and the count: its own id keeps the
+    // names it tries apart from those its parent or a sibling left behind.
+    name += std::to_string(static_cast<unsigned long>(::getpid()));
+#endif
     return target.parent_path() / name;
+}
+
+// A temporary file untouched this long belongs to no write still under way
+// (writing a save takes milliseconds): it was left by a write that was
+// killed or lost its power, and nothing will ever rename it.
+constexpr auto ABANDONED_TEMP_AGE = std::chrono::minutes(10);
+
+// Clears what killed writes of the target left beside it; each such write
+// leaves one temporary file, and a folder that only ever grows would in the
+// end fill the disk the saves need.
+void remove_abandoned_temps(const fs::path& target) {
+    const std::string prefix = temp_prefix_for(target);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+        std::error_code entry_error;
+        if (!it->is_regular_file(entry_error) || entry_error) continue;
+        const auto written = fs::last_write_time(it->path(), entry_error);
+        if (entry_error || now - written < ABANDONED_TEMP_AGE) continue;
+        fs::remove(it->path(), entry_error);
+    }
+}
+
+// The rename lasts through a power cut only once the folder's own record of
+// it is on disk. Some file systems refuse to sync a folder; the new file is
+// in place and its data on disk all the same, so that is no failure.
+void sync_folder(const fs::path& target) {
+#ifdef FILE_IO_HAS_FSYNC
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    (void)target;
+#endif
 }
 
 // Opens a new file for writing, refusing to reuse an existing one.
@@ -179,6 +230,8 @@ bool write_file_atomic(const fs::path& path, std::string_view content, std::stri
 
     fs::rename(temp, path, ec);
     if (ec) return give_up("cannot replace " + path.string() + ": " + ec.message());
+    sync_folder(path);
+    remove_abandoned_temps(path);
     return true;
 }
 

@@ -18,8 +18,11 @@ struct ReadResult {
 
 ReadResult read_text_file(const std::filesystem::path& path);
 
-// Temp file in the same folder, write, flush, checked close, rename over the
-// target; creates parent folders. On failure the old file is left as it was.
+// Temp file in the same folder, write, flush, sync to disk, checked close,
+// rename over the target, sync the folder; creates parent folders. On failure
+// the old file is left as it was; a write killed midway leaves the old file
+// and a temporary one, which a later write of the same target clears once it
+// is ten minutes old.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view content,
                        std::string* error = nullptr);
 

@@ -70,6 +70,38 @@ double read_real_in(const Json& rec, std::string_view key, double def, double lo
     return std::clamp(value, lo, hi);
 }
 
+std::int64_t read_money(const Json& rec, std::string_view key, std::int64_t def) {
+    return read_int_in(rec, key, std::clamp(def, -SavedRange::MONEY, SavedRange::MONEY),
+                       -SavedRange::MONEY, SavedRange::MONEY);
+}
+
+std::int64_t read_count(const Json& rec, std::string_view key, std::int64_t def) {
+    return read_int_in(rec, key, std::clamp<std::int64_t>(def, 0, SavedRange::COUNT), 0,
+                       SavedRange::COUNT);
+}
+
+std::int64_t read_days(const Json& rec, std::string_view key, std::int64_t def) {
+    return read_int_in(rec, key, std::clamp(def, -SavedRange::DAYS, SavedRange::DAYS),
+                       -SavedRange::DAYS, SavedRange::DAYS);
+}
+
+double read_minutes(const Json& rec, std::string_view key, double def) {
+    const double held =
+        std::isfinite(def) ? std::clamp(def, -SavedRange::MINUTES, SavedRange::MINUTES) : 0.0;
+    return read_real_in(rec, key, held, -SavedRange::MINUTES, SavedRange::MINUTES);
+}
+
+double read_fraction(const Json& rec, std::string_view key, double def) {
+    const double held = std::isfinite(def) ? std::clamp(def, 0.0, 1.0) : 0.0;
+    return read_real_in(rec, key, held, 0.0, 1.0);
+}
+
+std::optional<std::int64_t> json_to_count(const Json& v) {
+    const std::optional<std::int64_t> whole = json_to_int(v);
+    if (!whole) return std::nullopt;
+    return std::clamp<std::int64_t>(*whole, 0, SavedRange::COUNT);
+}
+
 std::string read_text(const Json& rec, std::string_view key, std::string def) {
     const Json* v = field(rec, key);
     if (!v || !v->is_string()) return def;

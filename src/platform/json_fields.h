@@ -27,6 +27,32 @@ std::int64_t read_int_in(const Json& rec, std::string_view key, std::int64_t def
 double read_real(const Json& rec, std::string_view key, double def);
 double read_real_in(const Json& rec, std::string_view key, double def, double lo, double hi);  // clamped
 std::string read_text(const Json& rec, std::string_view key, std::string def);
+
+// The ranges a loaded number is held to where later arithmetic on it could
+// overflow: sums of money, counters that only ever grow, minutes turned into
+// dates. Each lies far beyond anything a played game reaches, so a valid save
+// reads exactly as it was written; only a damaged or hand-edited one is cut.
+namespace SavedRange {
+// Money, 10^15 in either sign.
+inline constexpr std::int64_t MONEY = 1'000'000'000'000'000;
+// Passengers, plates, vehicles, samples: 10^12.
+inline constexpr std::int64_t COUNT = 1'000'000'000'000;
+// Game minutes, some 19 000 years, in either sign.
+inline constexpr double MINUTES = 1.0e10;
+// MINUTES as whole days: day numbers and counters of days.
+inline constexpr std::int64_t DAYS = 6'944'444;
+}  // namespace SavedRange
+
+// Readers held to those ranges (the default is held too): money to
+// -MONEY ... MONEY, counts to 0 ... COUNT, days to -DAYS ... DAYS, minutes to
+// -MINUTES ... MINUTES and fractions to 0 ... 1.
+std::int64_t read_money(const Json& rec, std::string_view key, std::int64_t def);
+std::int64_t read_count(const Json& rec, std::string_view key, std::int64_t def);
+std::int64_t read_days(const Json& rec, std::string_view key, std::int64_t def);
+double read_minutes(const Json& rec, std::string_view key, double def);
+double read_fraction(const Json& rec, std::string_view key, double def);
+// A list entry as a count (0 ... COUNT); none when it is no whole number.
+std::optional<std::int64_t> json_to_count(const Json& v);
 bool read_bool(const Json& rec, std::string_view key, bool def);
 const Json* read_record(const Json& rec, std::string_view key);  // nullptr unless an object
 const Json* read_list(const Json& rec, std::string_view key);    // nullptr unless an array

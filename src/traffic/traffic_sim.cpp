@@ -105,9 +105,13 @@ void TrafficSim::remove_vehicle(Vehicle& body) {
 
 bool TrafficSim::has_room(const Lane* lane, double at_distance, double needed) const {
     if (!lane) return false;
-    const double clearance = needed + MIN_GAP + 4.0;
     for (const Vehicle* other : lane->vehicles) {
-        if (std::abs(other->distance - at_distance) < clearance) return false;
+        // A body ahead reaches back by its own length, which for a bus or a
+        // tram is far more than a new car's: measured by the newcomer's
+        // length alone, a car could be put in under a standing bus's rear.
+        const double reach =
+            other->distance >= at_distance ? std::max(other->length, needed) : needed;
+        if (std::abs(other->distance - at_distance) < reach + MIN_GAP + 4.0) return false;
     }
     return true;
 }

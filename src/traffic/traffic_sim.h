@@ -86,7 +86,8 @@ public:
     // Takes a body out; a car of the simulation is destroyed. Nothing when
     // the body is not in this simulation.
     void remove_vehicle(Vehicle& body);
-    // False when a body on the lane lies less than needed + 8 from the distance.
+    // False when a body on the lane lies less than needed + 8 from the
+    // distance, or, when it stands ahead, less than its own length + 8.
     bool has_room(const Lane* lane, double at_distance, double needed) const;
     // A car driving between the roads nearest to two points; true when one was added.
     bool spawn_car(Vec2 from_point, Vec2 to_point);
@@ -139,6 +140,13 @@ private:
     std::vector<std::uint32_t> _touched_mark;  // by lane id: the step that last touched it
     std::uint32_t _step_serial = 0;
     std::vector<ZoneKey> _scratch_keys;
+    // A tram on a reversing arc: the lane it comes out on and where its rear will be there.
+    struct Crossing {
+        const Lane* lane;
+        double rear;
+        const Vehicle* tram;
+    };
+    std::vector<Crossing> _crossings;
 
     bool add_vehicle(std::unique_ptr<Vehicle> car);
     Lane* _exit_lane(const Vehicle& body) const;
@@ -155,6 +163,10 @@ private:
     void _step_once(double dt, const TrafficClock& clock);
     double _desired_speed(Vehicle& body, double dt, const TrafficClock& clock);
     double _merge_limit(const Vehicle& body, double allowed) const;
+    // A tram turning back over an arc and the bodies on the lane it joins.
+    static bool _crossing_blocked(const Lane& lane, double entry, const Vehicle& tram);
+    void _find_crossings();
+    double _crossing_limit(const Vehicle& body, const Lane& lane, double allowed) const;
     double _look_ahead(Vehicle& body, double allowed, bool leader_found, const TrafficClock& clock);
     // The rearmost body on the lane at or beyond `from`; none when that is the body itself.
     static const Vehicle* _rearmost_from(const Lane& lane, double from, const Vehicle& body);

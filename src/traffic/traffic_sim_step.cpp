@@ -43,6 +43,7 @@ void TrafficSim::_step_once(double dt, const TrafficClock& clock) {
         std::fill(_touched_mark.begin(), _touched_mark.end(), 0);
         _step_serial = 1;
     }
+    _find_crossings();
     for (Vehicle* body : _vehicles) body->next_speed = _desired_speed(*body, dt, clock);
 
     _finished.clear();
@@ -109,6 +110,7 @@ double TrafficSim::_desired_speed(Vehicle& body, double dt, const TrafficClock& 
         leader_found = true;
     }
     allowed = _merge_limit(body, allowed);
+    allowed = _crossing_limit(body, *lane, allowed);
     allowed = _look_ahead(body, allowed, leader_found, clock);
 
     if (body.hold_piece >= 0) {
@@ -131,6 +133,39 @@ double TrafficSim::_merge_limit(const Vehicle& body, double allowed) const {
         // The body nearer the exit goes first; of two equally near, the older.
         const bool yields = nearly_equal(other_left, left) ? other->serial < body.serial : other_left < left;
         if (yields) allowed = std::min(allowed, follow_speed(left - other_left - other->length));
+    }
+    return allowed;
+}
+
+// A tram coming off a reversing arc joins its new lane part-way, at the
+// arc's end, with its whole length at once: the stretch behind that point
+// must be clear of other fronts before it comes out there.
+bool TrafficSim::_crossing_blocked(const Lane& lane, double entry, const Vehicle& tram) {
+    const double start = entry - tram.length - MIN_GAP;
+    for (const Vehicle* other : lane.vehicles) {
+        if (other != &tram && other->distance > start && other->distance <= entry) return true;
+    }
+    return false;
+}
+
+// The trams on a reversing arc at the start of the step, few at any time.
+void TrafficSim::_find_crossings() {
+    _crossings.clear();
+    for (const Vehicle* body : _vehicles) {
+        if (body->kind != Vehicle::TRAM || !body->current_piece().reverse) continue;
+        const RoutePiece& out = body->piece(next_index(*body, body->piece_index));
+        if (out.lane && !out.lane->is_junction_lane())
+            _crossings.push_back({out.lane, out.from - body->length, body});
+    }
+}
+
+// Bodies on a lane that a tram is about to join from a reversing arc stop
+// short of the stretch it will fill; one already inside drives on out of it.
+double TrafficSim::_crossing_limit(const Vehicle& body, const Lane& lane, double allowed) const {
+    for (const Crossing& crossing : _crossings) {
+        if (crossing.lane != &lane || crossing.tram == &body) continue;
+        if (body.distance > crossing.rear) continue;
+        allowed = std::min(allowed, follow_speed(crossing.rear - body.distance));
     }
     return allowed;
 }
@@ -159,6 +194,19 @@ double TrafficSim::_look_ahead(Vehicle& body, double allowed, bool leader_found,
                         }
                     }
                     break;
+                }
+                // Ready to turn back, or already on the arc: the tram comes
+                // out only where its new lane has room for all of it.
+                const bool onto_arc = next.reverse;
+                const bool on_arc = index == body.piece_index && current.reverse;
+                if (onto_arc || on_arc) {
+                    const RoutePiece& out = onto_arc ? body.piece(next_index(body, next_i)) : next;
+                    if (out.lane && !out.lane->is_junction_lane() &&
+                        _crossing_blocked(*out.lane, out.from, body)) {
+                        const double margin = onto_arc ? REVERSE_MARGIN : STOP_LINE_MARGIN;
+                        allowed = std::min(allowed, stop_speed(travelled - margin));
+                        break;
+                    }
                 }
                 if (!reached->is_junction_lane() && next.lane->is_junction_lane() && !next.reverse && !leader_found) {
                     zone_keys(body, next_index(body, next_i), _scratch_keys);
@@ -267,6 +315,11 @@ void TrafficSim::_move(Vehicle& body, double dt) {
             // rest of this step's travel is dropped.
             body.distance = std::min(next.from + body.length, next.to);
             body.reverse_ready_piece = -1;
+            remaining = 0.0;
+        } else if (next.lane->is_junction_lane()) {
+            // A body ends its step where it enters a junction: only there is
+            // it known to the bodies merging into the same exit, and a short
+            // connector would otherwise be crossed unseen within one step.
             remaining = 0.0;
         }
         body._on_lane = next.lane;

@@ -145,11 +145,13 @@ void Bus::_drop_hop(const Stop* hop) {
 
 void Bus::forget_destination(const Stop* stop) {
     if (stop == nullptr) return;
+    rider_tally.lose(RiderTally::STOP_REMOVED, riders_for(stop));
     _drop_hop(stop);
     for (auto& [hop, record] : transfers) {
         const auto it = std::find_if(record.begin(), record.end(), [stop](const auto& e) { return e.first == stop; });
         if (it == record.end()) continue;
         const std::int64_t gone = it->second;
+        rider_tally.lose(RiderTally::STOP_REMOVED, gone);
         record.erase(it);
         auto on = std::find_if(onboard.begin(), onboard.end(), [h = hop](const auto& e) { return e.first == h; });
         if (on != onboard.end()) {
@@ -205,19 +207,25 @@ BusRecord Bus::read_record(const Json& record) {
     r.line = read_int(record, "line", -1);
     if (const auto t = int_field(record, "type")) r.type = TransitTypes::type_from_number(*t);
     r.model = read_text(record, "model", "");
-    r.number = int_field(record, "number");
+    // Numbers only count up from 1; one at the end of the range would wrap the
+    // counter that hands out the next.
+    if (const auto number = int_field(record, "number"))
+        r.number = std::clamp<std::int64_t>(*number, 1, SavedRange::COUNT);
     r.plate = read_text(record, "plate", "");
     r.depot = read_int(record, "depot", -1);
     r.condition = read_real_in(record, "condition", 1.0, 0.0, 1.0);
-    // Wear only ever takes condition away; a negative figure would mend the vehicle as it runs.
-    if (const auto w = real_field(record, "wear")) r.wear = std::max(*w, 0.0);
+    // Wear only ever takes condition away; a negative figure would mend the
+    // vehicle as it runs, and more than the whole condition a day means nothing.
+    if (const auto w = real_field(record, "wear")) r.wear = std::clamp(*w, 0.0, 1.0);
     r.status = read_int(record, "status", RUNNING);
-    r.busy_until = real_field(record, "busy_until");
-    r.breakdowns = std::max<std::int64_t>(read_int(record, "breakdowns", 0), 0);
-    r.repairs = std::max<std::int64_t>(read_int(record, "repairs", 0), 0);
+    if (const auto until = real_field(record, "busy_until"))
+        r.busy_until = std::clamp(*until, -SavedRange::MINUTES, SavedRange::MINUTES);
+    r.breakdowns = read_count(record, "breakdowns", 0);
+    r.repairs = read_count(record, "repairs", 0);
     r.satisfaction = read_real_in(record, "satisfaction", START_SATISFACTION, 0.0, 1.0);
     r.repair_approved = read_bool(record, "repair_approved", true);
-    r.bought = int_field(record, "bought");
+    if (const auto day = int_field(record, "bought"))
+        r.bought = std::clamp<std::int64_t>(*day, -SavedRange::DAYS, SavedRange::DAYS);
     return r;
 }
 

@@ -36,6 +36,7 @@
 #include "platform/json_fields.h"
 #include "traffic/vehicle.h"
 #include "traffic/vehicle_owner.h"
+#include "transit/rider_tally.h"
 #include "transit/stop.h"
 
 class Depot;
@@ -110,6 +111,8 @@ public:
     bool service_requested = false;
     double service_threshold = Balance::SERVICE_THRESHOLD;  // written by the network every frame
     bool repair_approved = true;
+    // Since purchase or loading: who boarded and how each of them got off.
+    RiderTally rider_tally;
 
     // ---- Model, names and colours ----
     const Balance::VehicleModelRow& model() const;
@@ -203,7 +206,8 @@ private:
     std::int64_t _unload(Stop& stop, GameState& state);
     std::int64_t _unload_for_closed_stops(double now_minutes, GameState& state);
     void _return_passengers(Stop& stop);
-    void _wait_again(Stop& stop, Stop* destination, std::int64_t count) const;
+    // The riders the stop took back: all of them or none.
+    std::int64_t _wait_again(Stop& stop, Stop* destination, std::int64_t count) const;
     std::int64_t _board(Stop& stop, GameState& state);
     void _drop_hop(const Stop* hop);
 };

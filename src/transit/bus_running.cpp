@@ -81,6 +81,7 @@ void Bus::leave_traffic(TrafficSim& sim) {
     if (_state == AT_STOP) {
         if (Stop* stop = _stop_at(_stop_index)) _return_passengers(*stop);
     }
+    rider_tally.lose(RiderTally::LEFT_BETWEEN_STOPS, passenger_count());
     onboard.clear();
     transfers.clear();
     sim.remove_vehicle(vehicle);
@@ -169,10 +170,14 @@ std::int64_t Bus::_unload(Stop& stop, GameState& state) {
     std::int64_t changers = 0;
     for (const auto& [destination, n] : changing) {
         // Those who find no room, or whose destination the stop lost, are gone.
-        stop.add_transfers(destination, n);
+        const std::int64_t queued = stop.add_transfers(destination, n);
+        rider_tally.changed += queued;
+        rider_tally.lose(RiderTally::NO_ROOM_TO_CHANGE, n - queued);
         changers += n;
     }
-    state.passengers_delivered += std::max<std::int64_t>(count - changers, 0);
+    const std::int64_t arrived = std::max<std::int64_t>(count - changers, 0);
+    state.passengers_delivered += arrived;
+    rider_tally.delivered += arrived;
     return count;
 }
 
@@ -189,25 +194,30 @@ std::int64_t Bus::_unload_for_closed_stops(double now_minutes, GameState& state)
         std::erase_if(transfers, [hop](const auto& e) { return e.first == hop; });
     }
     state.passengers_delivered += total;
+    rider_tally.delivered += total;
     return total;
 }
 
-void Bus::_wait_again(Stop& stop, Stop* destination, std::int64_t count) const {
-    if (count <= 0 || destination == nullptr || destination == &stop || !stop.has_destination(destination)) return;
+std::int64_t Bus::_wait_again(Stop& stop, Stop* destination, std::int64_t count) const {
+    if (count <= 0 || destination == nullptr || destination == &stop || !stop.has_destination(destination)) return 0;
     stop.return_passengers(destination, count);
+    return count;
 }
 
 void Bus::_return_passengers(Stop& stop) {
     for (const auto& [hop, count] : onboard) {
         std::int64_t changers = 0;
+        std::int64_t back = 0;
         const auto rec = std::find_if(transfers.begin(), transfers.end(), [h = hop](const auto& e) { return e.first == h; });
         if (rec != transfers.end()) {
             for (const auto& [destination, n] : rec->second) {
-                _wait_again(stop, destination, n);
+                back += _wait_again(stop, destination, n);
                 changers += n;
             }
         }
-        _wait_again(stop, hop, count - changers);
+        back += _wait_again(stop, hop, count - changers);
+        rider_tally.handed_back += back;
+        rider_tally.lose(RiderTally::NOT_SERVED_ON_RETURN, count - back);
     }
     onboard.clear();
     transfers.clear();
@@ -233,6 +243,7 @@ std::int64_t Bus::_board(Stop& stop, GameState& state) {
     }
     // A full vehicle still counts as a visit: the riders left behind feel it.
     stop.register_bus_visit(state.sim_seconds, wanted, boarded);
+    rider_tally.boarded += boarded;
     if (boarded > 0) {
         const std::int64_t fare = state.collect_fares(boarded, VehicleModels::is_special(model_id));
         line->add_boardings(boarded, fare);
@@ -249,6 +260,7 @@ bool Bus::reroute(TrafficSim& sim) {
         if (line->has_stop(hop)) {
             ++i;
         } else {
+            rider_tally.lose(RiderTally::HOP_LEFT_LINE, onboard[i].second);
             _drop_hop(hop);
         }
     }
@@ -273,6 +285,7 @@ bool Bus::reroute(TrafficSim& sim) {
     if (start(*line, sim, nearest)) return true;
     // The line lost its stops or its marks: the vehicle waits at its depot
     // for dispatch instead of standing in the road with nowhere to go.
+    rider_tally.lose(RiderTally::LEFT_BETWEEN_STOPS, passenger_count());
     onboard.clear();
     transfers.clear();
     vehicle.broken = false;

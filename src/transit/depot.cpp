@@ -18,11 +18,12 @@ namespace {
 // grown edge outside it.
 constexpr double EDGE_TOLERANCE = 1e-9;
 
-std::vector<double> read_minutes(const Json& record, std::string_view key) {
+std::vector<double> read_minute_list(const Json& record, std::string_view key) {
     std::vector<double> minutes;
     if (const Json* list = read_list(record, key)) {
         for (const Json& entry : *list) {
-            if (const auto value = json_to_real(entry)) minutes.push_back(*value);
+            if (const auto value = json_to_real(entry))
+                minutes.push_back(std::clamp(*value, -SavedRange::MINUTES, SavedRange::MINUTES));
         }
     }
     return minutes;
@@ -422,23 +423,24 @@ DepotRecord Depot::read_record(const Json& record) {
     out.lots = read_ids(record, "lots");
     out.kind = TransitTypes::depot_kind_from_number(read_int(record, "kind", 0)).value_or(DepotKind::GARAGE);
     if (record.is_object() && record.contains("number")) {
-        if (const auto value = json_to_int(record["number"]); value && *value >= 1) out.number = *value;
+        if (const auto value = json_to_int(record["number"]); value && *value >= 1)
+            out.number = std::min(*value, SavedRange::COUNT);
     }
     const auto levels = static_cast<std::int64_t>(Balance::DEPOT_LEVELS[out.kind == DepotKind::TRAM_DEPOT ? 1 : 0].size());
     out.level = read_int_in(record, "level", 1, 1, levels);
     out.mechanics = read_int_in(record, "mechanics", Balance::DEPOT_START_MECHANICS, 0, Balance::MECHANICS_MAX);
-    out.mechanics_onboarding = read_minutes(record, "mechanics_onboarding");
+    out.mechanics_onboarding = read_minute_list(record, "mechanics_onboarding");
     if (out.mechanics_onboarding.size() > static_cast<std::size_t>(out.mechanics)) {
         out.mechanics_onboarding.resize(static_cast<std::size_t>(out.mechanics));
     }
-    out.ready_at = read_real(record, "ready_at", 0.0);
-    out.build_started = read_real(record, "build_started", 0.0);
+    out.ready_at = read_minutes(record, "ready_at", 0.0);
+    out.build_started = read_minutes(record, "build_started", 0.0);
     out.upgrade_level = read_int_in(record, "upgrade_level", 0, 0, levels);
     // An upgrade always builds the next level; any other saved target would
     // move the depot down or skip a level when it finishes.
     if (out.upgrade_level != 0 && out.upgrade_level != out.level + 1) out.upgrade_level = 0;
-    out.upgrade_start = read_real(record, "upgrade_start", 0.0);
-    out.upgrade_end = read_real(record, "upgrade_end", 0.0);
+    out.upgrade_start = read_minutes(record, "upgrade_start", 0.0);
+    out.upgrade_end = read_minutes(record, "upgrade_end", 0.0);
     return out;
 }
 

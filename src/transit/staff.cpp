@@ -248,7 +248,7 @@ void Staff::apply_dict(const Json& data) {
     set_wage(read_int(data, "wage", wage));
     satisfaction = read_real_in(data, "satisfaction", satisfaction, 0.0, 1.0);
     strike_until = read_real(data, "strike_until", -1.0);
-    strikes = read_int(data, "strikes", 0);
+    strikes = read_count(data, "strikes", 0);  // counts on at every strike
     _warned_at = read_real(data, "warned_at", -1.0);
     _calm_until = read_real(data, "calm_until", 0.0);
     _wage_memory = read_real(data, "wage_memory", _current_ratio());

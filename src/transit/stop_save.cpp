@@ -46,7 +46,7 @@ void Stop::from_dict(const Json& record, Rng& rng) {
     // A direction id beyond what any road graph holds names no direction.
     const std::int64_t dir = read_int(record, "dir", 0);
     dir_id = dir < 0 || dir > std::numeric_limits<int>::max() ? -1 : static_cast<int>(dir);
-    t = read_real(record, "t", 0.5);
+    t = read_fraction(record, "t", 0.5);
     kind = TransitTypes::stop_kind_from_number(read_int(record, "kind", 0)).value_or(StopKind::BUS);
     radius = kind == StopKind::TRAM ? Balance::TRAM_STOP_RADIUS : Balance::STOP_RADIUS;
 
@@ -55,25 +55,31 @@ void Stop::from_dict(const Json& record, Rng& rng) {
     // level to a wrong one when the upgrade finishes.
     upgrade_level = read_int(record, "upgrade_level", 0);
     if (upgrade_level <= level || upgrade_level > max_level()) upgrade_level = 0;
-    upgrade_start = read_real(record, "upgrade_start", 0.0);
-    upgrade_end = read_real(record, "upgrade_end", 0.0);
+    upgrade_start = read_minutes(record, "upgrade_start", 0.0);
+    upgrade_end = read_minutes(record, "upgrade_end", 0.0);
 
     satisfaction = read_real_in(record, "satisfaction", Balance::SATISFACTION_START, 0.0, 1.0);
-    daily_passengers = read_real(record, "daily", 0.0);
-    build_cost = read_int(record, "build_cost", 0);
-    maintenance_rate = read_real(record, "maintenance_rate", Balance::STOP_MAINTENANCE_RATE_MIN);
+    daily_passengers =
+        read_real_in(record, "daily", 0.0, 0.0, static_cast<double>(SavedRange::COUNT));
+    build_cost = read_money(record, "build_cost", 0);
+    // Rates outside what a district's decline and the jitter can give would
+    // make the upkeep of one stop outgrow any company.
+    maintenance_rate =
+        read_real_in(record, "maintenance_rate", Balance::STOP_MAINTENANCE_RATE_MIN,
+                     Balance::STOP_MAINTENANCE_RATE_MIN, Balance::STOP_MAINTENANCE_RATE_MAX);
     const auto jitter = record.is_object() && record.contains("jitter")
                             ? json_to_real(record["jitter"])
                             : std::nullopt;
     maintenance_jitter = jitter ? std::clamp(*jitter, 0.0, 1.0) : rng.randf();
 
-    month_passengers = read_int(record, "month_passengers", 0);
-    last_month_passengers = read_int(record, "last_month_passengers",
-                                     round_half_away(daily_passengers * DAYS_PER_MONTH));
+    month_passengers = read_count(record, "month_passengers", 0);
+    last_month_passengers = read_count(record, "last_month_passengers",
+                                       round_half_away(daily_passengers * DAYS_PER_MONTH));
     passenger_history.clear();
     for (const Json& entry : read_records(record, "passenger_history")) {
-        passenger_history.push_back({read_int(entry, "year", 0), read_int(entry, "month", 1),
-                                     read_int(entry, "passengers", 0)});
+        passenger_history.push_back({read_int(entry, "year", 0),
+                                     read_int_in(entry, "month", 1, 1, 12),
+                                     read_count(entry, "passengers", 0)});
     }
     if (passenger_history.size() > HISTORY_MONTHS) {
         passenger_history.erase(
@@ -82,9 +88,9 @@ void Stop::from_dict(const Json& record, Rng& rng) {
     }
 
     condition = read_real_in(record, "condition", 1.0, 0.0, 1.0);
-    broken_until = read_real(record, "broken_until", -1.0);
-    ready_at = read_real(record, "ready_at", 0.0);
-    build_started = read_real(record, "build_started", 0.0);
+    broken_until = read_minutes(record, "broken_until", -1.0);
+    ready_at = read_minutes(record, "ready_at", 0.0);
+    build_started = read_minutes(record, "build_started", 0.0);
     _needs_redraw = true;
 }
 

@@ -321,7 +321,7 @@ Json TransitLine::to_dict(std::span<const std::int64_t> stop_indices) const {
 LineRecord TransitLine::read_record(const Json& record) {
     LineRecord out;
     const std::int64_t number = read_int(record, "number", 0);
-    if (number >= 1) out.number = number;
+    if (number >= 1) out.number = std::min(number, SavedRange::COUNT);
     out.vehicle_type = TransitTypes::type_from_number(read_int(record, "type", 0)).value_or(VehicleType::BUS);
     out.name = read_text(record, "name", "");
     out.color = parse_color(read_text(record, "color", "ffffff")).value_or(0xffffff);
@@ -340,8 +340,8 @@ LineRecord TransitLine::read_record(const Json& record) {
         w.point = {read_real(entry, "x", 0.0), read_real(entry, "y", 0.0)};
         out.waypoints.push_back(w);
     }
-    out.passengers_carried = read_int(record, "carried", 0);
-    out.income = read_int(record, "income", 0);
+    out.passengers_carried = read_count(record, "carried", 0);
+    out.income = read_money(record, "income", 0);
     return out;
 }
 

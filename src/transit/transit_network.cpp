@@ -3,371 +3,396 @@
 #include <algorithm>
 #include <utility>
 
-#include "city/city_model.h"
-#include "city/district.h"
 #include "core/game_state.h"
 #include "core/month_record.h"
+#include "transit/catchment.h"
 
-StopCandidate StopCandidate::refusal(std::string key) {
-    StopCandidate c;
-    c.reason = std::move(key);
-    return c;
-}
-
-DepotCandidate DepotCandidate::refusal(std::string key) {
-    DepotCandidate c;
-    c.reason = std::move(key);
-    return c;
-}
-
-TransitNetwork::TransitNetwork(GameState& state) : _state(state) {
-    staff.set_game_state(&state);
-    workers.set_game_state(&state);
-    mechanics.set_game_state(&state);
-}
+TransitNetwork::TransitNetwork(GameState& state)
+    : _context(state),
+      _stops(_context),
+      _lines(_context, _stops),
+      _depots(_context, _lines),
+      _staff(_context, _depots),
+      _fleet(_context, _depots, _staff),
+      _dispatch(_context, _fleet, _depots, _staff, vehicle_broke_down, vehicles_idle,
+                vehicle_replaced),
+      _upkeep(_context, _stops, _staff, stop_ruined, infra_failed),
+      _riders(_context, _stops, _lines),
+      _upgrades(_context, _stops, _depots, _riders, stop_upgraded, depot_upgraded),
+      _costs(_context, _stops, _depots, _fleet, _staff, _upkeep) {}
 
 TransitNetwork::~TransitNetwork() {
     _month_connection.disconnect();
     _asset_value_handle.release();
-    if (_infrastructure != nullptr) {
-        _infrastructure->in_use = nullptr;
-        _infrastructure->switch_in_use = nullptr;
-        _infrastructure->depot_at = nullptr;
+    if (Infrastructure* infra = _context.infrastructure) {
+        infra->in_use = nullptr;
+        infra->switch_in_use = nullptr;
+        infra->depot_at = nullptr;
     }
     _clear_links();
 }
 
+void TransitNetwork::_clear_links() {
+    _fleet.clear_links(_context.traffic);
+    _depots.clear_links();
+    _lines.clear_links();
+    _stops.clear_links();
+}
+
+// ---- Set-up and the frame ----
+
 void TransitNetwork::setup(CityModel* city, TrafficSim* traffic, Infrastructure* infrastructure,
                            std::optional<std::uint64_t> seed) {
-    _city = city;
-    _traffic = traffic;
-    _infrastructure = infrastructure;
-    if (_infrastructure != nullptr) {
-        _infrastructure->in_use = [this](const RoadEdge& edge, Infrastructure::Kind kind) {
-            return line_using(edge, kind);
+    _context.city = city;
+    _context.traffic = traffic;
+    _context.infrastructure = infrastructure;
+    if (infrastructure != nullptr) {
+        infrastructure->in_use = [this](const RoadEdge& edge, Infrastructure::Kind kind) {
+            return _lines.line_using(edge, kind);
         };
-        _infrastructure->switch_in_use = [this](const RoadNode& node) { return line_using_switch(node); };
-        _infrastructure->depot_at = [this](const RoadEdge& edge) { return tram_depot_at(edge); };
+        infrastructure->switch_in_use = [this](const RoadNode& node) {
+            return _lines.line_using_switch(node);
+        };
+        infrastructure->depot_at = [this](const RoadEdge& edge) {
+            return _depots.tram_depot_at(edge);
+        };
     }
-    _asset_value_handle = _state.banking.install_asset_value([this] { return asset_value(); });
+    _asset_value_handle =
+        _context.state.banking.install_asset_value([this] { return _costs.asset_value(); });
     if (seed) {
-        rng = Rng(*seed);
-        fleet_rng = Rng(*seed ^ 0x9e3779b97f4a7c15ULL);
+        _context.rng = Rng(*seed);
+        _context.fleet_rng = Rng(*seed ^ 0x9e3779b97f4a7c15ULL);
     } else {
-        rng.randomize();
-        fleet_rng.randomize();
+        _context.rng.randomize();
+        _context.fleet_rng.randomize();
     }
     if (!_month_connection.connected()) {
-        _month_connection = _state.month_ended.connect([this](const MonthRecordPtr& record) {
-            if (record) on_month_ended(*record);
-        });
+        _month_connection =
+            _context.state.month_ended.connect([this](const MonthRecordPtr& record) {
+                if (record) _on_month_ended(*record);
+            });
     }
 }
 
-RoadNetwork* TransitNetwork::roads() const { return _city != nullptr ? &_city->network() : nullptr; }
-
-std::array<Staff*, 3> TransitNetwork::staff_groups() { return {&staff, &workers, &mechanics}; }
-
-Staff& TransitNetwork::staff_group(std::string_view kind) {
-    if (kind == "workers") return workers;
-    if (kind == "mechanics") return mechanics;
-    return staff;
-}
-
-std::int64_t TransitNetwork::staff_needed(std::string_view kind) const {
-    if (kind == "workers") return workers_needed();
-    if (kind == "mechanics") return mechanics_needed();
-    return Staff::needed(vehicles_needing_drivers());
-}
-
-double TransitNetwork::decline_at(Vec2 point) const {
-    const District* district = _city != nullptr ? _city->district_at(point) : nullptr;
-    return 1.0 - (district != nullptr ? district->health : Balance::DISTRICT_START_HEALTH);
-}
-
-void TransitNetwork::on_month_ended(const MonthRecord& record) {
-    for (Staff* group : staff_groups()) group->close_month(record.year, record.month);
-    for (const auto& stop : stops) {
+void TransitNetwork::_on_month_ended(const MonthRecord& record) {
+    _staff.close_month(record.year, record.month);
+    for (const auto& stop : stops()) {
         stop->close_month(record.year, record.month);
-        stop->update_maintenance_rate(decline_at(stop->curb_point));
+        stop->update_maintenance_rate(_context.decline_at(stop->curb_point));
     }
 }
 
-int TransitNetwork::plan_index(std::string_view key) {
-    for (std::size_t i = 0; i < PLAN_KEYS.size(); ++i) {
-        if (PLAN_KEYS[i] == key) return static_cast<int>(i);
-    }
-    return -1;
+void TransitNetwork::advance(double dt) {
+    GameState& state = _context.state;
+    if (state.get_days_elapsed() != _last_day) _daily_work();
+    if (_context.infrastructure != nullptr) _context.infrastructure->advance(state.game_minutes);
+    _upgrades.update_construction_marks();
+
+    constexpr double MINUTES_PER_DAY = 1440.0;
+    const double game_days = dt * Balance::GAME_MINUTES_PER_SECOND / MINUTES_PER_DAY;
+    _riders.update_vehicle_effects();
+    _riders.advance_stops(state.sim_seconds, dt, game_days, state.price_demand_multiplier(),
+                          state.price_satisfaction());
+    _fleet_frame(game_days);
+    _dispatch.advance_running(dt);
+    _upgrades.update();
+    _costs.charge(game_days);
+    _riders.update_satisfaction();
 }
 
-// ---- Lookups ----
-
-namespace {
-template <class List, class T>
-int index_in(const List& list, const T* item) {
-    if (item == nullptr) return -1;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == item) return static_cast<int>(i);
-    }
-    return -1;
-}
-}  // namespace
-
-int TransitNetwork::stop_index(const Stop* stop) const { return index_in(stops, stop); }
-int TransitNetwork::line_index(const TransitLine* line) const { return index_in(lines, line); }
-int TransitNetwork::depot_index(const Depot* depot) const { return index_in(depots, depot); }
-int TransitNetwork::bus_index(const Bus* bus) const { return index_in(buses, bus); }
-
-std::shared_ptr<Stop> TransitNetwork::shared_stop(const Stop* stop) const {
-    const int i = stop_index(stop);
-    return i >= 0 ? stops[static_cast<std::size_t>(i)] : nullptr;
+void TransitNetwork::_fleet_frame(double game_days) {
+    _staff.advance(game_days, Staff::needed(_fleet.vehicles_needing_drivers()),
+                   _upkeep.workers_needed(), static_cast<std::int64_t>(buses().size()));
+    _dispatch.update(game_days);
 }
 
-std::shared_ptr<Bus> TransitNetwork::shared_bus(const Bus* bus) const {
-    const int i = bus_index(bus);
-    return i >= 0 ? buses[static_cast<std::size_t>(i)] : nullptr;
+void TransitNetwork::_daily_work() {
+    const bool first = _last_day < 0;
+    _last_day = _context.state.get_days_elapsed();
+    _riders.close_day();
+    // A network that has only just come into being has not worn for a day yet.
+    if (!first) _upkeep.wear_one_day();
+    _costs.update_fare_parts();
 }
+
+void TransitNetwork::refresh_demand() {
+    _riders.refresh_demand();
+    _upkeep.hire_workers_if_needed();
+}
+
+// ---- What the network holds ----
 
 std::shared_ptr<TransitLine> TransitNetwork::shared_line(const TransitLine* line) const {
-    const int i = line_index(line);
-    return i >= 0 ? lines[static_cast<std::size_t>(i)] : nullptr;
+    return _lines.shared(line);
 }
 
-std::vector<Stop*> TransitNetwork::stop_list() const {
-    std::vector<Stop*> out;
-    out.reserve(stops.size());
-    for (const auto& s : stops) out.push_back(s.get());
-    return out;
+std::shared_ptr<Depot> TransitNetwork::shared_depot(const Depot* depot) const {
+    return _depots.shared(depot);
 }
 
-std::vector<Bus*> TransitNetwork::bus_list() const {
-    std::vector<Bus*> out;
-    out.reserve(buses.size());
-    for (const auto& b : buses) out.push_back(b.get());
-    return out;
+std::vector<Stop*> TransitNetwork::line_stops(const TransitLine& line) const {
+    return LineBook::stops_of(line);
 }
 
-// ---- Objects leaving the network ----
-
-void TransitNetwork::_bury(std::shared_ptr<Stop> stop) {
-    if (stop) _graveyard_stops.push_back(std::move(stop));
+std::vector<Bus*> TransitNetwork::line_vehicles(const TransitLine& line) const {
+    return LineBook::vehicles_of(line);
 }
 
-void TransitNetwork::_bury(std::shared_ptr<TransitLine> line) {
-    if (line) _graveyard_lines.push_back(std::move(line));
+// ---- Picking ----
+
+Stop* TransitNetwork::find_stop_at(Vec2 point, double max_distance) const {
+    return _stops.find_at(point, max_distance);
 }
 
-void TransitNetwork::_bury(std::shared_ptr<Depot> depot) {
-    if (depot) _graveyard_depots.push_back(std::move(depot));
+TransitLine* TransitNetwork::find_line_at(Vec2 point, double max_distance) const {
+    return _lines.find_at(point, max_distance);
 }
 
-void TransitNetwork::collect_garbage() {
-    _graveyard_stops.clear();
-    _graveyard_lines.clear();
-    _graveyard_depots.clear();
+Bus* TransitNetwork::find_bus_at(Vec2 point, double max_distance) const {
+    return _fleet.find_at(point, max_distance);
 }
 
-// The scene closes: no object may keep a pointer into another, so whatever
-// outlives the network (a body still in traffic) finds nothing behind it.
-void TransitNetwork::_clear_links() {
-    for (const auto& bus : buses) {
-        if (bus->in_traffic && _traffic != nullptr) bus->leave_traffic(*_traffic);
-        bus->line = nullptr;
-        bus->depot = nullptr;
-        bus->vehicle.owner = nullptr;
-    }
-    buses.clear();
-    for (const auto& depot : depots) depot->vehicles.clear();
-    for (const auto& line : lines) {
-        line->buses.clear();
-        line->stops.clear();
-    }
-    for (const auto& stop : stops) stop->clear_links();
-    _pending_stops.clear();
+Depot* TransitNetwork::find_depot_at(Vec2 point, double margin) const {
+    return _depots.find_at(point, margin);
 }
 
-// ---- Stop sites ----
-
-namespace {
-
-// A stop needs room behind it for the vehicle it serves, and a little before
-// the lane ends so that the vehicle can pull out again.
-constexpr double FRONT_CLEARANCE_SHARE = 0.6;
-constexpr double FRONT_CLEARANCE_EXTRA = 6.0;
-constexpr double BACK_CLEARANCE = 10.0;
-
-const Lane* stop_lane_of(const RoadEdge& edge, bool forward, StopKind kind) {
-    return kind == StopKind::TRAM ? edge.tram_lane(forward) : edge.curb_lane(forward);
-}
-
-double served_vehicle_length(StopKind kind) {
-    return TransitTypes::info(kind == StopKind::TRAM ? VehicleType::TRAM : VehicleType::BUS).length;
-}
-
-bool clear_of_lane_ends(double t, double lane_length, StopKind kind) {
-    const double front =
-        served_vehicle_length(kind) * FRONT_CLEARANCE_SHARE + FRONT_CLEARANCE_EXTRA;
-    return t * lane_length >= front && (1.0 - t) * lane_length >= BACK_CLEARANCE;
-}
-
-// Another stop of the same kind too close along the same direction.
-bool crowds_a_stop(const std::vector<std::shared_ptr<Stop>>& stops, int dir, double t,
-                   StopKind kind, double lane_length) {
-    return std::any_of(stops.begin(), stops.end(), [&](const std::shared_ptr<Stop>& other) {
-        return other->kind == kind && other->dir_id == dir &&
-               std::abs(other->t - t) * lane_length < Balance::STOP_MIN_SPACING;
-    });
-}
-
-struct StopSite {
-    std::string refusal;  // "" when the site is fine
-    int dir = -1;
-    double t = 0.0;
-    double lane_length = 0.0;
-};
-
-// The road checks of a stop site, in the order the player hears about them.
-StopSite find_stop_site(const RoadNetwork& roads, Vec2 point, StopKind kind) {
-    const NearestRoad hit = roads.nearest(point, TransitNetwork::PICK_NEAREST_ROAD);
-    if (!hit) return {"MSG_NOT_ROAD"};
-    if (hit.t < 0.0) return {"MSG_STOP_AT_JUNCTION"};
-    const RoadEdge& edge = *hit.edge;
-    if (edge.road_type == RoadTypes::ROUNDABOUT) return {"MSG_STOP_ROUNDABOUT"};
-    if (edge.is_bridge) return {"MSG_STOP_ON_BRIDGE"};
-    if (kind == StopKind::TRAM && !edge.has_track) return {"MSG_STOP_NEEDS_TRACK"};
-
-    // Riders wait on the side of the road that was tapped, unless traffic
-    // there runs on no lane the stop could use.
-    bool forward = hit.right_side;
-    const Lane* lane = stop_lane_of(edge, forward, kind);
-    if (lane == nullptr) {
-        forward = !forward;
-        lane = stop_lane_of(edge, forward, kind);
-    }
-    if (lane == nullptr) return {kind == StopKind::TRAM ? "MSG_STOP_NEEDS_TRACK" : "MSG_NOT_ROAD"};
-
-    const double t = forward ? hit.t : 1.0 - hit.t;
-    if (!clear_of_lane_ends(t, lane->length(), kind)) return {"MSG_STOP_AT_JUNCTION"};
-    return {"", edge.dir_id(forward), t, lane->length()};
-}
-
-}  // namespace
+// ---- Stops and depots ----
 
 StopCandidate TransitNetwork::stop_candidate(Vec2 point, StopKind kind) {
-    const RoadNetwork* road_graph = roads();
-    if (road_graph == nullptr) return StopCandidate::refusal("MSG_NOT_ROAD");
-    const StopSite site = find_stop_site(*road_graph, point, kind);
-    if (!site.refusal.empty()) return StopCandidate::refusal(site.refusal);
-    if (crowds_a_stop(stops, site.dir, site.t, kind, site.lane_length)) {
-        return StopCandidate::refusal("MSG_STOP_EXISTS");
-    }
-
-    auto stop = std::make_shared<Stop>();
-    stop->preview = true;
-    stop->setup(*road_graph, site.dir, site.t, kind);
-
-    compute_catchment(*stop, {});
-    stop->build_cost = stop->estimate_build_cost();
-    stop->maintenance_jitter = rng.randf();
-    stop->update_maintenance_rate(decline_at(stop->curb_point));
-
-    StopCandidate candidate;
-    candidate.demand = demand_per_day(*stop);
-    stop->daily_passengers = candidate.demand;
-    _count_lots_served(*stop, candidate);
-    candidate.dir = site.dir;
-    candidate.t = site.t;
-    candidate.cost = stop->build_cost;
-    candidate.maintenance = stop->monthly_maintenance(_state.cost_multiplier());
-    candidate.ok = _state.can_afford(candidate.cost);
-    candidate.reason = candidate.ok ? "" : "MSG_NO_MONEY";
-    candidate.stop = std::move(stop);
-    return candidate;
-}
-
-void TransitNetwork::_count_lots_served(const Stop& stop, StopCandidate& candidate) const {
-    if (_city == nullptr) return;
-    for (const Lot* lot : _city->lots_near(stop.curb_point, stop.radius)) {
-        if (!lot->is_building()) continue;
-        if (lot->zone == "L") {
-            ++candidate.homes;
-        } else {
-            ++candidate.workplaces;
-        }
-    }
+    return _stops.candidate(point, kind);
 }
 
 void TransitNetwork::show_stop_preview(const StopCandidate& candidate) {
-    clear_stop_preview();
-    // A stop already built is no preview, even when its old record comes back.
-    if (!candidate.stop || !candidate.stop->preview) return;
-    _preview_stop = candidate.stop;
-    _preview_stop->mark_redraw();
-    redraw_layer(Layer::PREVIEW);
+    _stops.show_preview(candidate);
 }
 
-void TransitNetwork::clear_stop_preview() {
-    if (!_preview_stop) return;
-    // A painter may still hold the marker of this frame.
-    _bury(std::move(_preview_stop));
-    _preview_stop.reset();
-    redraw_layer(Layer::PREVIEW);
-}
+void TransitNetwork::clear_stop_preview() { _stops.clear_preview(); }
 
 Stop* TransitNetwork::place_stop(const StopCandidate& candidate) {
-    if (!candidate.ok || !candidate.stop) return nullptr;
-    const std::shared_ptr<Stop> stop = candidate.stop;
-    // A second confirm of the same record finds its stop built already; and
-    // another stop may have gone up next to the site since the check.
-    if (!stop->preview || roads() == nullptr) return nullptr;
-    const Lane* lane = stop->lane(*roads());
-    if (lane == nullptr ||
-        crowds_a_stop(stops, stop->dir_id, stop->t, stop->kind, lane->length())) {
-        return nullptr;
-    }
-    if (!_state.spend(candidate.cost, "construction")) return nullptr;
-
-    if (_preview_stop == stop) {
-        _preview_stop.reset();
-        redraw_layer(Layer::PREVIEW);
-    }
-    stop->preview = false;
-    stop->item_name = "Stop_" + std::to_string(stops.size());
-    stop->build_started = _state.game_minutes;
-    stop->ready_at =
-        _state.game_minutes + (stop->kind == StopKind::TRAM ? Balance::BUILD_MINUTES_TRAM_STOP
-                                                            : Balance::BUILD_MINUTES_STOP);
-    stop->mark_redraw();
-    stops.push_back(stop);
-    redraw_layer(Layer::STOPS);
-    refresh_demand();
-    return stop.get();
+    Stop* placed = _stops.place(candidate);
+    if (placed != nullptr) refresh_demand();
+    return placed;
 }
 
-Stop* TransitNetwork::find_stop_at(Vec2 point, double max_distance) const {
-    Stop* found = nullptr;
-    double best = max_distance;
-    for (const auto& stop : stops) {
-        const double d =
-            std::min(point.distance_to(stop->sign_point), point.distance_to(stop->curb_point));
-        // Later stops are drawn on top, so they win a tie.
-        if (d <= best) {
-            best = d;
-            found = stop.get();
-        }
-    }
-    return found;
+DepotCandidate TransitNetwork::depot_candidate(Vec2 point, DepotKind kind) {
+    return _depots.candidate(point, kind);
+}
+
+void TransitNetwork::show_depot_preview(const DepotCandidate& candidate) {
+    _depots.show_preview(candidate);
+}
+
+void TransitNetwork::clear_depot_preview() { _depots.clear_preview(); }
+
+Depot* TransitNetwork::place_depot(const DepotCandidate& candidate) {
+    Depot* placed = _depots.place(candidate);
+    if (placed == nullptr) return nullptr;
+    _staff.sync_mechanics();
+    refresh_demand();
+    return placed;
 }
 
 void TransitNetwork::set_catchments_visible(bool visible) {
-    for (const auto& stop : stops) stop->set_show_catchment(visible);
-    redraw_layer(Layer::STOPS);
+    _stops.set_catchments_visible(visible);
 }
 
-void TransitNetwork::set_marker_scale(double scale) {
-    Stop::marker_scale = scale;
-    for (const auto& stop : stops) stop->mark_redraw();
-    if (_preview_stop) _preview_stop->mark_redraw();
-    redraw_layer(Layer::STOPS);
-    redraw_layer(Layer::PREVIEW);
+void TransitNetwork::set_marker_scale(double scale) { _stops.set_marker_scale(scale); }
+
+void TransitNetwork::remove_stop(Stop* stop) {
+    const std::shared_ptr<Stop> owned = _stops.shared(stop);
+    if (!owned) return;
+    GameState& state = _context.state;
+    state.charge(owned->demolition_cost(state.cost_multiplier()), "construction");
+    const std::vector<TransitLine*> its_lines = owned->lines();
+    for (TransitLine* line : its_lines) {
+        if (!_lines.drop_stop(*line, *owned)) _drop_line(*line);
+    }
+    _stops.take(owned.get());
+    for (const auto& other : stops()) other->forget_destination(owned.get());
+    _fleet.forget_destination(owned.get());
+    _lines.drop_pending(owned.get());
+    refresh_demand();
+}
+
+bool TransitNetwork::can_remove_depot(const Depot& depot) const {
+    return _depots.can_remove(depot);
+}
+
+bool TransitNetwork::remove_depot(Depot* depot) {
+    const std::shared_ptr<Depot> held = _depots.shared(depot);
+    if (!held || !_depots.can_remove(*held)) return false;
+    DepotSites::ReachMemo memo;
+    const auto residents = held->vehicles;
+    for (const auto& entry : residents) {
+        const std::shared_ptr<Bus> bus = entry.lock();
+        if (!bus) continue;
+        Depot* target =
+            bus->line != nullptr ? _depots.depot_for(*bus->line, held.get(), &memo) : nullptr;
+        // A tram whose line no other depot reaches still needs a home, or it
+        // could never be repaired, sold or saved; the room test above
+        // guarantees one of its kind has a place.
+        if (target == nullptr)
+            target = _depots.nearest_with_room(bus->type, held->gate_point, held.get());
+        _fleet.set_home_depot(*bus, target);
+    }
+    GameState& state = _context.state;
+    state.charge(held->demolition_cost(state.cost_multiplier()), MonthRecord::CONSTRUCTION);
+    _depots.take(held.get());
+    _staff.sync_mechanics();
+    refresh_demand();
+    return true;
+}
+
+double TransitNetwork::demand_per_day(const Stop& stop, double price_demand) const {
+    return catchment::demand_per_day(stop, _context.state, price_demand);
+}
+
+Depot* TransitNetwork::depot_for(const TransitLine& line) const { return _depots.depot_for(line); }
+
+// ---- Upgrades ----
+
+DepotUpgradeInfo TransitNetwork::depot_upgrade_info(const Depot& depot) const {
+    return _upgrades.depot_upgrade_info(depot);
+}
+
+bool TransitNetwork::upgrade_depot(Depot& depot) {
+    if (!_upgrades.upgrade_depot(depot)) return false;
+    // Annexed lots no longer send or draw riders.
+    refresh_demand();
+    return true;
+}
+
+bool TransitNetwork::start_stop_upgrade(Stop& stop) { return _upgrades.start_stop_upgrade(stop); }
+
+bool TransitNetwork::speed_up_stop_upgrade(Stop& stop, bool with_diamonds) {
+    return _upgrades.speed_up_stop_upgrade(stop, with_diamonds);
+}
+
+// ---- Lines ----
+
+TransitLine* TransitNetwork::create_line(const std::vector<Stop*>& line_stops, VehicleType type) {
+    TransitLine* line = _lines.create(line_stops, type);
+    if (line != nullptr) refresh_demand();
+    return line;
+}
+
+std::vector<Vec2> TransitNetwork::route_preview(const std::vector<Stop*>& line_stops,
+                                                VehicleType type) const {
+    return _lines.route_preview(line_stops, type);
+}
+
+void TransitNetwork::set_pending_stops(const std::vector<Stop*>& pending, VehicleType type) {
+    _lines.set_pending(pending, type);
+}
+
+bool TransitNetwork::add_waypoint(TransitLine& line, Vec2 grab, Vec2 drop) {
+    return _lines.add_waypoint(line, grab, drop);
+}
+
+bool TransitNetwork::remove_waypoint_at(TransitLine& line, Vec2 point, double max_distance) {
+    return _lines.remove_waypoint_at(line, point, max_distance);
+}
+
+bool TransitNetwork::add_stop_to_line(TransitLine& line, Stop& stop) {
+    if (!_lines.add_stop(line, stop)) return false;
+    refresh_demand();
+    return true;
+}
+
+bool TransitNetwork::remove_stop_from_line(TransitLine& line, Stop& stop) {
+    if (!_lines.remove_stop(line, stop)) return false;
+    refresh_demand();
+    return true;
+}
+
+void TransitNetwork::remove_line(TransitLine* line) {
+    const std::shared_ptr<TransitLine> held = _lines.shared(line);
+    if (held) _drop_line(*held);
+}
+
+void TransitNetwork::_drop_line(TransitLine& line) {
+    for (Bus* bus : LineBook::vehicles_of(line)) _fleet.unassign(*bus);
+    _lines.take(&line);
+    refresh_demand();
+}
+
+std::int64_t TransitNetwork::line_daily_cost(const TransitLine& line) const {
+    return _costs.line_daily_cost(line);
+}
+
+// ---- Fleet ----
+
+std::string TransitNetwork::purchase_problem(const Depot* depot, std::string_view model_id) const {
+    return _fleet.purchase_problem(depot, model_id);
+}
+
+Bus* TransitNetwork::purchase_vehicle(Depot* depot, std::string_view model_id) {
+    return _fleet.purchase(depot, model_id);
+}
+
+bool TransitNetwork::sell_vehicle(Bus* bus) { return _fleet.sell(bus); }
+
+std::vector<Bus*> TransitNetwork::spares_for(const TransitLine& line) const {
+    return _fleet.spares_for(line);
+}
+
+std::int64_t TransitNetwork::spare_count(VehicleType type) const {
+    return _fleet.spare_count(type);
+}
+
+bool TransitNetwork::assign_to_line(Bus& bus, TransitLine& line) {
+    return _fleet.assign(bus, line);
+}
+
+bool TransitNetwork::unassign(Bus& bus) { return _fleet.unassign(bus); }
+
+bool TransitNetwork::send_to_maintenance(Bus& bus) { return _dispatch.send_to_maintenance(bus); }
+
+std::array<std::int64_t, Bus::STATUS_COUNT> TransitNetwork::fleet_counts(
+    const std::vector<Bus*>& list) {
+    return Fleet::status_counts(list);
+}
+
+double TransitNetwork::average_condition_of(const std::vector<Bus*>& list) {
+    return Fleet::average_condition_of(list);
+}
+
+// ---- Staff and upkeep ----
+
+std::int64_t TransitNetwork::staff_needed(std::string_view kind) const {
+    if (kind == "workers") return _upkeep.workers_needed();
+    if (kind == "mechanics") {
+        return _staff.mechanics_needed(static_cast<std::int64_t>(buses().size()));
+    }
+    return Staff::needed(_fleet.vehicles_needing_drivers());
+}
+
+void TransitNetwork::set_service_threshold(VehicleType type, double value) {
+    _fleet.set_service_threshold(type, value);
+}
+
+void TransitNetwork::set_maintenance_plan(std::string_view key, double value) {
+    _upkeep.set_plan(key, value);
+}
+
+double TransitNetwork::effective_maintenance(std::string_view key) const {
+    return _upkeep.effective_maintenance(key);
+}
+
+double TransitNetwork::average_infra_condition(std::string_view key) const {
+    return _upkeep.average_infra_condition(key);
+}
+
+double TransitNetwork::average_vehicle_condition(VehicleType type) const {
+    return _fleet.average_condition(type);
+}
+
+// ---- Figures ----
+
+SatisfactionBreakdown TransitNetwork::satisfaction_breakdown() const {
+    return _riders.satisfaction_breakdown();
+}
+
+double TransitNetwork::average_satisfaction(const std::vector<Stop*>& stop_list) {
+    return Ridership::average_satisfaction(stop_list);
 }

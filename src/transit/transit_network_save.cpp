@@ -70,35 +70,37 @@ std::optional<std::pair<std::string, std::int64_t>> plate_count_of(const Bus& bu
 
 Json TransitNetwork::to_dict() const {
     Json depot_list = Json::array();
-    for (const auto& depot : depots) depot_list.push_back(depot->to_dict());
+    for (const auto& depot : depots()) depot_list.push_back(depot->to_dict());
 
     Json stop_list_json = Json::array();
-    for (const auto& stop : stops) stop_list_json.push_back(stop->to_dict());
+    for (const auto& stop : stops()) stop_list_json.push_back(stop->to_dict());
 
     Json line_list = Json::array();
-    for (const auto& line : lines) {
+    for (const auto& line : lines()) {
         std::vector<std::int64_t> indices;
         for (const LineStop& entry : line->stops) {
-            const int index = stop_index(entry.stop.lock().get());
+            const int index = _stops.index_of(entry.stop.lock().get());
             if (index >= 0) indices.push_back(index);
         }
         line_list.push_back(line->to_dict(indices));
     }
 
     Json bus_list_json = Json::array();
-    for (const auto& bus : buses)
-        bus_list_json.push_back(bus->to_dict(line_index(bus->line), depot_index(bus->depot)));
+    for (const auto& bus : buses()) {
+        bus_list_json.push_back(
+            bus->to_dict(_lines.index_of(bus->line), _depots.index_of(bus->depot)));
+    }
 
     Json plates = Json::object();
-    for (const auto& [prefix, count] : _plate_counts) plates[prefix] = count;
+    for (const auto& [prefix, count] : _fleet.plate_counts()) plates[prefix] = count;
 
     Json thresholds = Json::object();
-    for (std::size_t i = 0; i < service_thresholds.size(); ++i)
-        thresholds[std::to_string(i)] = service_thresholds[i];
+    for (std::size_t i = 0; i < TransitTypes::TYPE_COUNT; ++i)
+        thresholds[std::to_string(i)] = _fleet.service_threshold(static_cast<VehicleType>(i));
 
     Json plan = Json::object();
     for (std::size_t i = 0; i < PLAN_KEYS.size(); ++i)
-        plan[std::string(PLAN_KEYS[i])] = maintenance_plan[i];
+        plan[std::string(PLAN_KEYS[i])] = _upkeep.plan(PLAN_KEYS[i]);
 
     Json out = Json::object();
     out["depots"] = std::move(depot_list);
@@ -106,15 +108,15 @@ Json TransitNetwork::to_dict() const {
     out["lines"] = std::move(line_list);
     out["line_numbering"] = PER_TYPE_NUMBERING;
     out["buses"] = std::move(bus_list_json);
-    out[std::string(DRIVERS_KEY)] = staff.to_dict();
-    out[std::string(WORKERS_KEY)] = workers.to_dict();
-    out[std::string(MECHANICS_KEY)] = mechanics.to_dict();
-    out["worker_need"] = _last_worker_need;
-    out["passengers_lost"] = passengers_lost;
-    out["next_vehicle"] = _next_vehicle_number;
+    out[std::string(DRIVERS_KEY)] = _staff.drivers().to_dict();
+    out[std::string(WORKERS_KEY)] = _staff.workers().to_dict();
+    out[std::string(MECHANICS_KEY)] = _staff.mechanics().to_dict();
+    out["worker_need"] = _staff.last_worker_need();
+    out["passengers_lost"] = _riders.passengers_lost();
+    out["next_vehicle"] = _fleet.next_vehicle_number();
     out["plate_counts"] = std::move(plates);
     out["service_thresholds"] = std::move(thresholds);
-    out["auto_repair"] = auto_repair;
+    out["auto_repair"] = _fleet.auto_repair();
     out["maintenance_plan"] = std::move(plan);
     return out;
 }
@@ -130,20 +132,20 @@ public:
         : _net(network), _data(data) {}
 
     void run() {
-        if (_net._city != nullptr) {
+        if (_net._context.city != nullptr) {
             _restore_depots();
             _restore_stops();
             _restore_lines();
         }
         if (read_text(_data, "line_numbering", "") != PER_TYPE_NUMBERING)
-            _net._renumber_old_lines();
+            _net._lines.renumber();
         _restore_buses();
         _restore_counters();
         _restore_staff();
         _restore_settings();
         _net.refresh_demand();
         _price_old_stops();
-        _net._last_day = _net._state.get_days_elapsed();
+        _net._last_day = _net._context.state.get_days_elapsed();
     }
 
 private:
@@ -158,39 +160,38 @@ private:
     std::vector<std::optional<Vec2>> _depot_site;
     std::vector<std::optional<Vec2>> _line_site;
 
-    double _now() const { return _net._state.game_minutes; }
+    double _now() const { return _net._context.state.game_minutes; }
 
     // ---- Depots ----
 
     void _restore_depots() {
         for (const Json& record : read_records(_data, "depots")) {
             const DepotRecord saved = Depot::read_record(record);
-            Lot* lot = saved.is_restorable(*_net._city) ? _net._city->lot(saved.lot) : nullptr;
+            CityModel& city = *_net._context.city;
+            Lot* lot = saved.is_restorable(city) ? city.lot(saved.lot) : nullptr;
             _depot_site.push_back(lot != nullptr ? std::optional(lot->center) : std::nullopt);
             _depot_at.push_back(lot != nullptr ? _restore_depot(saved, *lot) : nullptr);
         }
-        _net.redraw_layer(TransitNetwork::Layer::DEPOTS);
     }
 
     Depot* _restore_depot(DepotRecord saved, Lot& lot) {
         // Two depots on one lot would share its ground and its gate.
         if (_lot_held(&lot)) return nullptr;
         std::string refusal;
-        std::shared_ptr<Depot> depot = _net._make_depot_on(lot, saved.kind, refusal);
+        std::shared_ptr<Depot> depot = _net._depots.make_on(lot, saved.kind, refusal);
         if (!depot) return nullptr;
         depot->preview = false;
-        depot->number = _net._smallest_free_depot_number(saved.kind);
-        std::erase_if(saved.lots, [&](int id) { return _lot_held(_net._city->lot(id)); });
-        _net.depots.push_back(depot);
-        _net._city->set_lot_depot(&lot, true);
-        depot->apply_record(saved, *_net._city);
+        depot->number = _net._depots.smallest_free_number(saved.kind);
+        std::erase_if(saved.lots, [&](int id) { return _lot_held(_net._context.city->lot(id)); });
+        _net._depots.adopt(depot);
+        depot->apply_record(saved, *_net._context.city);
         return depot.get();
     }
 
     bool _lot_held(const Lot* lot) const {
         if (lot == nullptr) return false;
         return std::any_of(
-            _net.depots.begin(), _net.depots.end(), [lot](const std::shared_ptr<Depot>& depot) {
+            _net.depots().begin(), _net.depots().end(), [lot](const std::shared_ptr<Depot>& depot) {
                 return std::find(depot->lots.begin(), depot->lots.end(), lot) != depot->lots.end();
             });
     }
@@ -201,15 +202,13 @@ private:
         for (const Json& record : read_records(_data, "stops")) {
             auto stop = std::make_shared<Stop>();
             // A stop whose road direction is gone has no lane to stand on.
-            if (!stop->from_dict(record, *_net.roads(), _net.rng)) {
+            if (!stop->from_dict(record, *_net.roads(), _net._context.rng)) {
                 _stop_at.push_back(nullptr);
                 continue;
             }
-            stop->item_name = "Stop_" + std::to_string(_net.stops.size());
-            _net.stops.push_back(stop);
+            _net._stops.adopt(stop);
             _stop_at.push_back(std::move(stop));
         }
-        _net.redraw_layer(TransitNetwork::Layer::STOPS);
     }
 
     // ---- Lines ----
@@ -217,12 +216,11 @@ private:
     void _restore_lines() {
         for (const Json& record : read_records(_data, "lines"))
             _restore_line(TransitLine::read_record(record));
-        _net.redraw_layer(TransitNetwork::Layer::LINES);
     }
 
     void _restore_line(const LineRecord& saved) {
         const std::int64_t number =
-            saved.number.value_or(_net._next_line_number(saved.vehicle_type));
+            saved.number.value_or(_net._lines.next_number(saved.vehicle_type));
         auto line = std::make_shared<TransitLine>(saved.vehicle_type, number);
         line->apply_record(saved);
         line->waypoints = _known_waypoints(_resolve_stops(saved, *line));
@@ -235,13 +233,7 @@ private:
             return;
         }
         _line_at.push_back(line.get());
-        for (const LineStop& entry : line->stops) {
-            if (const auto stop = entry.stop.lock()) {
-                stop->add_line(line.get());
-                stop->mark_redraw();
-            }
-        }
-        _net.lines.push_back(std::move(line));
+        _net._lines.adopt(std::move(line));
     }
 
     // Adds the saved stops that still exist, each once, and answers the
@@ -255,7 +247,7 @@ private:
                 line.add_stop(stop);
                 ++position;
             } else {
-                waypoints = TransitNetwork::_waypoints_after_removal(waypoints, position);
+                waypoints = LineBook::waypoints_after_removal(waypoints, position);
             }
         }
         return waypoints;
@@ -275,7 +267,7 @@ private:
     bool _can_restore(TransitLine& line) const {
         std::vector<Stop*> line_stops;
         for (const LineStop& entry : line.stops) line_stops.push_back(entry.stop.lock().get());
-        if (line_stops.size() < 2 || !TransitNetwork::stops_fit(line_stops, line.vehicle_type))
+        if (line_stops.size() < 2 || !LineBook::stops_fit(line_stops, line.vehicle_type))
             return false;
         return line.rebuild(*_net.roads());
     }
@@ -287,9 +279,11 @@ private:
             _restore_bus(Bus::read_record(record));
         // The counter already passed every restored number; a lower saved
         // counter would give a new vehicle the number of one on the road.
-        _net._next_vehicle_number =
-            std::max({read_int(_data, "next_vehicle", 0),
-                      static_cast<std::int64_t>(_net.buses.size()) + 1, _net._next_vehicle_number});
+        Fleet& fleet = _net._fleet;
+        fleet.set_next_vehicle_number(
+            std::max({read_count(_data, "next_vehicle", 0),
+                      static_cast<std::int64_t>(fleet.buses().size()) + 1,
+                      fleet.next_vehicle_number()}));
     }
 
     void _restore_bus(const BusRecord& saved) {
@@ -304,15 +298,17 @@ private:
         // repair needs a workshop to come back from.
         const bool needs_workshop = saved.status == Bus::BROKEN || saved.status == Bus::REPAIR;
         if (depot == nullptr && (line == nullptr || needs_workshop)) {
-            depot = _net._nearest_depot_with_room(type, _old_site(saved));
+            depot = _net._depots.nearest_with_room(type, _old_site(saved));
         }
         if (line == nullptr && depot == nullptr) return;
 
-        std::shared_ptr<Bus> bus = Bus::from_record(saved, type, _net._state.get_days_elapsed());
-        if (!saved.number) bus->number = _net._next_vehicle_number;
-        _net._next_vehicle_number = std::max(_net._next_vehicle_number, bus->number + 1);
-        _net.buses.push_back(bus);
-        _net._set_home_depot(*bus, depot);
+        const std::int64_t today = _net._context.state.get_days_elapsed();
+        std::shared_ptr<Bus> bus = Bus::from_record(saved, type, today);
+        Fleet& fleet = _net._fleet;
+        if (!saved.number) bus->number = fleet.next_vehicle_number();
+        fleet.set_next_vehicle_number(std::max(fleet.next_vehicle_number(), bus->number + 1));
+        fleet.adopt(bus);
+        fleet.set_home_depot(*bus, depot);
         const std::int64_t earlier_on_line =
             line != nullptr ? static_cast<std::int64_t>(line->buses.size()) : 0;
         _set_status(*bus, saved, line, depot != nullptr, earlier_on_line);
@@ -333,12 +329,12 @@ private:
             bus.busy_until = _now();
         } else if (saved.status == Bus::PARKED) {
             bus.busy_until = saved.busy_until.value_or(0.0);
-        } else if (line != nullptr && _net._traffic != nullptr) {
+        } else if (line != nullptr && _net._context.traffic != nullptr) {
             // Riders and places in traffic are not saved: running vehicles
             // spread over the line's stops in the order they were saved. One
             // that cannot start waits parked on its line for the dispatch.
             bus.busy_until = saved.busy_until.value_or(0.0);
-            bus.start(*line, *_net._traffic, earlier_on_line);
+            bus.start(*line, *_net._context.traffic, earlier_on_line);
         }
     }
 
@@ -353,41 +349,40 @@ private:
     // ---- Counters, staff and settings ----
 
     void _restore_counters() {
-        auto& counts = _net._plate_counts;
+        auto& counts = _net._fleet.plate_counts();
         counts.clear();
         if (const Json* saved = read_record(_data, "plate_counts")) {
             for (const auto& [prefix, value] : saved->items()) {
-                if (const auto count = json_to_int(value))
-                    counts[prefix] = std::max<std::int64_t>(*count, 0);
+                if (const auto count = json_to_count(value)) counts[prefix] = *count;
             }
         }
         // Counts behind the plates already on the road (an older save has
         // none) would issue those plates a second time.
-        for (const auto& bus : _net.buses) {
+        for (const auto& bus : _net.buses()) {
             if (const auto issued = plate_count_of(*bus)) {
                 auto& count = counts[issued->first];
                 count = std::max(count, issued->second);
             }
         }
-        for (const auto& bus : _net.buses) {
-            if (bus->plate.empty()) bus->plate = _net.next_plate(bus->model_id);
+        for (const auto& bus : _net.buses()) {
+            if (bus->plate.empty()) bus->plate = _net._fleet.next_plate(bus->model_id);
         }
     }
 
     void _restore_staff() {
         const std::array<std::pair<std::string_view, Staff*>, 3> groups{
-            {{DRIVERS_KEY, &_net.staff},
-             {WORKERS_KEY, &_net.workers},
-             {MECHANICS_KEY, &_net.mechanics}}};
+            {{DRIVERS_KEY, &_net._staff.drivers()},
+             {WORKERS_KEY, &_net._staff.workers()},
+             {MECHANICS_KEY, &_net._staff.mechanics()}}};
         for (const auto& [key, group] : groups) {
             if (const Json* saved = read_record(_data, key)) group->apply_dict(*saved);
         }
-        _net._sync_mechanics();
+        _net._staff.sync_mechanics();
     }
 
     void _restore_settings() {
-        _net._last_worker_need = read_int(_data, "worker_need", 0);
-        _net.auto_repair = read_bool(_data, "auto_repair", true);
+        _net._staff.set_last_worker_need(read_count(_data, "worker_need", 0));
+        _net._fleet.restore_auto_repair(read_bool(_data, "auto_repair", true));
         // Outside the window's range a threshold sends every vehicle to the
         // workshop at every stop, or never; a negative plan would pay workers back.
         if (const Json* saved = read_record(_data, "service_thresholds")) {
@@ -396,27 +391,26 @@ private:
                 const auto type = number ? TransitTypes::type_from_number(*number) : std::nullopt;
                 const auto threshold = json_to_real(value);
                 if (!type || !threshold) continue;
-                _net.service_thresholds[TransitTypes::index_of(*type)] = std::clamp(
-                    *threshold, Balance::SERVICE_THRESHOLD_MIN, Balance::SERVICE_THRESHOLD_MAX);
+                _net._fleet.restore_service_threshold(*type, *threshold);
             }
         }
         const Json* saved_plan = read_record(_data, "maintenance_plan");
         const Json plan = saved_plan != nullptr ? *saved_plan : Json::object();
         for (std::size_t i = 0; i < TransitNetwork::PLAN_KEYS.size(); ++i) {
-            _net.maintenance_plan[i] =
-                read_real_in(plan, TransitNetwork::PLAN_KEYS[i], 1.0, Balance::MAINTENANCE_PLAN_MIN,
-                             Balance::MAINTENANCE_PLAN_MAX);
+            _net._upkeep.restore_plan(
+                i, read_real_in(plan, TransitNetwork::PLAN_KEYS[i], 1.0,
+                                Balance::MAINTENANCE_PLAN_MIN, Balance::MAINTENANCE_PLAN_MAX));
         }
-        _net.passengers_lost = read_int(_data, "passengers_lost", 0);
+        _net._riders.restore_passengers_lost(read_count(_data, "passengers_lost", 0));
     }
 
     // Saves from before stops kept their price are priced as a new stop
     // would be, once the catchment is known.
     void _price_old_stops() {
-        for (const auto& stop : _net.stops) {
+        for (const auto& stop : _net.stops()) {
             if (stop->build_cost > 0) continue;
             stop->build_cost = stop->estimate_build_cost();
-            stop->update_maintenance_rate(_net.decline_at(stop->curb_point));
+            stop->update_maintenance_rate(_net._context.decline_at(stop->curb_point));
         }
     }
 };

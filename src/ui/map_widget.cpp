@@ -1,10 +1,14 @@
 #include "ui/map_widget.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QPainter>
-#include <QRegion>
 #include <QResizeEvent>
 #include <cmath>
+#include <vector>
+#include <chrono>
+#include <cstdio>
+namespace { struct Tm { const char* n; double sum=0; double mx=0; }; Tm tms[8]={{"collect"},{"update"},{"paint"},{"preview"},{"veh"},{"tint"},{"rest"},{"total"}}; int tframes=0; auto tnow(){return std::chrono::steady_clock::now();} }
 
 #include "core/game_state.h"
 #include "view/city_viewport.h"
@@ -12,23 +16,23 @@
 #include "view/district_highlight.h"
 #include "view/drag_preview_painter.h"
 #include "view/qt_pointer_adapter.h"
-
-namespace {
-
-// The ground around the map, where the camera can show beyond its edge.
-const QColor OUTSIDE_COLOR(0x23, 0x27, 0x2e);
-
-}  // namespace
+#include "view/tile_workers.h"
 
 MapWidget::MapWidget(World& world, MapCamera& camera, VehicleBubbles& bubbles, QWidget* parent)
-    : QWidget(parent), _world(world), _camera(camera), _bubbles(bubbles) {
+    : QWidget(parent),
+      _world(world),
+      _camera(camera),
+      _bubbles(bubbles),
+      _tiles(world.city(), TileWorkers::default_count(), [this] {
+          // From a worker thread: a finished city picture asks for a repaint.
+          QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+      }) {
     setObjectName("MapView");
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 
     CityModel& city = _world.city();
-    _city_cache = std::make_unique<StaticCityCache>(city);
     _vehicles.setup(_world.traffic(), city.network());
     _congestion.setup(city.network());
     _infrastructure.setup(_world.infrastructure());
@@ -47,62 +51,78 @@ void MapWidget::advance_frame(double real_seconds) {
 }
 
 void MapWidget::_follow_zoom() {
-    // A zoom step restarts the settle time, during which the cached pictures
-    // are stretched instead of redrawn.
+    // A zoom step restarts the settle time, during which the tiles are
+    // stretched instead of drawn again at every step.
     if (std::abs(_camera.zoom() - _last_zoom) <= 1e-9) return;
     _last_zoom = _camera.zoom();
     _zoom_settle.start(ZOOM_SETTLE_MILLISECONDS);
 }
 
-void MapWidget::paintEvent(QPaintEvent*) {
-    _follow_zoom();
-    QPainter painter(this);
-    const CityViewport view = CityViewport::of(_camera, devicePixelRatioF());
-    // Redrawing the whole city for every step of a zoom gesture would stall
-    // it; the old picture is stretched until the gesture settles.
-    const GameState& state = _world.state();
-    const bool zooming = _zoom_running();
-    _paint_outside(painter, zooming);
-    if (zooming) {
-        _city_cache->paint_stretched(painter, view);
-    } else {
-        _city_cache->paint(painter, view);
+void MapWidget::_collect_changes(double now_minutes) {
+    std::vector<Rect2> areas;
+    const District* highlighted = _world.city().highlighted();
+    if (highlighted != _highlighted) {
+        areas.push_back(DistrictHighlight::bounds_of(_highlighted));
+        areas.push_back(DistrictHighlight::bounds_of(highlighted));
+        _highlighted = highlighted;
+        _highlight_outline =
+            highlighted ? std::make_shared<const std::vector<Vec2>>(highlighted->polygon) : nullptr;
     }
-    DistrictHighlight::paint(painter, _world.city(), view);
-    _infrastructure.paint(painter, view, state.game_minutes);
-    _congestion.paint(painter, _camera);
-    if (zooming) {
-        _network.paint_stretched(painter, view, _world.network(), state.game_minutes);
-    } else {
-        _network.paint(painter, view, _world.network(), state.game_minutes);
-    }
-    _vehicles.paint(painter, _camera, state.sim_seconds);
-
-    const Vec2 top_left = _camera.world_to_screen(Vec2{});
-    const Vec2 bottom_right = _camera.world_to_screen(_world.city().map_size());
-    const double ratio = devicePixelRatioF();
-    const QRectF world_on_screen(QPointF(top_left.x, top_left.y) * ratio,
-                                 QPointF(bottom_right.x, bottom_right.y) * ratio);
-    paint_tint(painter, world_on_screen, DayNight::color_at(state.game_minutes));
-    // Over the tint: the player must see where the drag goes at night too.
-    DragPreviewPainter::paint(painter, view, _camera.item_drag_preview());
-    _bubbles.paint(painter, view);
+    _infrastructure.collect_changes(now_minutes, areas);
+    _congestion.collect_changes(areas);
+    _network.collect_changes(_world.network(), now_minutes, areas);
+    if (areas.empty()) return;
+    // A scene of what the tiles show from now on; looks that did not change
+    // are shared with the scene before.
+    auto scene = std::make_shared<OverlayScene>();
+    scene->highlight = _highlight_outline;
+    scene->infra = _infrastructure.look();
+    scene->congestion = _congestion.look();
+    _network.fill_scene(*scene);
+    _tiles.set_scene(std::move(scene));
+    for (const Rect2& area : areas) _tiles.invalidate(area);
 }
 
-void MapWidget::_paint_outside(QPainter& painter, bool zooming) {
-    // The city picture covers the map itself, so only the ground beyond its
-    // edge needs the fill: a full-screen fill costs about half a millisecond.
-    // A stretched picture may not reach every edge, so it gets the whole fill.
-    const Vec2 top_left = _camera.world_to_screen(Vec2{});
-    const Vec2 bottom_right = _camera.world_to_screen(_world.city().map_size());
-    const QRectF map(QPointF(top_left.x, top_left.y), QPointF(bottom_right.x, bottom_right.y));
-    if (zooming || !map.intersects(QRectF(rect()))) {
-        painter.fillRect(rect(), OUTSIDE_COLOR);
-        return;
+void MapWidget::paintEvent(QPaintEvent*) {
+    auto start = tnow(); auto t = start; int k = 0;
+    auto lap = [&]{ auto n = tnow(); double ms = std::chrono::duration<double,std::milli>(n - t).count(); tms[k].sum += ms; tms[k].mx = std::max(tms[k].mx, ms); ++k; t = n; };
+    _follow_zoom();
+    QPainter painter(this);
+    // Rendered into a picture, the widget paints at the picture's ratio, not its screen's.
+    const double ratio = device_pixel_ratio_of(painter);
+    const CityViewport view = CityViewport::of(_camera, ratio).on_device_pixels();
+    const GameState& state = _world.state();
+    _collect_changes(state.game_minutes); lap();
+    _tiles.update(view, _zoom_running()); lap();
+    if (_whole_redraw) {
+        _tiles.paint_whole(painter, view);
+    } else {
+        _tiles.paint(painter, view);
+    } lap();
+    _network.paint_preview(painter, view, _world.network(), state.game_minutes); lap();
+    _vehicles.paint(painter, view.zoom, view.offset, state.sim_seconds); lap();
+    paint_tint(painter, MapTiles::world_on_screen(view, _world.city().map_size()),
+               DayNight::color_at(state.game_minutes)); lap();
+    // Over the tint: the player must see where the drag goes at night too.
+    DragPreviewPainter::paint(painter, view, _camera.item_drag_preview());
+    _bubbles.paint(painter, view); lap();
+    t = start; lap();
+    if (qEnvironmentVariableIsSet("MAP_WIDGET_TIMING")) { double ms = std::chrono::duration<double,std::milli>(tnow() - start).count(); if (ms > 6) fprintf(stderr, "  map %.1f\n", ms); }
+    if (++tframes % 100 == 0 && qEnvironmentVariableIsSet("MAP_WIDGET_TIMING")) {
+        fprintf(stderr, "r=%.1f z=%d:", ratio, int(_zoom_running()));
+        for (auto& m : tms) { fprintf(stderr, " %s %.2f/%.1f", m.n, m.sum / 100, m.mx); m.sum = 0; m.mx = 0; }
+        fprintf(stderr, "\n");
     }
-    QRegion outside(rect());
-    outside -= QRegion(map.toAlignedRect().adjusted(1, 1, -1, -1));
-    for (const QRect& part : outside) painter.fillRect(part, OUTSIDE_COLOR);
+}
+
+void MapWidget::finish_drawing(double device_pixel_ratio) {
+    // The view's size may not have reached the camera yet (a widget not shown).
+    _camera.set_view_size(Vec2{static_cast<double>(width()), static_cast<double>(height())});
+    const CityViewport view = CityViewport::of(_camera, device_pixel_ratio).on_device_pixels();
+    _follow_zoom();
+    _zoom_settle.stop();
+    _collect_changes(_world.state().game_minutes);
+    _tiles.finish(view);
 }
 
 void MapWidget::resizeEvent(QResizeEvent* event) {

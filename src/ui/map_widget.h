@@ -1,8 +1,11 @@
 #pragma once
 
 // The map view of the game scene: paints the world it is handed through the
-// camera it is handed, layer by layer: the cached static city, the
-// highlighted district, track and wire, congestion, the network, vehicles and
+// camera it is handed. The still layers lie in tiles (MapTiles) drawn off the
+// GUI thread: the static city with the highlighted district, track and wire,
+// congestion, depots, lines and stops over it, from looks the layers copy out
+// of the world each frame where something changed. Each frame copies the
+// tiles and draws over them the preview of the build tools, vehicles and
 // signals, then the tint of the hour over the world only, a dragged item's
 // picture, then the bubbles.
 // It owns no world and moves no camera: the game controller runs the world,
@@ -15,16 +18,16 @@
 #include "view/congestion_layer.h"
 #include "view/infrastructure_painter.h"
 #include "view/map_camera.h"
+#include "view/map_tiles.h"
 #include "view/network_painter.h"
-#include "view/static_city_cache.h"
 #include "view/vehicle_bubbles.h"
 #include "view/vehicle_layer.h"
 
 #include <QTimer>
 #include <QWidget>
 
+class District;
 class QPainter;
-
 
 class MapWidget : public QWidget {
     Q_OBJECT
@@ -38,10 +41,18 @@ public:
 
     World& world() { return _world; }
     MapCamera& camera() { return _camera; }
+    const MapTiles& tiles() const { return _tiles; }
 
     // The drawing's own time (congestion fades) after a frame of the game;
     // asks for a repaint.
     void advance_frame(double real_seconds);
+    // Draws every tile the current view needs at this pixel ratio and waits
+    // for them, so that the next paint shows the finished picture (tests and
+    // screenshots; a played frame never waits).
+    void finish_drawing(double device_pixel_ratio);
+    // Paints the still layers drawn afresh at once instead of from the tiles:
+    // the picture the tiles must match, to check them against.
+    void set_whole_redraw(bool on) { _whole_redraw = on; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,16 +62,21 @@ protected:
 private:
     bool _zoom_running() const;
     void _follow_zoom();
-    void _paint_outside(QPainter& painter, bool zooming);
+    // Hands what changed in the overlays since the last frame to the tiles.
+    void _collect_changes(double now_minutes);
 
     World& _world;
     MapCamera& _camera;
     VehicleBubbles& _bubbles;
-    std::unique_ptr<StaticCityCache> _city_cache;
     VehicleLayer _vehicles;
     CongestionLayer _congestion;
     InfrastructurePainter _infrastructure;
     NetworkPainter _network;
+    const District* _highlighted = nullptr;
+    std::shared_ptr<const std::vector<Vec2>> _highlight_outline;
     QTimer _zoom_settle;
     double _last_zoom = 0.0;
+    bool _whole_redraw = false;
+    // Last: its workers stop first (they hold only what they were handed).
+    MapTiles _tiles;
 };

@@ -30,24 +30,28 @@ void fill_shapes(QPainter& painter, const std::vector<CityShape>& shapes, const 
 
 }  // namespace
 
-void CityPainter::paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry, const Rect2& area) {
+void CityPainter::paint(QPainter& painter, const CityLook& city, const CityGeometry& geometry, const Rect2& area) {
     _paint_ground(painter, city, geometry, area);
     _paint_water(painter, geometry, area);
-    _trees.paint(painter, city.park_trees(), area);
+    _trees.paint(painter, city.trees, area);
     _paint_roads(painter, geometry, area);
     _paint_lots(painter, city, area);
 }
 
-void CityPainter::_paint_ground(QPainter& painter, const CityModel& city, const CityGeometry& geometry,
+void CityPainter::paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry, const Rect2& area) {
+    paint(painter, CityLook::of(city), geometry, area);
+}
+
+void CityPainter::_paint_ground(QPainter& painter, const CityLook& city, const CityGeometry& geometry,
                                 const Rect2& area) {
-    const Rect2 world = city.get_world_rect();
+    const Rect2 world = city.world();
     painter.fillRect(QRectF(world.position.x, world.position.y, world.size.x, world.size.y),
                      to_qcolor(CityPalette::GROUND));
-    const auto& districts = city.districts();
+    const auto& districts = city.districts;
     const auto& shapes = geometry.districts();
     for (std::size_t i = 0; i < districts.size() && i < shapes.size(); ++i) {
         if (shapes[i].path.isEmpty() || !overlaps(shapes[i].bounds, area)) continue;
-        painter.fillPath(shapes[i].path, QBrush(to_qcolor(CityPalette::zone_ground(districts[i]->zone))));
+        painter.fillPath(shapes[i].path, QBrush(to_qcolor(CityPalette::zone_ground(districts[i].zone))));
     }
 }
 
@@ -71,13 +75,14 @@ void CityPainter::_paint_roads(QPainter& painter, const CityGeometry& geometry, 
     fill_shapes(painter, geometry.lane_marks(), CityPalette::LANE, area);
 }
 
-void CityPainter::_paint_lots(QPainter& painter, const CityModel& city, const Rect2& area) {
+void CityPainter::_paint_lots(QPainter& painter, const CityLook& city, const Rect2& area) {
     // A building's shadow reaches past its plot toward the lower right.
     const double reach = LotPainter::shadow_offset(Lot::MAX_LEVEL);
     const QTransform world = painter.transform();
-    for (const auto& lot : city.lots()) {
-        const Rect2 box = lot->bounds();
+    for (const Lot& lot : city.lots) {
+        const Rect2 box = lot.bounds();
         if (!Rect2{box.position, box.size + Vec2{reach, reach}}.intersects(area)) continue;
-        LotPainter::paint(painter, world, *lot);
+        LotPainter::paint(painter, world, lot);
     }
+    painter.setTransform(world);
 }

@@ -1,38 +1,27 @@
 #include "view/congestion_layer.h"
 
 #include <QColor>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPathStroker>
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
 #include "roads/road_edge.h"
 #include "roads/road_network.h"
 #include "roads/road_types.h"
-#include "view/map_camera.h"
-
-namespace {
-
-// The painted area in the painter's own pixels: an image counts device
-// pixels, a widget already counts logical ones.
-QSizeF view_size_of(const QPainter& painter) {
-    const QPaintDevice* device = painter.device();
-    const QSizeF size(device->width(), device->height());
-    const bool counts_device_pixels = device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap;
-    return counts_device_pixels ? size / device->devicePixelRatio() : size;
-}
-
-}  // namespace
 
 void CongestionLayer::setup(const RoadNetwork& network) {
     _network = &network;
     _countdown = 0.0;
     _redraws = 0;
     _bands.clear();
-    _outlines.clear();
-    _image_redraw = -1;
+    _shown.clear();
+    _shown_redraw = 0;
+    auto roads = std::make_shared<CongestionRoads>();
+    for (const auto& edge : network.edges())
+        roads->roads.push_back({edge->trimmed, RoadTypes::carriageway_width(edge->road_type), band_bounds(*edge)});
+    _roads = std::move(roads);
+    _look = std::make_shared<const CongestionLook>(CongestionLook{_roads, {}});
 }
 
 std::optional<CongestionLayer::Tint> CongestionLayer::tint_for(double congestion) {
@@ -68,16 +57,21 @@ void CongestionLayer::_redraw() {
     }
 }
 
-const QPainterPath& CongestionLayer::_outline(int edge_id) {
-    if (_outlines.size() < _network->edges().size()) _outlines.resize(_network->edges().size());
+const QPainterPath& CongestionOutlines::of(const std::shared_ptr<const CongestionRoads>& roads, int edge_id) {
+    if (_roads != roads) {
+        _roads = roads;
+        _outlines.assign(roads ? roads->roads.size() : 0, std::nullopt);
+    }
     std::optional<QPainterPath>& slot = _outlines[static_cast<std::size_t>(edge_id)];
     if (!slot) {
-        const RoadEdge& edge = *_network->edges()[static_cast<std::size_t>(edge_id)];
+        const CongestionRoads::Road& road = roads->roads[static_cast<std::size_t>(edge_id)];
         QPainterPath line;
-        line.moveTo(edge.trimmed.front().x, edge.trimmed.front().y);
-        for (std::size_t i = 1; i < edge.trimmed.size(); ++i) line.lineTo(edge.trimmed[i].x, edge.trimmed[i].y);
+        if (!road.line.empty()) {
+            line.moveTo(road.line.front().x, road.line.front().y);
+            for (std::size_t i = 1; i < road.line.size(); ++i) line.lineTo(road.line[i].x, road.line[i].y);
+        }
         QPainterPathStroker stroker;
-        stroker.setWidth(RoadTypes::carriageway_width(edge.road_type));
+        stroker.setWidth(road.width);
         stroker.setCapStyle(Qt::FlatCap);
         stroker.setJoinStyle(Qt::RoundJoin);
         slot = stroker.createStroke(line);
@@ -85,109 +79,44 @@ const QPainterPath& CongestionLayer::_outline(int edge_id) {
     return *slot;
 }
 
-void CongestionLayer::paint(QPainter& painter, const MapCamera& camera) {
-    paint(painter, camera.zoom(), camera.offset());
+Rect2 CongestionLayer::band_bounds(const RoadEdge& edge) {
+    if (edge.trimmed.empty()) return {};
+    Rect2 box{edge.trimmed.front(), Vec2{}};
+    for (const Vec2& p : edge.trimmed) box = box.expand(p);
+    // Half the band, round joins included, and a pixel of smoothing.
+    return box.grow(RoadTypes::carriageway_width(edge.road_type) / 2.0 + 1.0);
 }
 
-void CongestionLayer::paint(QPainter& painter, double zoom, Vec2 offset) {
-    if (!_network || _redraws == 0 || _bands.empty()) return;
-    if (!(zoom > 0.0) || !std::isfinite(zoom) || !std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
-    const QSizeF view = view_size_of(painter);
-    const double ratio = painter.device()->devicePixelRatio();
-    if (!_image_fits(zoom, offset, view, ratio)) _fill_image(zoom, offset, view, ratio);
-    // The image's top left lay PAN_MARGIN beyond the view's; a pan since then
-    // shifts it by the change of the offset.
-    const QPointF origin(offset.x - _image_offset.x - PAN_MARGIN, offset.y - _image_offset.y - PAN_MARGIN);
-    const QRectF view_area(QPointF(0.0, 0.0), view);
-    // Only the tiles a band touches are laid: most of the view has no tint.
-    for (int row = 0; row < _tile_rows; ++row) {
-        int col = 0;
-        while (col < _tile_cols) {
-            if (!_tile(col, row)) {
-                ++col;
-                continue;
-            }
-            const int first = col;
-            while (col < _tile_cols && _tile(col, row)) ++col;
-            const QRect source = QRect(first * TILE, row * TILE, (col - first) * TILE, TILE) & _image.rect();
-            const QPointF at = origin + QPointF(source.x(), source.y()) / _image_ratio;
-            if (!view_area.intersects(QRectF(at, QSizeF(source.size()) / _image_ratio))) continue;
-            painter.drawImage(at, _image, QRectF(source));
-        }
-    }
+void CongestionLayer::collect_changes(std::vector<Rect2>& areas) {
+    if (!_network || _shown_redraw == _redraws) return;
+    _shown_redraw = _redraws;
+    const auto& edges = _network->edges();
+    std::vector<std::optional<Tint>> now(edges.size());
+    for (const Band& band : _bands) now[static_cast<std::size_t>(band.edge_id)] = band.tint;
+    _shown.resize(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        if (now[i] != _shown[i]) areas.push_back(band_bounds(*edges[i]));
+    _shown = std::move(now);
+    _look = std::make_shared<const CongestionLook>(CongestionLook{_roads, _bands});
 }
 
-bool CongestionLayer::_image_fits(double zoom, Vec2 offset, QSizeF view, double ratio) const {
-    if (_image.isNull() || _image_redraw != _redraws || _image_zoom != zoom || _image_ratio != ratio) return false;
-    const double image_w = _image.width() / ratio;
-    const double image_h = _image.height() / ratio;
-    if (view.width() + 2.0 * PAN_MARGIN > image_w + 0.5 || view.height() + 2.0 * PAN_MARGIN > image_h + 0.5) {
-        return false;
-    }
-    return std::abs(offset.x - _image_offset.x) <= PAN_MARGIN && std::abs(offset.y - _image_offset.y) <= PAN_MARGIN;
+void CongestionLayer::draw(QPainter& painter, const Rect2& area) {
+    if (_look) paint(painter, *_look, area, _outlines);
 }
 
-void CongestionLayer::_fill_image(double zoom, Vec2 offset, QSizeF view, double ratio) {
-    const QSize pixels(static_cast<int>(std::ceil((view.width() + 2.0 * PAN_MARGIN) * ratio)),
-                       static_cast<int>(std::ceil((view.height() + 2.0 * PAN_MARGIN) * ratio)));
-    if (_image.size() != pixels || _image.format() != QImage::Format_ARGB32_Premultiplied) {
-        _image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        _image.fill(Qt::transparent);
-        _tile_cols = (pixels.width() + TILE - 1) / TILE;
-        _tile_rows = (pixels.height() + TILE - 1) / TILE;
-        _tiles.assign(static_cast<std::size_t>(_tile_cols) * static_cast<std::size_t>(_tile_rows), 0);
-    }
-    _image.setDevicePixelRatio(1.0);  // painted in device pixels
-    _image_redraw = _redraws;
-    _image_zoom = zoom;
-    _image_offset = offset;
-    _image_ratio = ratio;
-
-    QPainter painter(&_image);
-    // Each band is written with its own alpha rather than blended: bands
-    // never overlap, and a translucent blend of a large anti-aliased shape
-    // waits on Qt's fill threads, many times slower.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+void CongestionLayer::paint(QPainter& painter, const CongestionLook& look, const Rect2& area,
+                            CongestionOutlines& outlines) {
+    if (!look.roads) return;
+    const CongestionRoads& roads = *look.roads;
+    painter.save();
     painter.setPen(Qt::NoPen);
-    _clear_tiles(painter);
-    const double scale = zoom * ratio;
-    const QTransform to_pixels(scale, 0.0, 0.0, scale, (offset.x + PAN_MARGIN) * ratio, (offset.y + PAN_MARGIN) * ratio);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setTransform(to_pixels);
-    const QRectF image_area(QPointF(0.0, 0.0), QSizeF(pixels));
-    for (const Band& band : _bands) {
-        const QPainterPath& outline = _outline(band.edge_id);
-        if (!to_pixels.mapRect(outline.controlPointRect()).intersects(image_area)) continue;
+    for (const Band& band : look.bands) {
+        const auto id = static_cast<std::size_t>(band.edge_id);
+        if (id >= roads.roads.size() || !roads.roads[id].bounds.intersects(area)) continue;
         const Tint& t = band.tint;
-        painter.fillPath(outline, QColor::fromRgbF(static_cast<float>(t.color.r), static_cast<float>(t.color.g),
-                                                   static_cast<float>(t.color.b), static_cast<float>(t.alpha)));
-        _mark_tiles(*_network->edges()[static_cast<std::size_t>(band.edge_id)], to_pixels, scale);
+        painter.fillPath(outlines.of(look.roads, band.edge_id),
+                         QColor::fromRgbF(static_cast<float>(t.color.r), static_cast<float>(t.color.g),
+                                          static_cast<float>(t.color.b), static_cast<float>(t.alpha)));
     }
-    painter.end();
-    _image.setDevicePixelRatio(ratio);
-}
-
-void CongestionLayer::_clear_tiles(QPainter& painter) {
-    for (int row = 0; row < _tile_rows; ++row) {
-        for (int col = 0; col < _tile_cols; ++col) {
-            if (_tile(col, row)) painter.fillRect(QRect(col * TILE, row * TILE, TILE, TILE), Qt::transparent);
-        }
-    }
-    std::fill(_tiles.begin(), _tiles.end(), 0);
-}
-
-void CongestionLayer::_mark_tiles(const RoadEdge& edge, const QTransform& to_pixels, double scale) {
-    // Every segment's box grown by half the band and a pixel of smoothing.
-    const double reach = RoadTypes::carriageway_width(edge.road_type) * 0.5 * scale + 1.0;
-    for (std::size_t i = 0; i + 1 < edge.trimmed.size(); ++i) {
-        const QPointF a = to_pixels.map(QPointF(edge.trimmed[i].x, edge.trimmed[i].y));
-        const QPointF b = to_pixels.map(QPointF(edge.trimmed[i + 1].x, edge.trimmed[i + 1].y));
-        const int c0 = std::max(0, static_cast<int>(std::floor((std::min(a.x(), b.x()) - reach) / TILE)));
-        const int c1 = std::min(_tile_cols - 1, static_cast<int>(std::floor((std::max(a.x(), b.x()) + reach) / TILE)));
-        const int r0 = std::max(0, static_cast<int>(std::floor((std::min(a.y(), b.y()) - reach) / TILE)));
-        const int r1 = std::min(_tile_rows - 1, static_cast<int>(std::floor((std::max(a.y(), b.y()) + reach) / TILE)));
-        for (int row = r0; row <= r1; ++row) {
-            for (int col = c0; col <= c1; ++col) _tiles[static_cast<std::size_t>(row * _tile_cols + col)] = 1;
-        }
-    }
+    painter.restore();
 }

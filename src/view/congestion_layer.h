@@ -2,29 +2,47 @@
 
 // Busy and jammed roads tinted from orange to red. The picture is worked out
 // twice a second of real time, so it keeps changing while the game is paused
-// and costs little in the frames between.
+// and costs nothing in the frames between.
 //
-// Wide anti-aliased strokes are slow in the raster engine, so every road's
-// band is turned into an outline once and kept; the tinted bands are filled
-// into a view-sized image only when the picture or the zoom changes, and
-// every frame just lays the tiles of that image that hold a band over the
-// city. Panning moves the image until the view leaves its margin. After the
-// road network is rebuilt, call setup again.
+// The bands lie in the map's tiles: each new picture tells which roads'
+// tints changed, and only there are the tiles drawn again. Wide anti-aliased
+// strokes are slow in the raster engine, so every road's band is turned into
+// an outline once and kept. After the road network is rebuilt, call setup again.
 
-#include <QImage>
 #include <QPainterPath>
-#include <QSizeF>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/geometry.h"
 
-class MapCamera;
 class QPainter;
-class QTransform;
 class RoadEdge;
 class RoadNetwork;
+struct CongestionLook;
+
+// The roads' centre lines the bands follow, copied once from the road graph
+// (they never change after it is built), so that bands can be drawn on any thread.
+struct CongestionRoads {
+    struct Road {
+        std::vector<Vec2> line;  // the trimmed polyline
+        double width = 0.0;      // of the carriageway
+        Rect2 bounds;            // of the band
+    };
+    std::vector<Road> roads;  // by edge id
+};
+
+// The bands' outlines, made as they are first drawn. Qt fills caches inside a
+// path while painting it, so every thread keeps outlines of its own.
+class CongestionOutlines {
+public:
+    const QPainterPath& of(const std::shared_ptr<const CongestionRoads>& roads, int edge_id);
+
+private:
+    std::shared_ptr<const CongestionRoads> _roads;  // whose outlines are kept
+    std::vector<std::optional<QPainterPath>> _outlines;
+};
 
 class CongestionLayer {
 public:
@@ -35,6 +53,9 @@ public:
     struct Tint {
         Rgb color;
         double alpha = 0.0;
+        bool operator==(const Tint& o) const {
+            return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && alpha == o.alpha;
+        }
     };
     // One tinted road of the picture.
     struct Band {
@@ -48,8 +69,6 @@ public:
     static constexpr Rgb COLOR_JAM{0.9, 0.1, 0.1};
     static constexpr double ALPHA_BUSY = 0.18;
     static constexpr double ALPHA_JAM = 0.4;
-    // View pixels kept beyond each side of the view, so a pan can reuse the image.
-    static constexpr double PAN_MARGIN = 192.0;
 
     // Stores the network; the first advance then makes the first picture.
     void setup(const RoadNetwork& network);
@@ -66,41 +85,37 @@ public:
     // How many pictures have been worked out since setup.
     int redraws() const { return _redraws; }
 
-    // Lays the current picture into the painter's device with
-    // screen = map * zoom + offset. The painter must hold no transform of its
-    // own (view pixels), as the map widget's painter does.
-    void paint(QPainter& painter, double zoom, Vec2 offset);
-    void paint(QPainter& painter, const MapCamera& camera);
+    // The map areas of the roads whose tint changed with the pictures worked
+    // out since the last call, added to `areas`.
+    void collect_changes(std::vector<Rect2>& areas);
+    // The picture the last collect_changes took; never null after setup.
+    const std::shared_ptr<const CongestionLook>& look() const { return _look; }
+    // That picture where it reaches into `area`; the painter's transform
+    // takes map points to its device.
+    void draw(QPainter& painter, const Rect2& area);
+    static void paint(QPainter& painter, const CongestionLook& look, const Rect2& area, CongestionOutlines& outlines);
 
     // The tint of a road at that congestion; none below SHOW_FROM.
     static std::optional<Tint> tint_for(double congestion);
+    // The map rectangle a road's band covers.
+    static Rect2 band_bounds(const RoadEdge& edge);
 
 private:
     const RoadNetwork* _network = nullptr;
     double _countdown = 0.0;
     int _redraws = 0;
     std::vector<Band> _bands;
-    // Each edge's band as a filled outline in map pixels, made when the edge
-    // is first tinted; the road lines never change after the network build.
-    std::vector<std::optional<QPainterPath>> _outlines;
-
-    // The image of the bands and what it was filled for.
-    QImage _image;
-    int _image_redraw = -1;
-    double _image_zoom = 0.0;
-    Vec2 _image_offset;  // the camera offset the image was filled with
-    double _image_ratio = 1.0;
-    // Square tiles of the image, in device pixels, that hold any band.
-    static constexpr int TILE = 32;
-    std::vector<std::uint8_t> _tiles;
-    int _tile_cols = 0;
-    int _tile_rows = 0;
+    std::shared_ptr<const CongestionRoads> _roads;
+    // Each road's tint as last handed out by collect_changes, by edge id.
+    std::vector<std::optional<Tint>> _shown;
+    int _shown_redraw = 0;
+    std::shared_ptr<const CongestionLook> _look;
+    CongestionOutlines _outlines;
 
     void _redraw();
-    const QPainterPath& _outline(int edge_id);
-    bool _image_fits(double zoom, Vec2 offset, QSizeF view, double ratio) const;
-    void _fill_image(double zoom, Vec2 offset, QSizeF view, double ratio);
-    bool _tile(int col, int row) const { return _tiles[static_cast<std::size_t>(row * _tile_cols + col)] != 0; }
-    void _clear_tiles(QPainter& painter);
-    void _mark_tiles(const RoadEdge& edge, const QTransform& to_pixels, double scale);
+};
+
+struct CongestionLook {
+    std::shared_ptr<const CongestionRoads> roads;
+    std::vector<CongestionLayer::Band> bands;  // in edge id order
 };

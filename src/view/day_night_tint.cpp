@@ -2,9 +2,12 @@
 
 #include <QColor>
 #include <QPainter>
-#include <QRectF>
+#include <QRect>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
+
+#include "view/city_viewport.h"
 
 namespace {
 
@@ -34,10 +37,13 @@ QColor tint_to_qcolor(TintColor tint) {
                             static_cast<float>(std::clamp(tint.b, 0.0, 1.0)), 1.0f);
 }
 
-void paint_tint(QPainter& painter, const QRectF& world_area, TintColor tint) {
-    if (tint == DayNight::DAY) return;  // multiplying by white changes nothing
+void paint_tint(QPainter& painter, const QRect& world_area, TintColor tint) {
+    if (tint == DayNight::DAY || world_area.isEmpty()) return;  // multiplying by white changes nothing
     painter.save();
-    painter.resetTransform();
+    // One unit a device pixel: a painter on a high-density screen, or on a
+    // picture of a higher ratio, scales its own units by the ratio.
+    const double ratio = device_pixel_ratio_of(painter);
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.fillRect(world_area, tint_to_qcolor(tint));
     painter.restore();

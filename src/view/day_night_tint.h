@@ -7,7 +7,7 @@
 #include <array>
 
 class QPainter;
-class QRectF;
+class QRect;
 class QColor;
 
 // Channels from 0 to 1; the tint is always opaque.
@@ -37,7 +37,9 @@ public:
 
 QColor tint_to_qcolor(TintColor tint);
 
-// Multiplies everything already painted inside `world_area` (device pixels,
-// whatever transform the painter holds) by the tint. Call it after the world
-// layers and before the HUD, so panels stay untinted.
-void paint_tint(QPainter& painter, const QRectF& world_area, TintColor tint);
+// Multiplies everything already painted inside `world_area` by the tint.
+// The area counts device pixels from the painter's origin, whatever
+// transform the painter holds and at whatever pixel ratio it paints, so that
+// it can be the world's own pixels exactly. Call it after the world layers
+// and before the HUD, so panels stay untinted.
+void paint_tint(QPainter& painter, const QRect& world_area, TintColor tint);

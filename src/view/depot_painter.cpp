@@ -171,32 +171,77 @@ Rect2 DepotPainter::bounds(const Depot& depot) {
 
 // ---- One depot ----
 
-void DepotPainter::paint_depot(QPainter& painter, const Depot& depot, double now_minutes) {
-    if (depot.lot == nullptr) return;
-    painter.save();
-    if (depot.preview) painter.setOpacity(painter.opacity() * PREVIEW_OPACITY);
-    for (const Lot* lot : depot.lots)
-        if (lot) _paint_ground(painter, depot, *lot);
-    if (!depot.preview) _paint_parked(painter, depot);
-    for (const Lot* lot : depot.lots)
-        if (lot) _paint_outline(painter, depot, *lot);
-    _paint_track_links(painter, depot);
-    if (depot.selected()) _paint_line_links(painter, depot);
-    _paint_badge(painter, depot);
-    if (const auto progress = depot.works_progress(now_minutes)) {
-        const double share = std::isfinite(*progress) ? std::clamp(*progress, 0.0, 1.0) : 0.0;
-        for (const Lot* lot : depot.lots)
-            if (lot) _paint_works(painter, depot, *lot, share);
+DepotLook DepotPainter::look_of(const Depot& depot, double now_minutes) {
+    DepotLook look;
+    if (depot.lot == nullptr) return look;
+    for (const Lot* lot : depot.lots) {
+        if (!lot) continue;
+        look.lots.push_back(*lot);
+        look.lots.back().district = nullptr;  // the copy must not lead back into the city
     }
+    look.tram = depot.kind == DepotKind::TRAM_DEPOT;
+    look.preview = depot.preview;
+    look.selected = depot.selected();
+    look.road_side = depot.road_side();
+    look.type_color = depot.type_color();
+    if (!depot.preview) {
+        for (const DepotParking& place : depot.parked_layout()) {
+            const auto bus = place.vehicle.lock();
+            if (!bus || place.lot_index >= depot.lots.size() || depot.lots[place.lot_index] == nullptr) continue;
+            const Lot& lot = *depot.lots[place.lot_index];
+            // As wide as most of a slot and as long as the yard leaves room for.
+            const double slot = std::max(lot.size.x - 2.0 * HALL_END_INSET, 0.0) / Depot::PARKED_PER_LOT;
+            DepotLook::Parked parked;
+            parked.at = depot.parking_slot_center(place.lot_index, place.slot);
+            parked.rotation = lot.rotation;
+            parked.width = 0.72 * slot;
+            parked.length = std::max((1.0 - Depot::HALL_DEPTH_SHARE) * lot.size.y - 3.0, 1.0);
+            parked.body = bus->body_color();
+            parked.roof = bus->roof_color();
+            parked.in_repair = place.in_repair;
+            look.parked.push_back(parked);
+        }
+    }
+    for (const Lane* lane : link_lanes(depot)) {
+        std::vector<Vec2> link = track_link(depot, *lane);
+        if (link.size() >= 2) look.track_links.push_back(std::move(link));
+    }
+    if (depot.selected()) look.line_links = line_links(depot);
+    look.badge_point = badge_point(depot);
+    look.vehicles = static_cast<std::int64_t>(depot.vehicle_count());
+    look.capacity = depot.capacity();
+    if (const auto progress = depot.works_progress(now_minutes))
+        look.works = std::isfinite(*progress) ? std::clamp(*progress, 0.0, 1.0) : 0.0;
+    look.marker_scale = marker_scale();
+    look.bounds = bounds(depot);
+    return look;
+}
+
+void DepotPainter::paint_depot(QPainter& painter, const Depot& depot, double now_minutes) {
+    paint_depot(painter, look_of(depot, now_minutes));
+}
+
+void DepotPainter::paint_depot(QPainter& painter, const DepotLook& look) {
+    if (look.lots.empty()) return;
+    painter.save();
+    if (look.preview) painter.setOpacity(painter.opacity() * PREVIEW_OPACITY);
+    for (const Lot& lot : look.lots) _paint_ground(painter, look, lot);
+    if (!look.preview) _paint_parked(painter, look);
+    for (const Lot& lot : look.lots) _paint_outline(painter, look, lot);
+    _paint_track_links(painter, look);
+    if (look.selected) _paint_line_links(painter, look);
+    _paint_badge(painter, look);
+    if (look.works)
+        for (const Lot& lot : look.lots) _paint_works(painter, look, lot, *look.works);
     painter.restore();
 }
 
 // ---- Parts of a depot ----
 
-void DepotPainter::_paint_ground(QPainter& painter, const Depot& depot, const Lot& lot) {
+void DepotPainter::_paint_ground(QPainter& painter, const DepotLook& look, const Lot& lot) {
     const double half_x = lot.size.x / 2.0;
     const double half_y = lot.size.y / 2.0;
-    const double side = depot.road_side();
+    const double side = look.road_side;
     painter.save();
     enter_lot(painter, lot);
     painter.setPen(Qt::NoPen);
@@ -227,7 +272,7 @@ void DepotPainter::_paint_ground(QPainter& painter, const Depot& depot, const Lo
         painter.drawLine(QPointF(x, hall.top() + inset), QPointF(x, hall.bottom() - inset));
     }
 
-    const bool tram = depot.kind == DepotKind::TRAM_DEPOT;
+    const bool tram = look.tram;
     const int doors = tram ? TRAM_DOORS : GARAGE_DOORS;
     const double bay = (x1 - x0) / doors;
     const double door_depth = std::min(3.0, hall.height() / 3.0);
@@ -248,37 +293,27 @@ void DepotPainter::_paint_ground(QPainter& painter, const Depot& depot, const Lo
     painter.restore();
 }
 
-void DepotPainter::_paint_parked(QPainter& painter, const Depot& depot) {
-    for (const DepotParking& place : depot.parked_layout()) {
-        const auto bus = place.vehicle.lock();
-        if (!bus || place.lot_index >= depot.lots.size() || depot.lots[place.lot_index] == nullptr)
-            continue;
-        const Lot& lot = *depot.lots[place.lot_index];
-        const Vec2 at = depot.parking_slot_center(place.lot_index, place.slot);
-        // Nose to the hall, as wide as most of a slot and as long as the yard leaves room for.
-        const double slot =
-            std::max(lot.size.x - 2.0 * HALL_END_INSET, 0.0) / Depot::PARKED_PER_LOT;
-        const double width = 0.72 * slot;
-        const double length = std::max((1.0 - Depot::HALL_DEPTH_SHARE) * lot.size.y - 3.0, 1.0);
+void DepotPainter::_paint_parked(QPainter& painter, const DepotLook& look) {
+    for (const DepotLook::Parked& parked : look.parked) {
         painter.save();
-        painter.translate(at.x, at.y);
-        painter.rotate(degrees(lot.rotation));
-        const QRectF body(-width / 2.0, -length / 2.0, width, length);
-        if (place.in_repair) {
+        painter.translate(parked.at.x, parked.at.y);
+        painter.rotate(degrees(parked.rotation));
+        const QRectF body(-parked.width / 2.0, -parked.length / 2.0, parked.width, parked.length);
+        if (parked.in_repair) {
             painter.setPen(QPen(rgb_color(REPAIR), 1.2));
         } else {
             painter.setPen(Qt::NoPen);
         }
-        painter.setBrush(rgb_color(bus->body_color()));
+        painter.setBrush(rgb_color(parked.body));
         painter.drawRect(body);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(rgb_color(bus->roof_color()));
+        painter.setBrush(rgb_color(parked.roof));
         painter.drawRect(body.adjusted(1.0, 1.5, -1.0, -1.5));
         painter.restore();
     }
 }
 
-void DepotPainter::_paint_outline(QPainter& painter, const Depot& depot, const Lot& lot) {
+void DepotPainter::_paint_outline(QPainter& painter, const DepotLook& look, const Lot& lot) {
     const double half_x = lot.size.x / 2.0;
     const double half_y = lot.size.y / 2.0;
     painter.save();
@@ -288,9 +323,9 @@ void DepotPainter::_paint_outline(QPainter& painter, const Depot& depot, const L
     const auto pen = [](const QColor& color, double width) {
         return QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     };
-    painter.setPen(depot.preview ? pen(rgba_color(COLOR_PLAN), 2.0) : pen(rgb_color(BORDER), 1.0));
+    painter.setPen(look.preview ? pen(rgba_color(COLOR_PLAN), 2.0) : pen(rgb_color(BORDER), 1.0));
     painter.drawRect(QRectF(-half_x, -half_y, lot.size.x, lot.size.y));
-    if (depot.selected()) {
+    if (look.selected) {
         painter.setPen(pen(Qt::white, SELECTION_WIDTH));
         const double g = SELECTION_GAP;
         painter.drawRect(
@@ -299,13 +334,11 @@ void DepotPainter::_paint_outline(QPainter& painter, const Depot& depot, const L
     painter.restore();
 }
 
-void DepotPainter::_paint_track_links(QPainter& painter, const Depot& depot) {
+void DepotPainter::_paint_track_links(QPainter& painter, const DepotLook& look) {
     const QColor bed = rgb_color(InfrastructurePainter::COLOR_TRACK_BED);
     const QColor rail = rgb_color(InfrastructurePainter::COLOR_RAIL);
     painter.setBrush(Qt::NoBrush);
-    for (const Lane* lane : link_lanes(depot)) {
-        const std::vector<Vec2> link = track_link(depot, *lane);
-        if (link.size() < 2) continue;
+    for (const std::vector<Vec2>& link : look.track_links) {
         painter.setPen(QPen(bed, LINK_BED_WIDTH, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         painter.drawPolyline(polygon_of(link));
         painter.setPen(QPen(rail, LINK_RAIL_WIDTH, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
@@ -314,9 +347,9 @@ void DepotPainter::_paint_track_links(QPainter& painter, const Depot& depot) {
     }
 }
 
-void DepotPainter::_paint_line_links(QPainter& painter, const Depot& depot) {
+void DepotPainter::_paint_line_links(QPainter& painter, const DepotLook& look) {
     painter.setBrush(Qt::NoBrush);
-    for (const LineLink& link : line_links(depot)) {
+    for (const LineLink& link : look.line_links) {
         QPen pen(rgb_color(link.color), LINE_LINK_WIDTH, Qt::CustomDashLine, Qt::FlatCap);
         // Dash lengths count in pen widths.
         pen.setDashPattern({LINE_LINK_DASH / LINE_LINK_WIDTH, LINE_LINK_DASH / LINE_LINK_WIDTH});
@@ -325,15 +358,15 @@ void DepotPainter::_paint_line_links(QPainter& painter, const Depot& depot) {
     }
 }
 
-void DepotPainter::_paint_badge(QPainter& painter, const Depot& depot) {
-    const Vec2 at = badge_point(depot);
-    const double scale = marker_scale();
+void DepotPainter::_paint_badge(QPainter& painter, const DepotLook& look) {
+    const Vec2 at = look.badge_point;
+    const double scale = look.marker_scale;
     const double half = Depot::BADGE_SIZE / 2.0;
     painter.save();
     painter.translate(at.x, at.y);
     painter.scale(scale, scale);
     painter.setPen(QPen(rgb_color(BORDER), 1.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(rgb_color(depot.type_color()));
+    painter.setBrush(rgb_color(look.type_color));
     painter.drawRect(QRectF(-half, -half, Depot::BADGE_SIZE, Depot::BADGE_SIZE));
 
     // A house: the roof's point at the top, the door in the badge colour.
@@ -342,17 +375,17 @@ void DepotPainter::_paint_badge(QPainter& painter, const Depot& depot) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawPolygon(house, 7);
-    painter.setBrush(rgb_color(depot.type_color()));
+    painter.setBrush(rgb_color(look.type_color));
     painter.drawRect(QRectF(-1.1, 1.2, 2.2, 3.0));
 
-    if (!depot.preview) {
+    if (!look.preview) {
         QFont font;
         font.setPixelSize(BADGE_FONT_SIZE);
         QPainterPath text;
         text.addText(
             QPointF(0.0, 0.0), font,
-            QString::fromStdString(format("%d/%d", static_cast<long long>(depot.vehicle_count()),
-                                          static_cast<long long>(depot.capacity()))));
+            QString::fromStdString(format("%d/%d", static_cast<long long>(look.vehicles),
+                                          static_cast<long long>(look.capacity))));
         // Beside the badge, centred on it from top to bottom.
         const QRectF box = text.boundingRect();
         painter.translate(half + 3.0 - box.left(), -box.center().y());
@@ -366,11 +399,10 @@ void DepotPainter::_paint_badge(QPainter& painter, const Depot& depot) {
     painter.restore();
 }
 
-void DepotPainter::_paint_works(QPainter& painter, const Depot& depot, const Lot& lot,
-                                double progress) {
+void DepotPainter::_paint_works(QPainter& painter, const DepotLook& look, const Lot& lot, double progress) {
     const double half_x = lot.size.x / 2.0;
     const double half_y = lot.size.y / 2.0;
-    const double side = depot.road_side();
+    const double side = look.road_side;
     painter.save();
     enter_lot(painter, lot);
     painter.setPen(Qt::NoPen);

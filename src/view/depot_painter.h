@@ -6,8 +6,9 @@
 // links of a selected depot to its lines, the badge with the vehicle count
 // and, while it is built or upgraded, the works over its lots.
 //
-// The network painter keeps the depots in a picture of their own and calls
-// on this one when a depot must be drawn again.
+// A depot is drawn from a look (DepotLook), copied out of the depot and
+// worked out on the GUI thread, so that the map's tiles can be drawn with it
+// on any thread while the game goes on changing the depot.
 
 #include <array>
 #include <cstdint>
@@ -15,10 +16,15 @@
 
 #include "platform/geometry.h"
 
+#include <optional>
+
+#include "city/lot.h"
+
 class Depot;
 class Lane;
-class Lot;
 class QPainter;
+
+struct DepotLook;
 
 class DepotPainter {
 public:
@@ -72,16 +78,49 @@ public:
     // empty without a lot.
     static Rect2 bounds(const Depot& depot);
 
+    // Everything a depot shows at a moment.
+    static DepotLook look_of(const Depot& depot, double now_minutes);
+
     // One depot with the painter's current transform as map coordinates.
+    static void paint_depot(QPainter& painter, const DepotLook& look);
     static void paint_depot(QPainter& painter, const Depot& depot, double now_minutes);
 
 private:
-    static void _paint_ground(QPainter& painter, const Depot& depot, const Lot& lot);
-    static void _paint_parked(QPainter& painter, const Depot& depot);
-    static void _paint_outline(QPainter& painter, const Depot& depot, const Lot& lot);
-    static void _paint_track_links(QPainter& painter, const Depot& depot);
-    static void _paint_line_links(QPainter& painter, const Depot& depot);
-    static void _paint_badge(QPainter& painter, const Depot& depot);
-    static void _paint_works(QPainter& painter, const Depot& depot, const Lot& lot,
-                             double progress);
+    static void _paint_ground(QPainter& painter, const DepotLook& look, const Lot& lot);
+    static void _paint_parked(QPainter& painter, const DepotLook& look);
+    static void _paint_outline(QPainter& painter, const DepotLook& look, const Lot& lot);
+    static void _paint_track_links(QPainter& painter, const DepotLook& look);
+    static void _paint_line_links(QPainter& painter, const DepotLook& look);
+    static void _paint_badge(QPainter& painter, const DepotLook& look);
+    static void _paint_works(QPainter& painter, const DepotLook& look, const Lot& lot, double progress);
+};
+
+struct DepotLook {
+    // A vehicle parked in the yard, nose to the hall.
+    struct Parked {
+        Vec2 at;
+        double rotation = 0.0;
+        double width = 0.0;
+        double length = 0.0;
+        std::uint32_t body = 0;  // 0xRRGGBB
+        std::uint32_t roof = 0;
+        bool in_repair = false;
+        bool operator==(const Parked&) const = default;
+    };
+
+    std::vector<Lot> lots;  // its lots, the first one holding the hall's gate
+    bool tram = false;
+    bool preview = false;
+    bool selected = false;
+    double road_side = 1.0;
+    std::uint32_t type_color = 0;
+    std::vector<Parked> parked;
+    std::vector<std::vector<Vec2>> track_links;
+    std::vector<DepotPainter::LineLink> line_links;  // while selected
+    Vec2 badge_point;
+    std::int64_t vehicles = 0;
+    std::int64_t capacity = 0;
+    std::optional<double> works;  // the share of running works
+    double marker_scale = 1.0;
+    Rect2 bounds;  // holds everything drawn
 };

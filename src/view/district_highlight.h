@@ -1,12 +1,14 @@
 #pragma once
 
 // The overlay of the selected district, drawn above the city picture: its
-// land washed in white and its outline drawn in white. Drawn every frame
-// through the view's transform; a district polygon has a few dozen points, so
-// this costs nothing next to the cached city picture.
+// land washed in white and its outline drawn in white. It lies in the map's
+// tiles, which are drawn again where the highlight moves from one district to
+// another.
 
 #include <QPainterPath>
+#include <span>
 
+#include "platform/geometry.h"
 #include "view/city_palette.h"
 
 class CityModel;
@@ -27,4 +29,11 @@ public:
     // pixels and is left as it was.
     static void paint(QPainter& painter, const CityModel& city, const CityViewport& view);
     static void paint(QPainter& painter, const District* district, const CityViewport& view);
+    // The same with the painter's transform taking map points to its device,
+    // when the district (its outline) reaches into `area`.
+    static void draw(QPainter& painter, const District* district, const Rect2& area);
+    static void draw(QPainter& painter, std::span<const Vec2> outline, const Rect2& area);
+    // The map rectangle the overlay of a district covers; empty for none.
+    static Rect2 bounds_of(const District* district);
+    static Rect2 bounds_of(std::span<const Vec2> outline);
 };

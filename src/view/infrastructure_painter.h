@@ -4,29 +4,49 @@
 // track-and-wire tool shows on top: the plan, the works of queued jobs, the
 // direction of single track and the edges out of service.
 //
-// The layer changes only when the component announces it, when the view
-// zooms or pans past the picture's margin, or when a half game hour begins
-// (an out-of-service time may have run out), so it is painted into a picture
-// and copied in between; wire and rails are hundreds of thin translucent
-// strokes.
+// The layer lies in the map's tiles. When the component announces a change,
+// or a half game hour begins (an out-of-service time may have run out), the
+// painter notes again, edge by edge and node by node, what it draws there,
+// and the tiles draw again only where that differs; wire and rails are
+// hundreds of thin translucent strokes, and the track tool changes its plan
+// with every tap.
 
-#include <QImage>
+#include <QBrush>
+#include <QPen>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/geometry.h"
 #include "platform/signal.h"
 #include "roads/road_edge.h"
-#include "view/city_viewport.h"
-#include "view/stop_painter.h"
 
 class Infrastructure;
 class Lane;
 class QPainter;
 class RoadNetwork;
 class RoadNode;
+
+// What the layer draws, as shapes in drawing order, worked out on the GUI
+// thread (the lanes at junctions are made by the road graph as they are first
+// asked for); the map's tiles are drawn from it on any thread.
+struct InfraLook {
+    struct Shape {
+        enum class Kind { POLYLINE, POLYGON, ELLIPSE };
+        Kind kind = Kind::POLYLINE;
+        std::vector<Vec2> points;  // the line, the corners, or the centre
+        double radius = 0.0;
+        QPen pen{Qt::NoPen};
+        QBrush brush{Qt::NoBrush};
+        Rect2 bounds;
+    };
+    std::vector<Shape> shapes;
+    // The shapes that reach into `area` (all without one), in order; the
+    // painter's transform takes map points to its device.
+    void paint(QPainter& painter, const Rect2* area = nullptr) const;
+};
 
 class InfrastructurePainter {
 public:
@@ -81,22 +101,45 @@ public:
 
     // Listens to the component's changes; the painter paints only this one.
     void setup(Infrastructure& infrastructure);
-    void invalidate() { _valid = false; }
-    bool last_paint_redrew() const { return _redrew; }
-
-    // Paints with screen = map * zoom + offset; the painter holds no transform
-    // of its own. Nothing before setup or without a road network.
-    void paint(QPainter& painter, const CityViewport& view, double now_minutes);
-    // The whole layer with the painter's current transform as map coordinates.
-    static void paint_layer(QPainter& painter, const Infrastructure& infrastructure, double now_minutes);
+    // What changed since the last call, as map areas to draw again, added to
+    // `areas`; the first call after setup gives everything there is.
+    void collect_changes(double now_minutes, std::vector<Rect2>& areas);
+    // Makes the next collect_changes look at every edge and node again, for
+    // changes made behind the component's back.
+    void invalidate() { _dirty = true; }
+    // The layer where it reaches into `area`, at the time of the last change
+    // taken; the painter's transform takes map points to its device. Nothing
+    // before setup or without a road network.
+    void draw(QPainter& painter, const Rect2& area) const;
+    // What the layer shows at a moment.
+    static InfraLook look_of(const Infrastructure& infrastructure, double now_minutes);
+    // The layer with the painter's current transform as map coordinates;
+    // with an area, only what reaches into it.
+    static void paint_layer(QPainter& painter, const Infrastructure& infrastructure, double now_minutes,
+                            const Rect2* area = nullptr);
+    // The look the last collect_changes took; never null after setup.
+    const std::shared_ptr<const InfraLook>& look() const { return _drawn; }
     static bool has_anything_to_show(const Infrastructure& infrastructure);
 
 private:
+    // What the layer shows of one edge or node, to tell where it changed.
+    struct EdgeLook {
+        std::uint32_t bits = 0;
+        Rect2 bounds;
+        bool operator==(const EdgeLook&) const = default;
+    };
+    struct NodeLook {
+        std::uint32_t bits = 0;
+        Rect2 bounds;
+        bool operator==(const NodeLook&) const = default;
+    };
+    void _look(double now_minutes, std::vector<EdgeLook>& edges, std::vector<NodeLook>& nodes) const;
+
     Infrastructure* _infrastructure = nullptr;
     Connection _changed;
-    LayerPicture _picture;
+    bool _dirty = true;
     double _mark_period = -1.0;
-    bool _valid = false;
-    bool _redrew = false;
-    bool _empty = false;
+    std::shared_ptr<const InfraLook> _drawn = std::make_shared<const InfraLook>();
+    std::vector<EdgeLook> _edges;
+    std::vector<NodeLook> _nodes;
 };

@@ -1,13 +1,17 @@
 #include "view/line_painter.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QTransform>
 #include <QPen>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
 #include "transit/transit_line.h"
+#include "view/city_viewport.h"
 
 namespace {
 
@@ -24,6 +28,49 @@ QPolygonF polygon_of(std::span<const Vec2> points) {
     return poly;
 }
 
+// Strokes the pieces with a translucent pen as one stroke: opaque into a
+// scratch picture the size of what they cover, which is then laid over the
+// painter's device at the pen's alpha. Stroked translucent straight away,
+// every place where two pieces meet would be covered twice, and Qt would hand
+// every few rows of the blend to its fill threads, at a cost far above the
+// blend's own.
+void stroke_translucent(QPainter& painter, const std::vector<QPolygonF>& pieces, QPen pen) {
+    if (pieces.empty()) return;
+    const double alpha = pen.color().alphaF();
+    QColor opaque = pen.color();
+    opaque.setAlpha(255);
+    pen.setColor(opaque);
+    const QTransform device_part = device_part_of(painter);
+    const QTransform to_device = painter.worldTransform() * device_part;
+    QRectF box = pieces.front().boundingRect();
+    for (const QPolygonF& piece : pieces) box |= piece.boundingRect();
+    const double scale = std::sqrt(std::abs(to_device.determinant()));
+    const double reach = pen.widthF() * 0.5 * scale + 2.0;
+    QRect pixels = to_device.mapRect(box).adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    if (const QPaintDevice* device = painter.device(); device && device->devType() == QInternal::Image) {
+        const auto* image = static_cast<const QImage*>(device);
+        pixels &= QRect(QPoint(0, 0), image->size());
+    }
+    if (painter.hasClipping()) pixels &= to_device.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (pixels.isEmpty()) return;
+    QImage scratch(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull()) return;
+    scratch.fill(Qt::transparent);
+    {
+        QPainter stroke(&scratch);
+        stroke.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::Antialiasing));
+        stroke.setTransform(to_device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+        stroke.setPen(pen);
+        stroke.setBrush(Qt::NoBrush);
+        for (const QPolygonF& piece : pieces) stroke.drawPolyline(piece);
+    }
+    painter.save();
+    painter.setWorldTransform(device_part.inverted());  // device pixels
+    painter.setOpacity(painter.opacity() * alpha);
+    painter.drawImage(pixels.topLeft(), scratch);
+    painter.restore();
+}
+
 void fill_disc(QPainter& painter, Vec2 centre, double radius, const QColor& color) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
@@ -34,6 +81,31 @@ void fill_disc(QPainter& painter, Vec2 centre, double radius, const QColor& colo
 
 double LinePainter::route_width(const TransitLine& line) {
     return TransitLine::ROUTE_WIDTH * (line.selected() ? SELECTED_WIDTH_FACTOR : 1.0);
+}
+
+double LinePainter::route_width(const LineLook& look) {
+    return TransitLine::ROUTE_WIDTH * (look.selected ? SELECTED_WIDTH_FACTOR : 1.0);
+}
+
+LineLook LinePainter::look_of(const TransitLine& line) {
+    LineLook look;
+    look.path = line.path();
+    look.reversal_points = line.reversal_points();
+    if (line.editing())
+        for (const Waypoint& w : line.waypoints) look.handles.push_back(w.point);
+    look.color = line.color & 0xffffffu;
+    look.selected = line.selected();
+    return look;
+}
+
+Rect2 LinePainter::bounds(const LineLook& look) {
+    if (look.path.empty()) return {};
+    Rect2 box{look.path.front(), Vec2{}};
+    for (const Vec2& p : look.path) box = box.expand(p);
+    for (const Vec2& p : look.handles) box = box.expand(p);
+    for (const Vec2& p : look.reversal_points) box = box.expand(p);
+    // The widest band with its underlay, the arrows and the waypoint handles.
+    return box.grow(route_width(look) * 1.6 + UNDERLAY_EXTRA + HANDLE_RADIUS);
 }
 
 std::vector<LinePainter::Arrow> LinePainter::arrow_marks(std::span<const Vec2> path, double spacing) {
@@ -51,11 +123,13 @@ std::vector<LinePainter::Arrow> LinePainter::arrow_marks(std::span<const Vec2> p
     return arrows;
 }
 
-std::uint32_t LinePainter::arrow_color(const TransitLine& line) {
-    if (line.selected()) return 0xffffff;
+std::uint32_t LinePainter::arrow_color(const TransitLine& line) { return arrow_color(line.color, line.selected()); }
+
+std::uint32_t LinePainter::arrow_color(std::uint32_t color, bool selected) {
+    if (selected) return 0xffffff;
     std::uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
-        const double channel = static_cast<double>((line.color >> shift) & 0xffu);
+        const double channel = static_cast<double>((color >> shift) & 0xffu);
         const auto mixed = static_cast<std::uint32_t>(std::lround(channel + (255.0 - channel) * 0.5));
         out |= std::min<std::uint32_t>(mixed, 255u) << shift;
     }
@@ -83,7 +157,11 @@ std::vector<std::pair<std::size_t, std::size_t>> LinePainter::runs_near(std::spa
 }
 
 void LinePainter::paint_line(QPainter& painter, const TransitLine& line, const Rect2* picture, const Rect2* mend) {
-    const auto& path = line.path();
+    paint_line(painter, look_of(line), picture, mend);
+}
+
+void LinePainter::paint_line(QPainter& painter, const LineLook& line, const Rect2* picture, const Rect2* mend) {
+    const auto& path = line.path;
     if (path.size() < 2) return;
     const double width = route_width(line);
     const double margin = width + UNDERLAY_EXTRA + 4.0;
@@ -101,16 +179,15 @@ void LinePainter::paint_line(QPainter& painter, const TransitLine& line, const R
     }
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    if (line.selected()) {
-        painter.setPen(QPen(rgb_color(0xffffff, UNDERLAY_ALPHA), width + UNDERLAY_EXTRA, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
-        for (const QPolygonF& piece : pieces) painter.drawPolyline(piece);
-    }
-    painter.setPen(QPen(rgb_color(line.color, ROUTE_ALPHA), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (const QPolygonF& piece : pieces) painter.drawPolyline(piece);
+    if (line.selected)
+        stroke_translucent(painter, pieces,
+                           QPen(rgb_color(0xffffff, UNDERLAY_ALPHA), width + UNDERLAY_EXTRA, Qt::SolidLine,
+                                Qt::RoundCap, Qt::RoundJoin));
+    stroke_translucent(painter, pieces,
+                       QPen(rgb_color(line.color, ROUTE_ALPHA), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(rgb_color(arrow_color(line)));
+    painter.setBrush(rgb_color(arrow_color(line.color, line.selected)));
     for (const Arrow& arrow : arrow_marks(path, TransitLine::ARROW_SPACING)) {
         const Vec2 side{-arrow.direction.y, arrow.direction.x};
         const Vec2 tip = arrow.point + arrow.direction * (1.6 * width);
@@ -120,43 +197,15 @@ void LinePainter::paint_line(QPainter& painter, const TransitLine& line, const R
         painter.drawConvexPolygon(corners, 3);
     }
 
-    for (const Vec2& p : line.reversal_points()) {
+    for (const Vec2& p : line.reversal_points) {
         fill_disc(painter, p, 1.3 * width + 2.0, Qt::white);
         fill_disc(painter, p, 1.3 * width, rgb_color(line.color));
         fill_disc(painter, p, 0.55 * width, Qt::white);
     }
 
-    if (line.editing()) {
-        for (const Waypoint& w : line.waypoints) {
-            fill_disc(painter, w.point, HANDLE_RADIUS, rgb_color(line.color, 0.95));
-            fill_disc(painter, w.point, HANDLE_INNER_RADIUS, Qt::white);
-        }
+    for (const Vec2& p : line.handles) {
+        fill_disc(painter, p, HANDLE_RADIUS, rgb_color(line.color, 0.95));
+        fill_disc(painter, p, HANDLE_INNER_RADIUS, Qt::white);
     }
     painter.restore();
-}
-
-void LinePainter::_watch(std::span<TransitLine* const> lines) {
-    _connections.clear();
-    _drawn.assign(lines.begin(), lines.end());
-    for (TransitLine* line : lines)
-        if (line) _connections.push_back(line->changed.connect([this] { _valid = false; }));
-}
-
-void LinePainter::paint(QPainter& painter, const CityViewport& view, std::span<TransitLine* const> lines) {
-    _redrew = false;
-    if (!view.is_valid()) return;
-    const bool same_lines = std::equal(lines.begin(), lines.end(), _drawn.begin(), _drawn.end());
-    if (!same_lines) _watch(lines);
-    if (!_valid || !same_lines || !_picture.covers(view)) {
-        _picture.redraw(view, [&](QPainter& layer) {
-            // The selected line goes on top of the others.
-            for (const TransitLine* line : lines)
-                if (line && !line->selected()) paint_line(layer, *line);
-            for (const TransitLine* line : lines)
-                if (line && line->selected()) paint_line(layer, *line);
-        });
-        _valid = true;
-        _redrew = true;
-    }
-    _picture.blit(painter, view);
 }

@@ -6,23 +6,28 @@
 // waypoint handles.
 //
 // A route is a long translucent anti-aliased stroke, which the raster engine
-// splits over its thread pool at a high fixed cost, so the layer is painted
-// into a picture and copied while nothing changes. It is painted afresh when
-// a watched line announces a change, the list of lines or the zoom changes,
-// or the view pans past the picture's margin.
+// splits over its thread pool at a high fixed cost; the routes lie in the
+// map's tiles and are drawn again only where a line changed (NetworkPainter).
 
-#include <QImage>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
-#include "platform/signal.h"
-#include "view/city_viewport.h"
-#include "view/stop_painter.h"
 
 class QPainter;
 class TransitLine;
+
+// Everything a line's route shows, copied out of the line (the map's tiles
+// are drawn from it on any thread).
+struct LineLook {
+    std::vector<Vec2> path;
+    std::vector<Vec2> reversal_points;
+    std::vector<Vec2> handles;  // the waypoints, while the route is edited
+    std::uint32_t color = 0xffffff;  // 0xRRGGBB
+    bool selected = false;
+};
 
 class LinePainter {
 public:
@@ -41,23 +46,18 @@ public:
         Vec2 direction;
     };
 
-    LinePainter() = default;
-    LinePainter(const LinePainter&) = delete;  // the change listeners hold this painter
-    LinePainter& operator=(const LinePainter&) = delete;
-
     // Drawn width of the route.
     static double route_width(const TransitLine& line);
+    static double route_width(const LineLook& look);
+    static LineLook look_of(const TransitLine& line);
+    // A map rectangle holding everything a look draws.
+    static Rect2 bounds(const LineLook& look);
     // Where the arrows go: walking the segments, each time the summed length
     // reaches `spacing` on a segment of some length, at that segment's start.
     static std::vector<Arrow> arrow_marks(std::span<const Vec2> path, double spacing);
     // The arrow colour: white on a selected line, else the line colour halfway to white.
     static std::uint32_t arrow_color(const TransitLine& line);
-
-    // Paints the lines with screen = map * zoom + offset; the painter holds no
-    // transform of its own. Uses the layer picture while nothing changed.
-    void paint(QPainter& painter, const CityViewport& view, std::span<TransitLine* const> lines);
-    void invalidate() { _valid = false; }
-    bool last_paint_redrew() const { return _redrew; }
+    static std::uint32_t arrow_color(std::uint32_t color, bool selected);
 
     // One line with the painter's current transform as map coordinates. With
     // a picture area (map pixels) the route is stroked in fixed stretches of
@@ -68,17 +68,10 @@ public:
     // the route crosses itself. A mend strokes the stretches that reach it.
     static void paint_line(QPainter& painter, const TransitLine& line, const Rect2* picture = nullptr,
                            const Rect2* mend = nullptr);
+    static void paint_line(QPainter& painter, const LineLook& line, const Rect2* picture = nullptr,
+                           const Rect2* mend = nullptr);
     // The runs of consecutive path points whose segments come within `margin`
     // of the area, each as [first, last] indices; the whole path without an area.
     static std::vector<std::pair<std::size_t, std::size_t>> runs_near(std::span<const Vec2> path, const Rect2* area,
                                                                        double margin);
-
-private:
-    void _watch(std::span<TransitLine* const> lines);
-
-    LayerPicture _picture;
-    std::vector<const TransitLine*> _drawn;
-    std::vector<Connection> _connections;
-    bool _valid = false;
-    bool _redrew = false;
 };

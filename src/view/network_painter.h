@@ -6,32 +6,34 @@
 // and its stops numbered in tapping order). The items themselves are drawn
 // by the depot, line and stop painters.
 //
-// Each layer is kept in a picture of its own, and the four are kept summed in
-// one more, so that a frame in which nothing changed copies a single picture,
-// and of that only the tiles that hold anything (copying a translucent
-// full-screen picture costs about a millisecond here, so one per layer would
-// eat much of the frame). A layer is painted whole when the network moves its
-// revision on, its list of items changes, the marker scale or the zoom
-// changes. A stop or depot that asks to be drawn again (needs_redraw) is
-// mended alone: only the area it covered and covers now is cleared and drawn
-// again, with whatever else lies there; riders come and go at stops nearly
-// every frame at high speed, so this is the common change. Each new half game
-// hour mends the stops and depots that show progress (works, a broken stop).
-// A pan past the pictures' margin moves them along and paints only the strip
-// it uncovers.
+// Depots, lines and stops lie in the map's tiles (MapTiles), which are drawn
+// off the GUI thread from looks this painter copies out of the network (see
+// OverlayScene). Once a frame it works out which items look different since
+// the last frame and hands their map areas to the tiles: a stop's look is
+// made every frame and compared with the last one; a depot's is made again
+// when the depot asks for it, its layer's revision moves on, the marker scale
+// changes or a new half game hour moves its works; a line's when the line
+// announces a change. Riders come and go at stops nearly every frame at high
+// speed, so a stop's own area is the common change. Progress rings move only
+// every half game hour, so every tile a stop spans shows the same moment. The
+// preview changes with every move of a build tool and is drawn over the
+// tiles each frame.
 
 #include <QImage>
 #include <QRect>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/geometry.h"
 #include "platform/signal.h"
 #include "transit/transit_network.h"
 #include "view/city_viewport.h"
+#include "view/overlay_scene.h"
 #include "view/stop_painter.h"
 
 class QPainter;
@@ -44,138 +46,89 @@ public:
     static constexpr std::uint32_t PENDING_DARK = 0x1f2937;  // 0xRRGGBB
     static constexpr int PENDING_FONT_SIZE = 14;
     static constexpr double PENDING_BASELINE_DROP = 5.0;  // map pixels below the sign point
-    // View pixels drawn beyond each side of the view.
-    static constexpr double MARGIN = LayerPicture::MARGIN;
     static constexpr double MARK_PERIOD_MINUTES = 30.0;
-    // Above this many changed areas in a frame, or this share of the picture,
-    // the layers concerned are painted whole instead.
-    static constexpr std::size_t MAX_REPAINT_AREAS = 24;
-    static constexpr double MAX_REPAINT_SHARE = 0.35;
-    // How far a stop marker reaches from its sign at marker scale 1 (shelter,
-    // riders and their count), and a tram stop's platform beyond that at map scale.
-    static constexpr double MARKER_REACH = 64.0;
-    static constexpr double PLATFORM_REACH = 74.0;
-
-    // How much of a layer the last paint drew afresh.
-    enum class Repaint { NONE, AREAS, WHOLE };
+    static constexpr double MARKER_REACH = StopPainter::MARKER_REACH;
+    static constexpr double PLATFORM_REACH = StopPainter::PLATFORM_REACH;
+    // Device pixels beyond the screen the preview's picture reaches, so that
+    // a pan need not draw it again at once.
+    static constexpr int PREVIEW_REACH = 512;
 
     NetworkPainter() = default;
     NetworkPainter(const NetworkPainter&) = delete;  // the lines' change listeners hold it
     NetworkPainter& operator=(const NetworkPainter&) = delete;
 
-    // Paints the network with screen = map * zoom + offset; the painter holds
-    // no transform of its own (view pixels). Clears the redraw requests of
-    // the stops and depots it draws.
-    void paint(QPainter& painter, const CityViewport& view, const TransitNetwork& network,
-               double now_minutes);
-    // Draws the current pictures scaled and moved to this view without
-    // painting them again, for the frames of a running pinch or wheel zoom;
-    // the view's edges the old pictures do not reach stay bare. Paints them
-    // first only when there are none at all.
-    void paint_stretched(QPainter& painter, const CityViewport& view, const TransitNetwork& network,
-                         double now_minutes);
-    // Forces every layer to be drawn whole at the next paint.
-    void invalidate() { _valid = false; }
-    Repaint last_repaint(TransitNetwork::Layer layer) const { return _repainted[_index(layer)]; }
-    // Whether the last paint drew any of that layer afresh rather than copying it.
-    bool last_paint_redrew(TransitNetwork::Layer layer) const {
-        return last_repaint(layer) != Repaint::NONE;
-    }
+    // What changed since the last call, as map areas to draw again, added to
+    // `areas`; the first call for a network gives every item. Clears the
+    // redraw requests of the stops and depots. Call it once a frame.
+    void collect_changes(const TransitNetwork& network, double now_minutes, std::vector<Rect2>& areas);
+    // The looks the last collect_changes took, into a scene.
+    void fill_scene(OverlayScene& scene) const;
+    // Depots, lines (the selected one on top) and stops that reach into
+    // `area`, as the last collect_changes took them; the painter's transform
+    // takes map points to its device.
+    void draw(QPainter& painter, const Rect2& area);
+    // The preview layer over everything below it, for the view (the painter
+    // works in view pixels); clears the preview items' redraw requests.
+    void paint_preview(QPainter& painter, const CityViewport& view, const TransitNetwork& network,
+                       double now_minutes);
 
     // The line being drawn, with the painter's current transform as map
     // coordinates: the route so far when it has two points or more, then a
     // numbered disc on each tapped stop.
     static void paint_pending(QPainter& painter, std::span<Stop* const> stops,
                               std::span<const Vec2> path);
-    // Map rectangles holding everything drawn of a stop and of the pending line.
+    // Map rectangles holding everything drawn of a stop, a line's route and the pending line.
     static Rect2 stop_bounds(const Stop& stop);
+    static Rect2 route_bounds(const TransitLine& line);
     static Rect2 pending_bounds(std::span<Stop* const> stops, std::span<const Vec2> path);
 
 private:
-    static constexpr std::size_t LAYERS = TransitNetwork::LAYER_COUNT;
     using Layer = TransitNetwork::Layer;
-    static constexpr std::size_t _index(Layer layer) { return static_cast<std::size_t>(layer); }
 
-    // What one layer needs this frame: all of it, some areas (map
-    // rectangles), or nothing.
-    struct Plan {
-        bool whole = false;
-        std::vector<Rect2> areas;
+    // One drawn item: which it is (its owner block, so a new item at a freed
+    // address is told apart) and its look.
+    template <class T, class Look>
+    struct Drawn {
+        std::weak_ptr<T> item;
+        T* raw = nullptr;
+        std::shared_ptr<const Look> look;
+        Rect2 bounds;
+        bool marked = false;  // showed works in progress
+    };
+    struct DrawnLine : Drawn<TransitLine, LineLook> {
+        std::shared_ptr<bool> changed;  // set by the line's change listener
+        Connection listener;
     };
 
-    // ---- Pictures ----
-    bool _covers(const CityViewport& view) const;
-    void _new_frame(const CityViewport& view);
-    // Moves the pictures into the frame of a view at the same zoom; false
-    // when too little of them would stay. Gives the map areas left to paint.
-    bool _scroll(const CityViewport& view, std::vector<Rect2>& uncovered);
-    // Device pixels of the pictures that a map rectangle touches, clipped to them.
-    QRect _pixels_of(const Rect2& area) const;
-    Rect2 _area_of(const QRect& pixels) const;
-    void _draw_layer(std::size_t layer, const std::optional<QRect>& pixels,
-                     const TransitNetwork& network, double now_minutes);
-    // `picture` is the map area the layer's picture covers; `area`, when
-    // given, the part of it being mended.
-    void _draw_items(QPainter& painter, std::size_t layer, const Rect2* area,
-                     const TransitNetwork& network, double now_minutes, const Rect2& picture);
-    void _composite(const std::optional<QRect>& pixels);
-    // Notes which tiles of the summed picture hold anything, within the pixels or all.
-    void _scan_tiles(const std::optional<QRect>& pixels);
-    void _blit(QPainter& painter, const CityViewport& view) const;
-    void _limit(Plan& plan, std::size_t layer) const;
+    void _collect_depots(const TransitNetwork& network, double now, bool all, bool period_moved,
+                         std::vector<Rect2>& areas);
+    void _collect_lines(const TransitNetwork& network, bool all, std::vector<Rect2>& areas);
+    void _collect_stops(const TransitNetwork& network, double now, double marks_at, std::vector<Rect2>& areas);
+    bool _revised(const TransitNetwork& network, TransitNetwork::Layer layer);
 
-    // ---- What changed ----
-    bool _revised(const TransitNetwork& network, Layer layer);
-    void _gather(const TransitNetwork& network);
-    void _watch_lines();
-    Plan _depot_plan(bool whole, bool period_moved, double now_minutes);
-    Plan _line_plan(bool whole);
-    Plan _stop_plan(bool whole, bool period_moved, double now_minutes);
-    Plan _preview_plan(bool whole, bool revised, const TransitNetwork& network);
-    void _remember(const TransitNetwork& network, double now_minutes);
-    static bool _has_time_mark(const Stop& stop, double now_minutes);
-    static bool _preview_shows(const TransitNetwork& network);
-    static Rect2 _route_bounds(const TransitLine& line);
+    // The preview as last drawn, and the picture it was drawn into.
+    struct PreviewPicture {
+        double scale = 0.0;
+        std::uint64_t revision = 0;
+        std::optional<StopLook> stop;
+        const Depot* depot = nullptr;
+        bool depot_changed = false;
+        std::vector<Stop*> pending;
+        std::vector<Vec2> path;
+        double marker_scale = 0.0;
+        QImage image;
+        QRect pixels;  // the scaled map's device pixels it covers
+        bool same_look(const PreviewPicture& drawn) const;
+    };
 
-    StopPainter _stop_painter;  // draws the markers and keeps their catchment pictures
-
-    // The frame shared by every picture: view pixels from the map origin at the zoom.
-    QRect _region;
-    double _zoom = 0.0;
-    double _ratio = 0.0;
-    bool _valid = false;
-    std::array<QImage, LAYERS> _layers;  // null while a layer holds nothing
-    QImage _sum;
-    // The summed picture in square tiles of device pixels, and which of them
-    // hold anything: empty tiles (most of the map) are not copied.
-    static constexpr int TILE = 128;
-    int _tiles_across = 0;
-    std::vector<char> _tile_filled;
-    std::array<Repaint, LAYERS> _repainted{};
-
+    StopPainter _stop_painter;  // draws the preview's markers and keeps their catchment pictures
+    PreviewPicture _preview;
+    OverlayKit _kit;            // draws the items for draw()
     const TransitNetwork* _network = nullptr;
-    std::array<std::uint64_t, LAYERS> _revisions{};
+    std::array<std::uint64_t, TransitNetwork::LAYER_COUNT> _revisions{};
     double _mark_period = -1.0;
     double _marker_scale = 0.0;
-
-    // The network's items this frame, kept between frames so a frame allocates nothing.
-    std::vector<Depot*> _depots;
-    std::vector<TransitLine*> _lines;
-    std::vector<Stop*> _stops;
-
-    // What the pictures show, item by item.
-    std::vector<const Depot*> _drawn_depots;
-    std::vector<Rect2> _depot_bounds;
-    std::vector<char> _depot_works;  // showed works in progress
-    std::vector<const TransitLine*> _drawn_lines;
-    std::vector<Connection> _line_connections;
-    bool _lines_changed = true;
-    std::vector<const Stop*> _drawn_stops;
-    std::vector<Rect2> _stop_bounds;
-    std::vector<char> _stop_marks;  // showed a time mark
-    const Stop* _preview_stop = nullptr;
-    const Depot* _preview_depot = nullptr;
-    std::vector<const Stop*> _pending;
-    std::size_t _pending_points = 0;
-    Rect2 _preview_bounds;
+    std::vector<Drawn<Depot, DepotLook>> _depots;
+    std::vector<DrawnLine> _lines;
+    std::vector<Drawn<Stop, StopLook>> _stops;
 };

@@ -67,86 +67,72 @@ double StopPainter::upgrade_share(const Stop& stop, double now_minutes) {
     return std::clamp(std::isfinite(share) ? share : 0.0, MIN_ARC_SHARE, 1.0);
 }
 
-bool LayerPicture::covers(const CityViewport& view) const {
-    if (_image.isNull() || view.zoom != _zoom || view.device_pixel_ratio != _ratio) return false;
-    const QRectF needed(-view.offset.x, -view.offset.y, view.size.x, view.size.y);
-    return QRectF(_region).contains(needed);
+StopLook StopPainter::look_of(const Stop& stop, bool on_platform, double now_minutes, double marks_at) {
+    StopLook look;
+    look.sign_point = stop.sign_point;
+    look.curb_point = stop.curb_point;
+    look.platform_back = stop.platform_back();
+    look.radius = stop.radius;
+    look.tram = stop.kind == StopKind::TRAM;
+    look.level = stop.level;
+    look.type_color = stop.type_color();
+    look.line_highlight = stop.line_highlight();
+    look.preview = stop.preview;
+    look.selected = stop.selected();
+    look.on_platform = on_platform;
+    look.catchment = catchment_strength(stop);
+    look.marker_scale = Stop::marker_scale > 0.0 && std::isfinite(Stop::marker_scale) ? Stop::marker_scale : 1.0;
+    if (stop.preview) return look;  // a candidate shows neither marks nor riders
+    look.mark = state_mark(stop, now_minutes);
+    if (look.mark == StateMark::BUILDING) look.build_share = build_share(stop, marks_at);
+    look.upgrading = stop.is_upgrading();
+    if (look.upgrading) look.upgrade_share = upgrade_share(stop, marks_at);
+    const auto& lines = stop.lines();
+    const std::size_t dots = std::min<std::size_t>(lines.size(), look.line_colors.size());
+    look.line_dots = static_cast<int>(dots);
+    for (std::size_t i = 0; i < dots; ++i) look.line_colors[i] = lines[i] ? (lines[i]->color & 0xffffffu) : 0xff000000u;
+    look.waiting = stop.waiting_total();
+    return look;
 }
 
-void LayerPicture::redraw(const CityViewport& view, const std::function<void(QPainter&)>& draw) {
-    const QRectF needed(-view.offset.x - MARGIN, -view.offset.y - MARGIN, view.size.x + 2.0 * MARGIN,
-                        view.size.y + 2.0 * MARGIN);
-    _region = needed.toAlignedRect();
-    _zoom = view.zoom;
-    _ratio = view.device_pixel_ratio;
-    const QSize pixels(static_cast<int>(std::ceil(_region.width() * _ratio)),
-                       static_cast<int>(std::ceil(_region.height() * _ratio)));
-    if (_image.size() != pixels) _image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    _image.setDevicePixelRatio(_ratio);
-    _image.fill(Qt::transparent);
-    QPainter painter(&_image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setTransform(QTransform(_zoom, 0.0, 0.0, _zoom, -_region.left(), -_region.top()));
-    draw(painter);
-}
-
-void LayerPicture::blit(QPainter& painter, const CityViewport& view) const {
-    if (_image.isNull()) return;
-    painter.drawImage(QPointF(view.offset.x + _region.left(), view.offset.y + _region.top()), _image);
-}
-
-void StopPainter::paint(QPainter& painter, const CityViewport& view, std::span<Stop* const> stops,
-                        const RoadNetwork* roads, double now_minutes) {
-    _redrew = false;
-    if (!view.is_valid()) return;
-    const double period = std::floor(now_minutes / MARK_PERIOD_MINUTES);
-    bool dirty = !_valid || !_picture.covers(view) || period != _mark_period || stops.size() != _drawn.size();
-    for (std::size_t i = 0; !dirty && i < stops.size(); ++i)
-        dirty = stops[i] != _drawn[i] || (stops[i] && stops[i]->needs_redraw());
-
-    if (dirty) {
-        _drawn.assign(stops.begin(), stops.end());
-        _picture.redraw(view, [&](QPainter& layer) {
-            for (Stop* stop : stops) {
-                if (!stop) continue;
-                const bool platform = roads && stop->kind == StopKind::TRAM && stop->is_platform(*roads);
-                paint_stop(layer, *stop, platform, now_minutes);
-                stop->clear_redraw();
-            }
-        });
-        _mark_period = period;
-        _valid = true;
-        _redrew = true;
+Rect2 StopPainter::bounds(const StopLook& look) {
+    const double reach = MARKER_REACH * look.marker_scale + (look.tram ? PLATFORM_REACH : 0.0);
+    Rect2 box{look.sign_point - Vec2{reach, reach}, Vec2{2.0 * reach, 2.0 * reach}};
+    if (look.catchment > 0.0 && look.radius > 0.0 && std::isfinite(look.radius)) {
+        const double r = look.radius + 2.0;
+        box = box.merge(Rect2{look.curb_point - Vec2{r, r}, Vec2{2.0 * r, 2.0 * r}});
     }
-    _picture.blit(painter, view);
+    return box;
 }
 
 void StopPainter::paint_stop(QPainter& painter, const Stop& stop, bool on_platform, double now_minutes) {
-    painter.save();
-    if (stop.preview) painter.setOpacity(painter.opacity() * 0.6);
+    paint_stop(painter, look_of(stop, on_platform, now_minutes, now_minutes));
+}
 
-    const double strength = catchment_strength(stop);
-    if (strength > 0.0) paint_catchment(painter, stop, strength);
-    if (on_platform) _paint_platform(painter, stop);
+void StopPainter::paint_stop(QPainter& painter, const StopLook& look) {
+    painter.save();
+    if (look.preview) painter.setOpacity(painter.opacity() * 0.6);
+
+    if (look.catchment > 0.0) paint_catchment(painter, look, look.catchment);
+    if (look.on_platform) _paint_platform(painter, look);
 
     // Everything else keeps its screen size as the map zooms out.
-    const Vec2 along = stop.platform_back() * -1.0;
-    painter.translate(stop.sign_point.x, stop.sign_point.y);
-    const double scale = Stop::marker_scale > 0.0 && std::isfinite(Stop::marker_scale) ? Stop::marker_scale : 1.0;
-    painter.scale(scale, scale);
+    const Vec2 along = look.platform_back * -1.0;
+    painter.translate(look.sign_point.x, look.sign_point.y);
+    painter.scale(look.marker_scale, look.marker_scale);
 
-    if (!stop.preview && stop.level >= 2) _paint_shelter(painter, stop);
-    if (!stop.preview && (stop.line_highlight() >> 24) != 0) {
-        painter.setPen(QPen(argb_color(stop.line_highlight()), 3.5));
+    if (!look.preview && look.level >= 2) _paint_shelter(painter, look);
+    if (!look.preview && (look.line_highlight >> 24) != 0) {
+        painter.setPen(QPen(argb_color(look.line_highlight), 3.5));
         painter.setBrush(Qt::white);
         painter.drawEllipse(QPointF(0, 0), 15.4, 15.4);
     }
-    if (stop.selected()) fill_disc(painter, {0, 0}, 13.3, rgb_color(0xffffff, 0.7));
-    _paint_sign(painter, stop);
+    if (look.selected) fill_disc(painter, {0, 0}, 13.3, rgb_color(0xffffff, 0.7));
+    _paint_sign(painter, look);
 
-    if (!stop.preview) {
+    if (!look.preview) {
         const double half = SIGN_BORDER / 2.0;
-        switch (state_mark(stop, now_minutes)) {
+        switch (look.mark) {
             case StateMark::RUINED: {
                 QPen pen(rgb_color(RUINED_RED), 3.0);
                 pen.setCapStyle(Qt::RoundCap);
@@ -165,34 +151,33 @@ void StopPainter::paint_stop(QPainter& painter, const Stop& stop, bool on_platfo
             }
             case StateMark::BUILDING: {
                 const QColor under(28, 43, 59, 204);  // red 0.11, green 0.17, blue 0.23 at alpha 0.8
-                _paint_ring(painter, under.rgba(), BUILD_ARC, build_share(stop, now_minutes));
+                _paint_ring(painter, under.rgba(), BUILD_ARC, look.build_share);
                 break;
             }
             case StateMark::NONE:
                 break;
         }
-        if (stop.is_upgrading()) _paint_ring(painter, 0x59000000u, UPGRADE_ARC, upgrade_share(stop, now_minutes));
+        if (look.upgrading) _paint_ring(painter, 0x59000000u, UPGRADE_ARC, look.upgrade_share);
 
-        const auto& lines = stop.lines();
-        const std::size_t dots = std::min<std::size_t>(lines.size(), 4);
-        for (std::size_t i = 0; i < dots; ++i) {
-            const double x = (static_cast<double>(i) - (static_cast<double>(dots) - 1.0) / 2.0) * 5.0;
-            if (lines[i]) fill_disc(painter, {x, half + 4.0}, 2.0, rgb_color(lines[i]->color));
+        for (int i = 0; i < look.line_dots; ++i) {
+            const double x = (static_cast<double>(i) - (static_cast<double>(look.line_dots) - 1.0) / 2.0) * 5.0;
+            const std::uint32_t color = look.line_colors[static_cast<std::size_t>(i)];
+            if ((color >> 24) == 0) fill_disc(painter, {x, half + 4.0}, 2.0, rgb_color(color));
         }
-        _paint_waiting(painter, stop, along);
+        _paint_waiting(painter, look, along);
     }
     painter.restore();
 }
 
-void StopPainter::paint_catchment(QPainter& painter, const Stop& stop, double strength) {
-    if (!(stop.radius > 0.0) || !std::isfinite(stop.radius)) return;
+void StopPainter::paint_catchment(QPainter& painter, const StopLook& look, double strength) {
+    if (!(look.radius > 0.0) || !std::isfinite(look.radius)) return;
     const double scale = transform_scale(painter);
     const QPaintDevice* device = painter.device();
     const double ratio = device ? device->devicePixelRatioF() : 1.0;
-    const int pixels = static_cast<int>(std::ceil(2.0 * stop.radius * scale * ratio)) + 2;
+    const int pixels = static_cast<int>(std::ceil(2.0 * look.radius * scale * ratio)) + 2;
     if (pixels < 2 || pixels > 8192) return;
-    const QImage& image = _catchment_image(stop.type_color(), strength, pixels, scale * ratio);
-    const QPointF centre = painter.worldTransform().map(QPointF(stop.curb_point.x, stop.curb_point.y));
+    const QImage& image = _catchment_image(look.type_color, strength, pixels, scale * ratio);
+    const QPointF centre = painter.worldTransform().map(QPointF(look.curb_point.x, look.curb_point.y));
     painter.save();
     painter.resetTransform();
     const double half = pixels / ratio / 2.0;
@@ -255,11 +240,11 @@ const QImage& StopPainter::_catchment_image(std::uint32_t rgb, double strength, 
     return _catchments.back().image;
 }
 
-void StopPainter::_paint_platform(QPainter& painter, const Stop& stop) {
+void StopPainter::_paint_platform(QPainter& painter, const StopLook& look) {
     // From 4 ahead of the sign to 66 behind it, at map scale.
-    const Vec2 back = stop.platform_back();
+    const Vec2 back = look.platform_back;
     painter.save();
-    painter.translate(stop.sign_point.x, stop.sign_point.y);
+    painter.translate(look.sign_point.x, look.sign_point.y);
     painter.rotate(std::atan2(-back.y, -back.x) * 180.0 / std::numbers::pi);
     const double length = Balance::VEHICLE_TYPES[2].length + 8.0;
     const double width = 6.0;
@@ -269,15 +254,15 @@ void StopPainter::_paint_platform(QPainter& painter, const Stop& stop) {
     painter.restore();
 }
 
-void StopPainter::_paint_shelter(QPainter& painter, const Stop& stop) {
-    const Vec2 along = stop.platform_back() * -1.0;
+void StopPainter::_paint_shelter(QPainter& painter, const StopLook& look) {
+    const Vec2 along = look.platform_back * -1.0;
     painter.save();
     painter.rotate(std::atan2(along.y, along.x) * 180.0 / std::numbers::pi);
     // Behind the sign along the road.
     painter.setPen(QPen(rgb_color(DARK_BLUE), 1.0));
-    painter.setBrush(rgb_color(stop.level >= 4 ? SHELTER_GLASS : SHELTER_ROOF));
+    painter.setBrush(rgb_color(look.level >= 4 ? SHELTER_GLASS : SHELTER_ROOF));
     painter.drawRect(QRectF(-SIGN_BORDER / 2.0 - 28.0, -4.5, 26.0, 9.0));
-    if (stop.level >= 3) {
+    if (look.level >= 3) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(rgb_color(DISPLAY));
         painter.drawRect(QRectF(SIGN_BORDER / 2.0 + 2.0, -3.5, 8.0, 7.0));
@@ -287,21 +272,21 @@ void StopPainter::_paint_shelter(QPainter& painter, const Stop& stop) {
     painter.restore();
 }
 
-void StopPainter::_paint_sign(QPainter& painter, const Stop& stop) {
+void StopPainter::_paint_sign(QPainter& painter, const StopLook& look) {
     const double b = SIGN_BORDER / 2.0;
     const double s = SIGN_SIZE / 2.0;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(rgb_color(stop.level >= 4 ? GOLD : DARK_BLUE));
+    painter.setBrush(rgb_color(look.level >= 4 ? GOLD : DARK_BLUE));
     painter.drawRect(QRectF(-b, -b, SIGN_BORDER, SIGN_BORDER));
-    painter.setBrush(rgb_color(stop.type_color()));
+    painter.setBrush(rgb_color(look.type_color));
     painter.drawRect(QRectF(-s, -s, SIGN_SIZE, SIGN_SIZE));
 
     // The glyph: a white body with a window band, and for a tram a pantograph.
-    const bool tram = stop.kind == StopKind::TRAM;
+    const bool tram = look.tram;
     const double top = tram ? -2.2 : -3.8;
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(-4.8, top, 9.6, 2.6 - top), 1.2, 1.2);
-    painter.setBrush(rgb_color(stop.type_color()));
+    painter.setBrush(rgb_color(look.type_color));
     painter.drawRect(QRectF(-3.8, top + 1.0, 7.6, 1.8));
     if (tram) {
         painter.setPen(QPen(Qt::white, 0.9));
@@ -326,8 +311,8 @@ void StopPainter::_paint_ring(QPainter& painter, std::uint32_t under_argb, std::
     painter.drawArc(box, 90 * 16, -static_cast<int>(std::lround(share * 360.0 * 16.0)));
 }
 
-void StopPainter::_paint_waiting(QPainter& painter, const Stop& stop, Vec2 along) {
-    const std::int64_t waiting = stop.waiting_total();
+void StopPainter::_paint_waiting(QPainter& painter, const StopLook& look, Vec2 along) {
+    const std::int64_t waiting = look.waiting;
     if (waiting <= 0) return;
     const int shown = static_cast<int>(std::min<std::int64_t>(waiting, MAX_DRAWN_PASSENGERS));
     painter.save();
@@ -350,11 +335,7 @@ void StopPainter::_paint_waiting(QPainter& painter, const Stop& stop, Vec2 along
         painter.save();
         const QTransform current = painter.transform();
         const QPointF at = current.inverted().map(text_at);
-        QFont font;
-        font.setPixelSize(13);
-        QPainterPath path;
-        path.addText(QPointF(0.0, 0.0), font,
-                     QString::fromStdString(format("+%d", static_cast<long long>(waiting - MAX_DRAWN_PASSENGERS))));
+        const QPainterPath& path = _count_text(waiting - MAX_DRAWN_PASSENGERS);
         // Centred on its place, so it clears the sign whichever side of the road it is on.
         painter.translate(at - path.boundingRect().center());
         // Text stays upright whichever way the road runs, at marker scale.
@@ -366,4 +347,16 @@ void StopPainter::_paint_waiting(QPainter& painter, const Stop& stop, Vec2 along
         painter.drawPath(path);
         painter.restore();
     }
+}
+
+const QPainterPath& StopPainter::_count_text(std::int64_t more) {
+    // Laying out text costs far more than filling its outline, and the same
+    // few counts stand at many stops.
+    if (const auto it = _count_texts.find(more); it != _count_texts.end()) return it->second;
+    if (_count_texts.size() >= MAX_COUNT_TEXTS) _count_texts.clear();
+    QFont font;
+    font.setPixelSize(13);
+    QPainterPath path;
+    path.addText(QPointF(0.0, 0.0), font, QString::fromStdString(format("+%d", static_cast<long long>(more))));
+    return _count_texts.emplace(more, std::move(path)).first->second;
 }

@@ -5,51 +5,53 @@
 // (ruined, broken, being built, upgrading), the line dots and the waiting
 // riders.
 //
-// Markers change rarely, so the whole layer is painted into a picture and
-// only copied while nothing changes: the picture is made again when a stop
-// asks for it (needs_redraw), the list of stops or the zoom changes, the view
-// pans past the picture's margin, or a new half game hour begins (the
-// progress rings move). The catchment is
-// a large translucent fill, which the raster engine would hand to its thread
+// A marker is drawn from a look (StopLook), copied out of the stop on the
+// GUI thread, so that the map's tiles can be drawn with it on any thread
+// while the game goes on changing the stop; a painter keeps pictures of its
+// own, so every thread draws with a painter of its own. The catchment is a
+// large translucent fill, which the raster engine would hand to its thread
 // pool; it is kept as a ready-tinted picture at the size it is shown at and
 // copied unscaled.
 
 #include <QImage>
-#include <QRect>
+#include <QPainterPath>
+#include <array>
 #include <cstdint>
-#include <functional>
-#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/geometry.h"
-#include "view/city_viewport.h"
 
 class QPainter;
 class RoadNetwork;
 class Stop;
 
-// A transit layer drawn once into a picture at the current zoom, in the same
-// frame as the static city's picture (view pixels from the map origin), with
-// a margin around the view so that panning only moves the copy.
-class LayerPicture {
-public:
-    static constexpr double MARGIN = 160.0;  // view pixels beyond each side of the view
+// Everything a stop's marker shows.
+struct StopLook {
+    enum class Mark { NONE, RUINED, BROKEN, BUILDING };
 
-    // The picture was drawn for this zoom and pixel ratio and reaches over the whole view.
-    bool covers(const CityViewport& view) const;
-    // Draws the picture afresh for the view: `draw` gets a painter whose
-    // transform takes map coordinates to the picture.
-    void redraw(const CityViewport& view, const std::function<void(QPainter&)>& draw);
-    // Copies the picture into a painter that works in view pixels.
-    void blit(QPainter& painter, const CityViewport& view) const;
-    void clear() { _image = QImage(); }
-    const QImage& image() const { return _image; }
+    Vec2 sign_point;
+    Vec2 curb_point;
+    Vec2 platform_back{-1.0, 0.0};
+    double radius = 0.0;
+    bool tram = false;
+    int level = 1;
+    std::uint32_t type_color = 0;    // 0xRRGGBB
+    std::uint32_t line_highlight = 0;  // 0xAARRGGBB, alpha 0 for none
+    bool preview = false;
+    bool selected = false;
+    bool on_platform = false;
+    double catchment = 0.0;  // its strength; 0 draws none
+    Mark mark = Mark::NONE;
+    double build_share = 0.0;    // with Mark::BUILDING
+    bool upgrading = false;
+    double upgrade_share = 0.0;  // while upgrading
+    int line_dots = 0;           // up to four lines' colours under the sign
+    std::array<std::uint32_t, 4> line_colors{};
+    std::int64_t waiting = 0;
+    double marker_scale = 1.0;
 
-private:
-    QImage _image;
-    QRect _region;  // view pixels from the map origin at the zoom it was drawn for
-    double _zoom = 0.0;
-    double _ratio = 0.0;
+    bool operator==(const StopLook&) const = default;
 };
 
 class StopPainter {
@@ -72,8 +74,13 @@ public:
     static constexpr int CATCHMENT_IMAGE_SIZE = 128;
     static constexpr double MIN_ARC_SHARE = 0.03;
     static constexpr double MARK_PERIOD_MINUTES = 30.0;  // construction marks move every half game hour
+    // How far a marker reaches from its sign at marker scale 1 (the far
+    // corner of a crowded stop's "+n" lies 48 away), and a tram stop's
+    // platform beyond that at map scale.
+    static constexpr double MARKER_REACH = 50.0;
+    static constexpr double PLATFORM_REACH = 74.0;
 
-    enum class StateMark { NONE, RUINED, BROKEN, BUILDING };
+    using StateMark = StopLook::Mark;
 
     // How strongly the catchment shows: 1 for a selected stop or a preview,
     // 0.45 when only asked for, 0 when it is not drawn.
@@ -85,21 +92,18 @@ public:
     // Share of the running upgrade, at least 3 %.
     static double upgrade_share(const Stop& stop, double now_minutes);
 
-    // Paints the stops with screen = map * zoom + offset; the painter holds no
-    // transform of its own (view pixels). Uses the layer picture while nothing
-    // changed and clears the stops' redraw requests. `roads` tells which tram
-    // stops stand on a platform; without it none does.
-    void paint(QPainter& painter, const CityViewport& view, std::span<Stop* const> stops,
-               const RoadNetwork* roads, double now_minutes);
-    // Forces the next paint to draw afresh.
-    void invalidate() { _valid = false; }
-    // Whether the last paint drew afresh rather than copying the picture.
-    bool last_paint_redrew() const { return _redrew; }
+    // The look of a stop at a moment: its marks by `now_minutes`, the
+    // progress of its rings by `marks_at` (they move only every half game
+    // hour), its marker at the current marker scale.
+    static StopLook look_of(const Stop& stop, bool on_platform, double now_minutes, double marks_at);
+    // A map rectangle holding everything a look draws.
+    static Rect2 bounds(const StopLook& look);
 
     // One stop drawn with the painter's current transform as map coordinates.
+    void paint_stop(QPainter& painter, const StopLook& look);
     void paint_stop(QPainter& painter, const Stop& stop, bool on_platform, double now_minutes);
     // The catchment alone, in map coordinates (no rotation in the transform).
-    void paint_catchment(QPainter& painter, const Stop& stop, double strength);
+    void paint_catchment(QPainter& painter, const StopLook& look, double strength);
 
 private:
     struct TintedCatchment {
@@ -110,16 +114,15 @@ private:
     const QImage& _catchment_image(std::uint32_t rgb, double strength, int pixels, double pixels_per_map);
     static const QImage& _gradient();
 
-    void _paint_platform(QPainter& painter, const Stop& stop);
-    void _paint_shelter(QPainter& painter, const Stop& stop);
-    void _paint_sign(QPainter& painter, const Stop& stop);
+    void _paint_platform(QPainter& painter, const StopLook& look);
+    void _paint_shelter(QPainter& painter, const StopLook& look);
+    void _paint_sign(QPainter& painter, const StopLook& look);
     void _paint_ring(QPainter& painter, std::uint32_t under_argb, std::uint32_t arc_rgb, double share);
-    void _paint_waiting(QPainter& painter, const Stop& stop, Vec2 along);
+    void _paint_waiting(QPainter& painter, const StopLook& look, Vec2 along);
+    // The outline of the "+n" beside the riders of a crowded stop.
+    const QPainterPath& _count_text(std::int64_t more);
 
+    static constexpr std::size_t MAX_COUNT_TEXTS = 256;
     std::vector<TintedCatchment> _catchments;
-    LayerPicture _picture;
-    std::vector<const Stop*> _drawn;
-    double _mark_period = -1.0;
-    bool _valid = false;
-    bool _redrew = false;
+    std::unordered_map<std::int64_t, QPainterPath> _count_texts;
 };

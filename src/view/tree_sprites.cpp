@@ -64,8 +64,10 @@ void TreeSprites::paint(QPainter& painter, std::span<const ParkTree> trees, cons
         }
         const Sprite& sprite = _sprite(static_cast<int>(std::lround(r / RADIUS_STEP)));
         const QPointF at = device.map(QPointF(tree.point.x, tree.point.y));
-        painter.drawImage(QPoint(static_cast<int>(std::lround(at.x() - sprite.centre.x)),
-                                 static_cast<int>(std::lround(at.y() - sprite.centre.y))),
+        // Rounded half up, so that a picture moved by whole pixels (a tile of
+        // the map) puts every tree on the same pixels as a whole picture does.
+        painter.drawImage(QPoint(static_cast<int>(std::floor(at.x() - sprite.centre.x + 0.5)),
+                                 static_cast<int>(std::floor(at.y() - sprite.centre.y + 0.5))),
                           sprite.image);
     }
     if (stamp) painter.setTransform(world);

@@ -41,16 +41,11 @@ VehicleBubbles::VehicleBubbles(const TransitNetwork& network)
     : _network(network), _font(bubble_font()), _metrics(_font) {}
 
 void VehicleBubbles::show_line(TransitLine* shown, Bus* selected) {
-    _line = shown;
+    _line = _network.shared_line(shown);
     _selected = _network.shared_bus(selected);
 }
 
-TransitLine* VehicleBubbles::line() const {
-    // A deleted line has left the network's list (it may linger a frame
-    // before it is freed); from then on it is never touched.
-    if (_line == nullptr || _network.line_index(_line) < 0) return nullptr;
-    return _line;
-}
+TransitLine* VehicleBubbles::line() const { return _line.lock().get(); }
 
 double VehicleBubbles::scale() const {
     const double zoom = std::isfinite(camera_zoom) ? camera_zoom : 1.0;

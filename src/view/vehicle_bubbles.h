@@ -83,7 +83,7 @@ private:
     void _paint_bubble(QPainter& painter, const Bus& bus, std::uint32_t border_rgb) const;
 
     const TransitNetwork& _network;
-    TransitLine* _line = nullptr;  // not owned; checked against the network before use
+    std::weak_ptr<TransitLine> _line;  // a deleted line no longer locks
     std::weak_ptr<Bus> _selected;
     QFont _font;
     QFontMetricsF _metrics;

@@ -16,6 +16,7 @@
 #include "traffic/traffic_sim.h"
 #include "traffic/vehicle.h"
 #include "traffic/vehicle_owner.h"
+#include "view/city_viewport.h"
 #include "view/map_camera.h"
 
 namespace {
@@ -174,7 +175,7 @@ void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim
     // During a zoom gesture the dot pictures are made again only every 2 %
     // of zoom; a dot one per cent too large or small is not to be seen.
     constexpr double SPRITE_SCALE_SLACK = 0.02;
-    const double ratio = painter.device()->devicePixelRatio();
+    const double ratio = device_pixel_ratio_of(painter);
     if (!(_sprite_scale > 0.0) || std::abs(zoom * ratio / _sprite_scale - 1.0) > SPRITE_SCALE_SLACK ||
         ratio != _sprite_ratio) {
         _dot_sprites.clear();

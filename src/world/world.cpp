@@ -29,6 +29,10 @@ void World::_tear_down() {
 std::filesystem::path World::map_path() const { return _asset_root / CityModel::MAP_FILE; }
 
 CityLoadResult World::setup(std::optional<std::uint64_t> network_seed) {
+    // The track-and-wire plan and works, the traffic and the network all point
+    // into the road graph the city loaded; loading it again would free it
+    // under them. A new game builds a new world instead.
+    if (_set_up) return CityLoadResult{false, "the world is already set up"};
     _tear_down();
     _set_up = false;
     CityLoadResult loaded = _city.load_map(map_path());

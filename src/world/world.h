@@ -35,6 +35,7 @@ public:
     // Loads the shipped map and sets every part up in start-up order: city,
     // traffic, track and wire, transit network, city life. A seed fixes the
     // network's generators (tests and benchmarks); without one they are random.
+    // A world is set up once: a second call is refused and changes nothing.
     CityLoadResult setup(std::optional<std::uint64_t> network_seed = std::nullopt);
     bool is_set_up() const { return _set_up; }
 

@@ -5,6 +5,7 @@
 #include "city/city_model.h"
 #include "platform/json_fields.h"
 #include "support/city_fixtures.h"
+#include "support/life_fixtures.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ TEST(CitySaveTest, RoundTripThroughText) {
     loaded.apply_dict(*parsed);
 
     ASSERT_EQ(loaded.lots().size(), city.lots().size());
+    // Depot ground comes back with its depot, from the network's section: the
+    // city's own section leaves it as a demolished depot leaves its lot.
+    city.set_lot_depot(city.lot(2), false);
     for (std::size_t i = 0; i < city.lots().size(); ++i) {
         EXPECT_EQ(loaded.lots()[i]->zone, city.lots()[i]->zone) << i;
         EXPECT_EQ(loaded.lots()[i]->level, city.lots()[i]->level) << i;
@@ -84,7 +88,7 @@ struct LotEntryCase {
 TEST(CitySaveTest, MalformedLotEntriesLeaveTheirLotAsLaid) {
     const LotEntryCase cases[] = {
         {"valid", Json::array({"K", 2}), "K", 2},
-        {"depot", Json::array({"D", 1}), "D", 1},
+        {"depot ground waits for its depot", Json::array({"D", 3}), ".", 1},
         {"level above range", Json::array({"I", 7}), "I", 3},
         {"level below range", Json::array({"L", -2}), "L", 0},
         {"real level keeps its integer part", Json::array({"L", 2.7}), "L", 2},
@@ -159,19 +163,54 @@ TEST(CitySaveTest, DistrictFiguresAreCheckedAndClamped) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // The district starts as "I" with health 0.8, access 0.5, peak 0.3, low 2, high 3.
     const DistrictEntryCase cases[] = {
-        {"valid", {{"zone", "K"}, {"health", 0.5}, {"access", 0.25}, {"peak", 0.6}, {"low", 4}, {"high", 5}},
-         "K", 0.5, 0.25, 0.6, 4, 5},
+        {"valid",
+         {{"zone", "K"}, {"health", 0.5}, {"access", 0.25}, {"peak", 0.6}, {"low", 4}, {"high", 5}},
+         "K",
+         0.5,
+         0.25,
+         0.6,
+         4,
+         5},
         {"empty record", Json::object(), "I", 0.8, 0.5, 0.0, 0, 0},
-        {"health and access clamped", {{"health", 7.0}, {"access", -3.0}}, "I", 1.0, 0.0, 0.0, 0, 0},
+        {"health and access clamped",
+         {{"health", 7.0}, {"access", -3.0}},
+         "I",
+         1.0,
+         0.0,
+         0.0,
+         0,
+         0},
         {"unknown zone", {{"zone", "Q"}}, "I", 0.8, 0.5, 0.0, 0, 0},
         {"depot is no district zone", {{"zone", "D"}}, "I", 0.8, 0.5, 0.0, 0, 0},
         {"park", {{"zone", "P"}}, "P", 0.8, 0.5, 0.0, 0, 0},
-        {"not numbers", {{"health", "high"}, {"access", true}, {"peak", "x"}, {"low", "9"}}, "I", 0.8, 0.5, 0.0, 0,
+        {"not numbers",
+         {{"health", "high"}, {"access", true}, {"peak", "x"}, {"low", "9"}},
+         "I",
+         0.8,
+         0.5,
+         0.0,
+         0,
          0},
         {"not finite", {{"health", nan}, {"peak", nan}}, "I", 0.8, 0.5, 0.0, 0, 0},
         {"negative figures", {{"peak", -0.5}, {"low", -4}, {"high", -1}}, "I", 0.8, 0.5, 0.0, 0, 0},
-        {"counters keep their integer part", {{"low", 6.9}, {"high", 1e12}}, "I", 0.8, 0.5, 0.0, 6,
-         std::numeric_limits<int>::max()},
+        {"counters keep their integer part",
+         {{"low", 6.9}, {"high", 1e12}},
+         "I",
+         0.8,
+         0.5,
+         0.0,
+         6,
+         static_cast<int>(SavedRange::DAYS)},
+        // A day counter grows by one a day; at the int limit the next day would wrap it.
+        {"counters never pass the game's age",
+         {{"low", std::numeric_limits<int>::max()}, {"high", 9e18}},
+         "I",
+         0.8,
+         0.5,
+         0.0,
+         static_cast<int>(SavedRange::DAYS),
+         static_cast<int>(SavedRange::DAYS)},
+        {"peak is a share of the roads' capacity", {{"peak", 40.0}}, "I", 0.8, 0.5, 1.0, 0, 0},
     };
     for (const auto& c : cases) {
         CityModel city;
@@ -194,6 +233,21 @@ TEST(CitySaveTest, DistrictFiguresAreCheckedAndClamped) {
         EXPECT_EQ(city.district(0)->zone, "L") << c.name;
         EXPECT_DOUBLE_EQ(city.district(0)->health, 0.8) << c.name;
     }
+}
+
+// A counter loaded at the int limit used to wrap on the next day of decay.
+class CitySaveDaysTest : public LifeFixture {};
+
+TEST_F(CitySaveDaysTest, ADecayingDistrictLoadedAtTheCounterLimitCountsOn) {
+    start(homes_and_offices_map());
+    fill_traffic();
+    Json data = city.to_dict();
+    data["districts"][0]["health"] = 0.1;
+    data["districts"][0]["low"] = std::numeric_limits<int>::max();
+    city.apply_dict(data);
+    run_to_day(95);  // past the grace, where health falls
+    EXPECT_GT(district(0).low_days, static_cast<int>(SavedRange::DAYS));
+    EXPECT_LT(district(0).health, Balance::DISTRICT_DECAY_THRESHOLD);
 }
 
 }  // namespace

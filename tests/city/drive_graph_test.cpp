@@ -26,7 +26,9 @@ TEST(DriveGraphTest, AOneWayDeadEndIsCutOff) {
     const auto nodes = nodes_of_component(net, parts, parts.largest);
     EXPECT_EQ(nodes.size(), net.nodes().size() - 1);
     for (const auto& n : net.nodes()) {
-        if (n->position.is_equal_approx({200, 400}, 1.0)) EXPECT_EQ(nodes.count(n->id), 0u);
+        if (n->position.is_equal_approx({200, 400}, 1.0)) {
+            EXPECT_EQ(nodes.count(n->id), 0u);
+        }
     }
 }
 

@@ -148,3 +148,99 @@ TEST_F(GameStateSave, PlayedStateRoundTripsIntoAFreshReset) {
     EXPECT_EQ(dump_json(other.to_dict()), dump_json(state->to_dict()));
     EXPECT_EQ(other.get_days_elapsed(), other._last_economy_day);
 }
+
+// Hand-edited saves: each record carries a figure at the edge of what JSON
+// can hold, and the game must play on from it without wrapping round.
+TEST_F(GameStateText, FarOffNewsAndResearchTimesStillReadAsDates) {
+    state->apply_dict(Json::parse(R"({
+        "news": [{"title": "A", "minutes": 1e300}, {"title": "B", "minutes": -1e300}],
+        "economy": {"gdp": 1.0, "research": [{"minutes": 1e300, "drivers": 300000}]}})"));
+    const std::string latest = state->format_date_at(SavedRange::MINUTES);
+    const std::int64_t year = std::stoll(latest.substr(latest.rfind(' ') + 1));
+    EXPECT_GT(year, 2027);
+    EXPECT_LT(year, 30000);
+    ASSERT_EQ(state->news.size(), 2u);
+    EXPECT_EQ(state->format_date_at(read_real(state->news[0], "minutes", 0.0)), latest);
+    ASSERT_EQ(state->economy.research.size(), 1u);
+    EXPECT_EQ(state->format_date_at(read_real(state->economy.research[0], "minutes", 0.0)), latest);
+    // The formatter holds what it is given to the same range.
+    EXPECT_EQ(state->format_date_at(1e300), latest);
+    EXPECT_EQ(state->format_date_at(-1e300), state->format_date_at(-SavedRange::MINUTES));
+    EXPECT_EQ(state->format_date_at(std::numeric_limits<double>::quiet_NaN()), "1 Jan 2027");
+}
+
+TEST_F(GameStateSave, MoneyNearTheSixtyFourBitEdgeKeepsItsSignOnTheNextCharge) {
+    struct Case {
+        const char* money;
+        std::int64_t loaded;
+    } cases[] = {
+        {"-9223372036854775808", -SavedRange::MONEY},
+        {"-9223372036854775807", -SavedRange::MONEY},
+        {"9223372036854775807", SavedRange::MONEY},
+        {"-9.2e18", -SavedRange::MONEY},
+        {"-250000", -250000},
+    };
+    for (const Case& c : cases) {
+        state->reset();
+        state->apply_dict(Json::parse(std::string(R"({"money": )") + c.money + "}"));
+        EXPECT_EQ(state->money, c.loaded) << c.money;
+        state->charge(1'000'000, "wages", "drivers");
+        EXPECT_EQ(state->money, c.loaded - 1'000'000) << c.money;
+        state->earn(2'000'000, "tickets");
+        EXPECT_EQ(state->money, c.loaded + 1'000'000) << c.money;
+    }
+}
+
+TEST_F(GameStateSave, CountersLoadedAtTheEdgeStillCountOn) {
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    const Json energy = {{"samples", MAX}};
+    const Json economy = {{"gdp", 1.0}, {"month_samples", MAX}, {"energy", energy}};
+    state->apply_dict(Json{{"economy", economy},
+                           {"banking", {{"next_id", MAX}}},
+                           {"week_samples", MAX},
+                           {"passengers_delivered", MAX},
+                           {"negative_months", MAX}});
+    EXPECT_EQ(state->economy.month_samples(), SavedRange::COUNT);
+    EXPECT_EQ(state->economy.energy.month_samples(), SavedRange::COUNT);
+    EXPECT_EQ(state->passengers_delivered, SavedRange::COUNT);
+    EXPECT_EQ(state->negative_months, SavedRange::COUNT);
+    // Two game days sample the prices and the wages twice more.
+    advance_to_minute(state->game_minutes + 2 * 1440.0);
+    EXPECT_GE(state->economy.energy.month_samples(), SavedRange::COUNT + 2);
+}
+
+TEST_F(GameStateSave, LedgerAmountsAtTheEdgeStillGiveAMonthsResult) {
+    state->apply_dict(Json::parse(R"({
+        "current_month": {"year": 2027, "month": 1, "income": {"tickets": 9223372036854775807, "passes": -5},
+                          "expenses": {"wages": -9223372036854775808, "fuel": 1e300},
+                          "details": {"wages": {"drivers": -9223372036854775808}},
+                          "passengers": -3, "satisfaction_sum": 1e300, "satisfaction_samples": 2},
+        "history": [{"year": 2026, "month": 12, "income": {"tickets": 9223372036854775807},
+                     "expenses": {"wages": 9223372036854775807}}]})"));
+    EXPECT_EQ(state->current_month->total_income(), SavedRange::MONEY);
+    EXPECT_EQ(state->current_month->total_expenses(), 0);
+    EXPECT_EQ(state->current_month->result(), SavedRange::MONEY);
+    EXPECT_EQ(state->current_month->get_details("wages").at("drivers"), 0);
+    EXPECT_EQ(state->current_month->passengers, 0);
+    EXPECT_DOUBLE_EQ(state->current_month->average_satisfaction(), 1.0);
+    ASSERT_EQ(state->history.size(), 1u);
+    EXPECT_EQ(state->history[0]->result(), 0);
+}
+
+// A saved energy price of 1.8e19 made every vehicle's running cost the largest
+// whole number, which the next cost added to it overflowed.
+TEST_F(GameStateSave, EnergyPricesFarAboveAnyMarketAreHeldToACeiling) {
+    const Json energy = {{"prices", {{"diesel", 1e300}, {"electricity", -5.0}}},
+                         {"future", {{"diesel", {1.8e19, 700.0}}, {"gas", {1e300}}}}};
+    state->apply_dict(Json{{"economy", {{"gdp", 1.0}, {"energy", energy}}}});
+    const Energy& loaded = state->economy.energy;
+    for (std::size_t k = 0; k < Energy::KIND_COUNT; ++k) {
+        const double base = Energy::base_price(Energy::KINDS[k]);
+        EXPECT_GE(loaded.prices[k], base * Energy::PRICE_FLOOR_SHARE) << Energy::KINDS[k];
+        EXPECT_LE(loaded.prices[k], base * 1000.0) << Energy::KINDS[k];
+        for (const double day : loaded.future[k]) EXPECT_LE(day, base * 1000.0) << Energy::KINDS[k];
+    }
+    EXPECT_DOUBLE_EQ(loaded.future[0][1], 700.0) << "a price within the market stays as saved";
+    advance_to_minute(state->game_minutes + 1440.0);
+    EXPECT_LE(state->economy.energy.factor("diesel"), 1000.0);
+}

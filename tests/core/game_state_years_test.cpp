@@ -1,24 +1,41 @@
 // Three game years of the game state alone, with loans, costs and fares, at a
 // frame rate a phone keeps: every month closes and the books stay consistent.
+// The economy and the banks draw their seeds whenever the game is reset, so
+// the seeds come from a fixed sequence: a failing run is the same run again.
 #include <cmath>
+#include <cstdint>
 
 #include "platform/rng.h"
 #include "support/game_state_fixture.h"
 
 namespace {
 
+constexpr std::uint64_t SEED = 20270101;
+
+// Every generator seeded while it lives draws from the sequence SEED, SEED + 1, ...
+class FixedSeedSource {
+public:
+    explicit FixedSeedSource(std::uint64_t first) : _next(first) {
+        Rng::set_seed_source([this] { return _next++; });
+    }
+    ~FixedSeedSource() { Rng::set_seed_source(nullptr); }
+    FixedSeedSource(const FixedSeedSource&) = delete;
+    FixedSeedSource& operator=(const FixedSeedSource&) = delete;
+
+private:
+    std::uint64_t _next;
+};
+
 class GameStateYears : public GameStateFixture {
 protected:
     void SetUp() override {
-        Rng::global().set_state(20270101);
+        RecordProperty("seed", std::to_string(SEED));
+        Rng::global().set_state(static_cast<std::int64_t>(SEED));
         GameStateFixture::SetUp();
-        state->economy.rng.set_state(11);
-        state->banking.rng.set_state(12);
         state->reset();
         start_money = state->money;
-        connection = state->month_ended.connect([this](const MonthRecordPtr& record) {
-            closed.push_back(record);
-        });
+        connection = state->month_ended.connect(
+            [this](const MonthRecordPtr& record) { closed.push_back(record); });
     }
 
     // A day of a small company: fares in, running costs out, now and then a loan.
@@ -32,6 +49,25 @@ protected:
         }
     }
 
+    // Frames at speed 4 until the first morning of that month, with a day's play each morning.
+    void play_until(std::int64_t year, std::int64_t month) {
+        const double frame = 1.0 / 60.0 * 4.0;
+        const double end = GameState::minutes_at_date(year, month) + 1.0;
+        std::int64_t last_day = state->get_days_elapsed();
+        while (state->game_minutes < end) {
+            state->advance_time(frame);
+            if (state->get_days_elapsed() != last_day) {
+                last_day = state->get_days_elapsed();
+                play_day(last_day);
+            }
+        }
+    }
+
+    // The process-wide generator seeds itself on first use; made before the
+    // fixed sequence starts, it takes no seed from it, so every game made
+    // here draws the same seeds whatever ran before in the process.
+    const bool global_generator_made = (Rng::global(), true);
+    FixedSeedSource seeds{SEED};
     std::int64_t start_money = 0;
     std::vector<MonthRecordPtr> closed;
     Connection connection;
@@ -40,16 +76,7 @@ protected:
 }  // namespace
 
 TEST_F(GameStateYears, ThreeYearsCloseEveryMonthAndBalanceTheBooks) {
-    const double frame = 1.0 / 60.0 * 4.0;  // speed 4 at 60 frames a second
-    const double end = GameState::minutes_at_date(2030, 1) + 1.0;
-    std::int64_t last_day = 0;
-    while (state->game_minutes < end) {
-        state->advance_time(frame);
-        if (state->get_days_elapsed() != last_day) {
-            last_day = state->get_days_elapsed();
-            play_day(last_day);
-        }
-    }
+    play_until(2030, 1);
 
     ASSERT_EQ(closed.size(), 36u);
     for (std::size_t i = 0; i < closed.size(); ++i) {
@@ -81,4 +108,21 @@ TEST_F(GameStateYears, ThreeYearsCloseEveryMonthAndBalanceTheBooks) {
     GameState other(other_profile);
     other.apply_dict(saved);
     EXPECT_EQ(dump_json(other.to_dict()), dump_json(saved));
+}
+
+// The run is reproducible: a game made and reset again under the same seeds
+// plays the same first months, economy events, bank offers and all.
+TEST_F(GameStateYears, AResetUnderTheSameSeedsPlaysTheSameGame) {
+    play_until(2027, 4);
+    const std::string first = dump_json(state->to_dict());
+
+    connection.disconnect();
+    state.reset();
+    profile = std::make_unique<Profile>(folder / "again");
+    const FixedSeedSource again(SEED);
+    Rng::global().set_state(static_cast<std::int64_t>(SEED));
+    state = std::make_unique<GameState>(*profile);
+    state->reset();
+    play_until(2027, 4);
+    EXPECT_EQ(dump_json(state->to_dict()), first);
 }

@@ -295,10 +295,13 @@ TEST_F(MissionsTest, AccessDistrictsAreAreaNamesOfTheMap) {
     const ReadResult map =
         read_text_file(std::filesystem::path(TEST_SOURCE_ASSET_DIR) / "maps" / "proto_city.json");
     ASSERT_EQ(map.status, ReadStatus::OK);
-    for (const MissionRow& row : Missions::LIST)
-        for (const MissionGoal& goal : row.goals)
-            if (goal.type == Missions::GOAL_ACCESS)
+    for (const MissionRow& row : Missions::LIST) {
+        for (const MissionGoal& goal : row.goals) {
+            if (goal.type == Missions::GOAL_ACCESS) {
                 EXPECT_NE(map.text.find("\"" + std::string(goal.district) + "\""),
                           std::string::npos)
                     << goal.district;
+            }
+        }
+    }
 }

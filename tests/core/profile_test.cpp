@@ -115,6 +115,19 @@ TEST_F(ProfileTest, OutOfRangeValuesAreClampedWhenLoaded) {
     EXPECT_EQ(profile.mission_stars("tram"), 2);
 }
 
+TEST_F(ProfileTest, AWalletAtTheSixtyFourBitEdgeIsHeldToTheSavedRange) {
+    write(file(), R"({"gold": 9223372036854775807, "diamonds": 1e300, "stars": {}})");
+    Profile profile(folder);
+    EXPECT_EQ(profile.gold, SavedRange::COUNT);
+    EXPECT_EQ(profile.diamonds, 0);  // beyond what a whole number can hold: not a count at all
+    // A purchase on top stays within the range, so the file reads back as it was written.
+    profile.set_wallet(profile.gold + 100, profile.diamonds + 5);
+    EXPECT_EQ(profile.gold, SavedRange::COUNT);
+    const Profile reread(folder);
+    EXPECT_EQ(reread.gold, SavedRange::COUNT);
+    EXPECT_EQ(reread.diamonds, 5);
+}
+
 TEST_F(ProfileTest, DamagedFileIsKeptAsideAndReplaced) {
     const std::vector<std::string> damaged_files = {
         std::string("{\"gold\": 99, \"stars\": {\"first_"), std::string("[1, 2, 3]"),

@@ -118,9 +118,9 @@ protected:
             click_name("MapConfirmButton");
         }
         choose("build", "line", "line_bus");
-        for (const auto& stop : game().network().stops) tap_map(stop->sign_point);
+        for (const auto& stop : game().network().stops()) tap_map(stop->sign_point);
         click_name("BuildConfirmButton");
-        return game().network().lines.empty() ? nullptr : game().network().lines.front().get();
+        return game().network().lines().empty() ? nullptr : game().network().lines().front().get();
     }
 
     // Two roads in view meeting at a junction, for track or wire: both two-way
@@ -236,7 +236,7 @@ protected:
         const double until = state->game_minutes + hours * 60.0;
         while (called.empty() && state->game_minutes < until) {
             play(FRAME * 4);
-            for (const auto& bus : game().network().buses) {
+            for (const auto& bus : game().network().buses()) {
                 if (bus->line == &line && bus->state() == Bus::AT_STOP)
                     called.insert(bus->stop_index());
             }
@@ -270,7 +270,7 @@ TEST_F(BuildingTest, ABusLineCarriesPassengersAndEarnsFares) {
         click_name("MapConfirmButton");
         EXPECT_LT(state->money, money) << "a stop is paid for";
     }
-    ASSERT_EQ(game().network().stops.size(), 3u);
+    ASSERT_EQ(game().network().stops().size(), 3u);
     EXPECT_TRUE(is_shown("BuildPanel")) << "the stop tool stays for the next stop";
 
     // A garage on a lot in view.
@@ -279,28 +279,28 @@ TEST_F(BuildingTest, ABusLineCarriesPassengersAndEarnsFares) {
     ASSERT_TRUE(lot) << "no lot in view takes a garage";
     tap_map(*lot);
     click_name("BuildConfirmButton");
-    ASSERT_EQ(game().network().depots.size(), 1u);
+    ASSERT_EQ(game().network().depots().size(), 1u);
 
     // The line: the three stops tapped in order, made from the build panel.
     choose("build", "line", "line_bus");
-    for (const auto& stop : game().network().stops) tap_map(stop->sign_point);
+    for (const auto& stop : game().network().stops()) tap_map(stop->sign_point);
     click_name("BuildConfirmButton");
-    ASSERT_EQ(game().network().lines.size(), 1u) << last_toast_text();
-    TransitLine* line = game().network().lines.front().get();
+    ASSERT_EQ(game().network().lines().size(), 1u) << last_toast_text();
+    TransitLine* line = game().network().lines().front().get();
     EXPECT_EQ(line->stops.size(), 3u);
     EXPECT_EQ(game().tool(), Tool::BROWSE);
 
     // The garage is built before it takes vehicles.
     click_name("Speed4Button");
-    Depot* depot = game().network().depots.front().get();
+    Depot* depot = game().network().depots().front().get();
     for (int i = 0; i < 40 && depot->is_building(state->game_minutes); ++i) play(0.5);
     ASSERT_FALSE(depot->is_building(state->game_minutes));
 
     // Two buses bought and put on the line, as the depot and line sheets ask.
     HudCommands& commands = hud();
     for (int i = 0; i < 2; ++i) commands.depot_buy_pressed.emit(depot, "bus_solo");
-    ASSERT_EQ(game().network().buses.size(), 2u);
-    for (const auto& bus : game().network().buses)
+    ASSERT_EQ(game().network().buses().size(), 2u);
+    for (const auto& bus : game().network().buses())
         commands.vehicle_assign_pressed.emit(bus.get(), line);
     EXPECT_EQ(line->buses.size(), 2u);
 
@@ -309,7 +309,7 @@ TEST_F(BuildingTest, ABusLineCarriesPassengersAndEarnsFares) {
     const auto run_until = [&](double minute) {
         while (state->game_minutes < minute) {
             play(FRAME);  // a call without riders is a short stand
-            for (const auto& bus : game().network().buses) {
+            for (const auto& bus : game().network().buses()) {
                 if (bus->state() == Bus::AT_STOP) visited.insert(bus->stop_index());
             }
         }
@@ -334,7 +334,7 @@ TEST_F(BuildingTest, RefusedSitesSayWhyAndSpendNothing) {
     ASSERT_EQ(sites.size(), 1u);
     tap_map(sites[0]);
     click_name("MapConfirmButton");
-    ASSERT_EQ(game().network().stops.size(), 1u);
+    ASSERT_EQ(game().network().stops().size(), 1u);
 
     // A second stop right beside the first.
     const std::int64_t spent = construction_spent();
@@ -343,7 +343,7 @@ TEST_F(BuildingTest, RefusedSitesSayWhyAndSpendNothing) {
     EXPECT_EQ(last_toast_text(), ::tr("MSG_STOP_EXISTS"));
     EXPECT_FALSE(is_shown("MapConfirmButton"));
     click_name("BuildConfirmButton");
-    EXPECT_EQ(game().network().stops.size(), 1u);
+    EXPECT_EQ(game().network().stops().size(), 1u);
     EXPECT_EQ(state->money, money);
 
     // A garage the money does not cover: its figures show with the reason and
@@ -362,7 +362,7 @@ TEST_F(BuildingTest, RefusedSitesSayWhyAndSpendNothing) {
     ASSERT_TRUE(is_shown("MapConfirmButton"));
     EXPECT_FALSE(shown("MapConfirmButton")->isEnabled());
     hud().build_confirmed.emit();
-    EXPECT_TRUE(game().network().depots.empty());
+    EXPECT_TRUE(game().network().depots().empty());
     EXPECT_EQ(state->money, 1000);
     EXPECT_EQ(construction_spent(), spent) << "nothing was booked";
 }
@@ -387,7 +387,7 @@ TEST_F(BuildingTest, TheRouteIsBentExtendedShortenedAndTheLineDeleted) {
     std::optional<Vec2> grab;
     for (std::size_t i = 0; i < path.size() && !grab; i += 4) {
         bool clear = tappable(path[i]);
-        for (const auto& stop : game().network().stops)
+        for (const auto& stop : game().network().stops())
             clear = clear && stop->sign_point.distance_to(path[i]) > 80.0;
         if (clear) grab = path[i];
     }
@@ -438,7 +438,7 @@ TEST_F(BuildingTest, TheRouteIsBentExtendedShortenedAndTheLineDeleted) {
     ASSERT_TRUE(is_shown("MapConfirmButton")) << last_toast_text();
     click_name("MapConfirmButton");
     EXPECT_LT(state->money, money) << last_toast_text();
-    ASSERT_EQ(game().network().stops.size(), 4u);
+    ASSERT_EQ(game().network().stops().size(), 4u);
     EXPECT_EQ(line->stops.size(), 4u) << last_toast_text();
     EXPECT_EQ(last_toast_text(), trf("MSG_STOP_JOINED_LINE", line->display_name()));
     EXPECT_EQ(game().tool(), Tool::EDIT_ROUTE) << "the editor stays open";
@@ -459,9 +459,9 @@ TEST_F(BuildingTest, TheRouteIsBentExtendedShortenedAndTheLineDeleted) {
     hud().delete_line_pressed.emit(line);
     click_name("ConfirmYesButton");
     settle();
-    EXPECT_TRUE(game().network().lines.empty());
+    EXPECT_TRUE(game().network().lines().empty());
     EXPECT_EQ(last_toast_text(), ::tr("MSG_LINE_REMOVED"));
-    EXPECT_EQ(game().network().stops.size(), 4u) << "the stops stay for other lines";
+    EXPECT_EQ(game().network().stops().size(), 4u) << "the stops stay for other lines";
 }
 
 // A tram line from nothing: double track laid over two roads and paid on
@@ -533,7 +533,7 @@ TEST_F(BuildingTest, ATramLineRunsOnNewTrackWithSwitches) {
         click_name("MapConfirmButton");
         EXPECT_LT(state->money, money) << "a tram stop is paid for";
     }
-    ASSERT_EQ(game().network().stops.size(), 2u);
+    ASSERT_EQ(game().network().stops().size(), 2u);
 
     // A tram depot on a lot beside the track.
     choose("build", "depot", "depot_tram");
@@ -542,16 +542,16 @@ TEST_F(BuildingTest, ATramLineRunsOnNewTrackWithSwitches) {
     ASSERT_TRUE(game().network().depot_candidate(*lot, DepotKind::TRAM_DEPOT).ok);
     tap_map(*lot);
     click_name("BuildConfirmButton");
-    ASSERT_EQ(game().network().depots.size(), 1u) << last_toast_text();
-    Depot* depot = game().network().depots.front().get();
+    ASSERT_EQ(game().network().depots().size(), 1u) << last_toast_text();
+    Depot* depot = game().network().depots().front().get();
     EXPECT_EQ(depot->kind, DepotKind::TRAM_DEPOT);
 
     // The line over both stops, made from the build panel.
     choose("build", "line", "line_tram");
-    for (const auto& stop : game().network().stops) tap_map(stop->sign_point);
+    for (const auto& stop : game().network().stops()) tap_map(stop->sign_point);
     click_name("BuildConfirmButton");
-    ASSERT_EQ(game().network().lines.size(), 1u) << last_toast_text();
-    TransitLine* line = game().network().lines.front().get();
+    ASSERT_EQ(game().network().lines().size(), 1u) << last_toast_text();
+    TransitLine* line = game().network().lines().front().get();
     EXPECT_EQ(line->vehicle_type, VehicleType::TRAM);
     EXPECT_EQ(line->stops.size(), 2u);
     EXPECT_EQ(line->reversal_points().size(), 2u) << "the trams turn back at both crossovers";
@@ -560,8 +560,8 @@ TEST_F(BuildingTest, ATramLineRunsOnNewTrackWithSwitches) {
     play_until_built(*depot, 24.0);
     ASSERT_FALSE(depot->is_building(state->game_minutes));
     hud().depot_buy_pressed.emit(depot, "tram_classic");
-    ASSERT_EQ(game().network().buses.size(), 1u) << last_toast_text();
-    Bus* tram = game().network().buses.front().get();
+    ASSERT_EQ(game().network().buses().size(), 1u) << last_toast_text();
+    Bus* tram = game().network().buses().front().get();
     hud().vehicle_assign_pressed.emit(tram, line);
     ASSERT_EQ(tram->line, line);
     const Vec2 parked = tram->world_position();
@@ -592,14 +592,14 @@ TEST_F(BuildingTest, ATrolleyBusLineRunsUnderNewWire) {
         ASSERT_TRUE(is_shown("MapConfirmButton")) << last_toast_text();
         click_name("MapConfirmButton");
     }
-    ASSERT_EQ(game().network().stops.size(), 2u);
+    ASSERT_EQ(game().network().stops().size(), 2u);
     choose("build", "depot", "depot_garage");
     const std::optional<Vec2> lot = depot_site();
     ASSERT_TRUE(lot) << "no lot in view takes a garage";
     tap_map(*lot);
     click_name("BuildConfirmButton");
-    ASSERT_EQ(game().network().depots.size(), 1u);
-    Depot* depot = game().network().depots.front().get();
+    ASSERT_EQ(game().network().depots().size(), 1u);
+    Depot* depot = game().network().depots().front().get();
 
     // Trolley-buses run only under finished wire.
     play_until_works_done(12.0);
@@ -608,17 +608,17 @@ TEST_F(BuildingTest, ATrolleyBusLineRunsUnderNewWire) {
     EXPECT_TRUE(stretch->second->has_wire);
     click_name("PauseButton");
     choose("build", "line", "line_trolley");
-    for (const auto& stop : game().network().stops) tap_map(stop->sign_point);
+    for (const auto& stop : game().network().stops()) tap_map(stop->sign_point);
     click_name("BuildConfirmButton");
-    ASSERT_EQ(game().network().lines.size(), 1u) << last_toast_text();
-    TransitLine* line = game().network().lines.front().get();
+    ASSERT_EQ(game().network().lines().size(), 1u) << last_toast_text();
+    TransitLine* line = game().network().lines().front().get();
     EXPECT_EQ(line->vehicle_type, VehicleType::TROLLEY);
 
     play_until_built(*depot, 24.0);
     ASSERT_FALSE(depot->is_building(state->game_minutes));
     hud().depot_buy_pressed.emit(depot, "trolley_solo");
-    ASSERT_EQ(game().network().buses.size(), 1u) << last_toast_text();
-    Bus* trolley = game().network().buses.front().get();
+    ASSERT_EQ(game().network().buses().size(), 1u) << last_toast_text();
+    Bus* trolley = game().network().buses().front().get();
     hud().vehicle_assign_pressed.emit(trolley, line);
     ASSERT_EQ(trolley->line, line);
     const std::set<std::int64_t> called = run_until_a_call(*line, 3.0);

@@ -38,7 +38,7 @@ protected:
         line = build_bus_line(world, 3, 1, [&world] { world.advance(0.25); });
         ASSERT_NE(line, nullptr);
         net().refresh_demand();
-        depot = net().depots.front().get();
+        depot = net().depots().front().get();
         spare = net().purchase_vehicle(depot, "bus_solo");
         ASSERT_NE(spare, nullptr) << net().purchase_problem(depot, "bus_solo");
         // Time stands still: what a sheet shows changes only by the player's hand.
@@ -147,10 +147,10 @@ TEST_F(SheetsTest, ABusSheetShowsItsLineAndLoadAndSellingItBooksTheMoney) {
     ASSERT_NE(for_sale, nullptr);
     select_vehicle(for_sale);
     const std::int64_t money = state->money;
-    const std::size_t fleet = net().buses.size();
+    const std::size_t fleet = net().buses().size();
     click_name("VehicleSellButton");
     confirm();
-    EXPECT_EQ(net().buses.size(), fleet - 1);
+    EXPECT_EQ(net().buses().size(), fleet - 1);
     EXPECT_EQ(state->money, money + VehicleModels::sell_price("bus_solo"));
     // The vehicle's sheet gave way to its depot's.
     EXPECT_EQ(title().toStdString(), depot->display_name());
@@ -174,11 +174,11 @@ TEST_F(SheetsTest, TappingALineRenamesTogglesSpacingAndDeletesIt) {
     click_name("LineSpacingToggle");
     EXPECT_TRUE(line->spacing_hold);
 
-    const std::size_t lines = net().lines.size();
+    const std::size_t lines = net().lines().size();
     click_name("LineDelete");
     ASSERT_TRUE(is_shown("ConfirmLayer"));
     confirm();
-    EXPECT_EQ(net().lines.size(), lines - 1);
+    EXPECT_EQ(net().lines().size(), lines - 1);
     EXPECT_FALSE(is_shown("InfoPanel"));
 }
 
@@ -308,13 +308,13 @@ TEST_F(SheetsTest, ABusSoldFromTheDepotVehiclesWindowClosesItsSheetAndBooksTheMo
     ASSERT_EQ(sheet->bus(), spare);
 
     const std::int64_t money = state->money;
-    const std::size_t fleet_size = net().buses.size();
+    const std::size_t fleet_size = net().buses().size();
     const std::int64_t price = VehicleModels::sell_price(spare->model_id);
     const QString tooltip = plain_tooltip(spare->full_name());
     click(sheet->sell_button(), "the sell button");
     ASSERT_TRUE(is_shown("ConfirmLayer")) << "the sale asks first, above the sheet";
     confirm();
-    EXPECT_EQ(net().buses.size(), fleet_size - 1);
+    EXPECT_EQ(net().buses().size(), fleet_size - 1);
     EXPECT_EQ(state->money, money + price);
     play(0.3);
     EXPECT_FALSE(is_shown("VehicleSheet"));

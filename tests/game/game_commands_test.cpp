@@ -23,7 +23,7 @@ protected:
         state->set_time_scale(4.0);
         line = build_bus_line(game->world(), 3, 0, [this] { frames(1); });
         ASSERT_NE(line, nullptr);
-        garage = net().depots.front().get();
+        garage = net().depots().front().get();
         spare = net().purchase_vehicle(garage, "bus_solo");
         ASSERT_NE(spare, nullptr);
         state->set_time_scale(0.0);
@@ -46,10 +46,10 @@ protected:
 TEST_F(GameCommandsTest, PuttingAVehicleOnALineNamesTheDriversItHired) {
     set_text("MSG_VEHICLE_ASSIGNED", "%s on, %d hired");
     const std::string name = spare->display_name();
-    net().staff.count = 0;
+    net().drivers().count = 0;
     hud->vehicle_assign_pressed.emit(spare, line);
     ASSERT_EQ(spare->line, line);
-    const std::int64_t hired = net().staff.count;
+    const std::int64_t hired = net().drivers().count;
     EXPECT_GT(hired, 0);
     EXPECT_EQ(toast().message, name + " on, " + std::to_string(hired) + " hired");
     EXPECT_FALSE(toast().important);
@@ -57,7 +57,7 @@ TEST_F(GameCommandsTest, PuttingAVehicleOnALineNamesTheDriversItHired) {
     // A second vehicle when drivers are plenty hires nobody.
     Bus* second = net().purchase_vehicle(garage, "bus_solo");
     ASSERT_NE(second, nullptr);
-    net().staff.count = 500;
+    net().drivers().count = 500;
     hud->vehicle_assign_pressed.emit(second, line);
     EXPECT_EQ(toast().message, second->display_name() + " on, 0 hired");
 }
@@ -78,14 +78,14 @@ TEST_F(GameCommandsTest, SellingAsksWithThePriceAndThenSelectsTheDepot) {
     set_text("CONFIRM_SELL_VEHICLE", "sell %s for %s?");
     set_text("MSG_BUS_SOLD", "sold for %s");
     const std::string price = state->format_money(VehicleModels::sell_price("bus_solo"));
-    const std::size_t fleet = net().buses.size();
+    const std::size_t fleet = net().buses().size();
     hud->vehicle_sell_pressed.emit(spare);
     ASSERT_EQ(hud->confirms.size(), 1u);
     EXPECT_EQ(hud->confirms.back().message,
               "sell " + spare->display_name() + " for " + price + "?");
-    EXPECT_EQ(net().buses.size(), fleet) << "nothing is sold before the answer";
+    EXPECT_EQ(net().buses().size(), fleet) << "nothing is sold before the answer";
     hud->accept();
-    EXPECT_EQ(net().buses.size(), fleet - 1);
+    EXPECT_EQ(net().buses().size(), fleet - 1);
     EXPECT_EQ(toast().message, "sold for " + price);
     EXPECT_EQ(hud->sheet, "depot");
     EXPECT_EQ(hud->sheet_object, garage);
@@ -106,11 +106,11 @@ TEST_F(GameCommandsTest, AnAnswerForAVehicleGoneMeanwhileDoesNothing) {
 
 TEST_F(GameCommandsTest, BuyingNamesTheVehicleAndItsDepotOrTheReason) {
     set_text("MSG_VEHICLE_BOUGHT", "%s at %s");
-    const std::size_t fleet = net().buses.size();
+    const std::size_t fleet = net().buses().size();
     hud->depot_buy_pressed.emit(garage, "bus_midi");
-    ASSERT_EQ(net().buses.size(), fleet + 1);
+    ASSERT_EQ(net().buses().size(), fleet + 1);
     EXPECT_EQ(toast().message,
-              net().buses.back()->display_name() + " at " + garage->display_name());
+              net().buses().back()->display_name() + " at " + garage->display_name());
     EXPECT_FALSE(toast().important);
     EXPECT_EQ(hud->refresh_info_calls, 1);
 
@@ -118,18 +118,18 @@ TEST_F(GameCommandsTest, BuyingNamesTheVehicleAndItsDepotOrTheReason) {
     EXPECT_EQ(toast().message, "MSG_WRONG_DEPOT");
     EXPECT_TRUE(toast().important);
     EXPECT_EQ(hud->open_shop_calls, 0);
-    EXPECT_EQ(net().buses.size(), fleet + 1);
+    EXPECT_EQ(net().buses().size(), fleet + 1);
 }
 
 TEST_F(GameCommandsTest, BuyingAGoldModelWithoutGoldOpensTheShop) {
     VehicleModels::set_today_source([] { return DateTime{2026, 12, 20}; });
     ASSERT_TRUE(state->spend_gold(state->gold()));
-    const std::size_t fleet = net().buses.size();
+    const std::size_t fleet = net().buses().size();
     hud->depot_buy_pressed.emit(garage, "bus_christmas");
     EXPECT_EQ(toast().message, "MSG_NO_GOLD");
     EXPECT_TRUE(toast().important);
     EXPECT_EQ(hud->open_shop_calls, 1);
-    EXPECT_EQ(net().buses.size(), fleet);
+    EXPECT_EQ(net().buses().size(), fleet);
 }
 
 TEST_F(GameCommandsTest, MechanicsChangeByTheStep) {
@@ -158,7 +158,7 @@ TEST_F(GameCommandsTest, DeletingALineAsksWithItsVehiclesThenRemovesIt) {
     ASSERT_EQ(hud->confirms.size(), 1u);
     EXPECT_EQ(hud->confirms.back().message, "delete " + line->display_name() + " with 1?");
     hud->accept();
-    EXPECT_TRUE(net().lines.empty());
+    EXPECT_TRUE(net().lines().empty());
     EXPECT_TRUE(game->selection().is_none());
     EXPECT_EQ(toast().message, "MSG_LINE_REMOVED");
 }
@@ -170,8 +170,7 @@ TEST_F(GameCommandsTest, WhatWasHeldForADeletedLineLeavesTheNextLineAlone) {
     hud->delete_line_pressed.emit(line);  // asked first, answered last
     hud->delete_line_pressed.emit(line);
     hud->accept();
-    ASSERT_TRUE(net().lines.empty());
-    net().collect_garbage();
+    ASSERT_TRUE(net().lines().empty());
     ASSERT_TRUE(old.expired()) << "neither the open question nor the route editor keeps it";
 
     // The freed memory may well hold the new line.
@@ -180,30 +179,30 @@ TEST_F(GameCommandsTest, WhatWasHeldForADeletedLineLeavesTheNextLineAlone) {
     EXPECT_EQ(game->edited_line(), nullptr);
     hud->toasts.clear();
     hud->accept();
-    ASSERT_EQ(net().lines.size(), 1u);
-    EXPECT_EQ(net().lines.front().get(), fresh);
+    ASSERT_EQ(net().lines().size(), 1u);
+    EXPECT_EQ(net().lines().front().get(), fresh);
     EXPECT_TRUE(hud->toasts.empty());
 }
 
 TEST_F(GameCommandsTest, DeletingAStopTestsTheMoneyAfterTheAnswer) {
     set_text("CONFIRM_DELETE_STOP", "demolish for %s?");
-    Stop* stop = net().stops.front().get();
+    Stop* stop = net().stops().front().get();
     const std::int64_t cost = stop->demolition_cost(state->cost_multiplier());
     ASSERT_GT(cost, 0);
     hud->delete_stop_pressed.emit(stop);
     ASSERT_EQ(hud->confirms.size(), 1u);
     EXPECT_EQ(hud->confirms.back().message, "demolish for " + state->format_money(cost) + "?");
-    const std::size_t stops = net().stops.size();
+    const std::size_t stops = net().stops().size();
     state->money = cost - 1;  // spent while the question was open
     hud->accept();
     EXPECT_EQ(toast().message, "MSG_NO_MONEY");
     EXPECT_TRUE(toast().important);
-    EXPECT_EQ(net().stops.size(), stops);
+    EXPECT_EQ(net().stops().size(), stops);
 
     state->money = cost;
     hud->delete_stop_pressed.emit(stop);
     hud->accept();
-    EXPECT_EQ(net().stops.size(), stops - 1);
+    EXPECT_EQ(net().stops().size(), stops - 1);
     EXPECT_EQ(toast().message, "MSG_STOP_REMOVED");
 }
 
@@ -223,7 +222,7 @@ TEST_F(GameCommandsTest, RenamingAndSpacingChangeTheLine) {
 
 TEST_F(GameCommandsTest, AStopUpgradeStartsForMoneyAndSpeedsUpForGold) {
     set_text("MSG_STOP_UPGRADE_STARTED", "building %s");
-    Stop* stop = net().stops.front().get();
+    Stop* stop = net().stops().front().get();
     stop->ready_at = state->game_minutes - 1.0;
     state->money = 0;
     hud->upgrade_stop_pressed.emit(stop);
@@ -245,7 +244,7 @@ TEST_F(GameCommandsTest, AStopUpgradeStartsForMoneyAndSpeedsUpForGold) {
 }
 
 TEST_F(GameCommandsTest, ASpeedUpAfterTheUpgradeFinishedShowsNothing) {
-    Stop* stop = net().stops.front().get();
+    Stop* stop = net().stops().front().get();
     stop->ready_at = state->game_minutes - 1.0;
     hud->upgrade_stop_pressed.emit(stop);
     ASSERT_TRUE(stop->is_upgrading());

@@ -25,8 +25,8 @@ protected:
         line = build_bus_line(game->world(), 3, 1, [this] { frames(1); });
         ASSERT_NE(line, nullptr);
         bus = net().line_vehicles(*line).front();
-        garage = net().depots.front().get();
-        stop = net().stops.front().get();
+        garage = net().depots().front().get();
+        stop = net().stops().front().get();
         state->set_time_scale(0.0);
         hud->toasts.clear();
     }

@@ -373,7 +373,7 @@ TEST_F(GameToolsTest, BrowsePicksABubbleThenAStopThenADepotThenARunningVehiclesL
     EXPECT_EQ(g.bubbles()->selected_bus(), bus);
     EXPECT_TRUE(line->selected()) << "the vehicle's line is marked";
 
-    Depot* depot = g.network().depots.front().get();
+    Depot* depot = g.network().depots().front().get();
     tap(depot->lot->center);
     EXPECT_EQ(hud->sheet, "depot");
     EXPECT_TRUE(depot->selected());
@@ -476,9 +476,9 @@ TEST_F(GameToolsTest, AStopSiteFollowsTheMoneyWhileItIsOnShow) {
     state->money = cost + 1000;  // the month's fares came in
     frames(1);
     EXPECT_TRUE(hud->map_buttons->enabled);
-    const std::size_t stops = game->network().stops.size();
+    const std::size_t stops = game->network().stops().size();
     hud->build_confirmed.emit();
-    EXPECT_EQ(game->network().stops.size(), stops + 1) << "placing agrees with the buttons";
+    EXPECT_EQ(game->network().stops().size(), stops + 1) << "placing agrees with the buttons";
 
     tap(free_site());
     state->money = 0;  // spent elsewhere
@@ -576,7 +576,7 @@ TEST_F(GameToolsTest, TheLineToolPicksStopsInOrderAndTakesARepeatedOneOut) {
     tap(stops[0]->sign_point);
     hud->build_confirmed.emit();
     EXPECT_EQ(hud->last_toast().message, "MSG_LINE_NEEDS_TWO");
-    EXPECT_TRUE(g.network().lines.empty());
+    EXPECT_TRUE(g.network().lines().empty());
     EXPECT_EQ(g.tool(), Tool::BUILD_LINE) << "a refusal leaves the tool as it was";
 }
 

@@ -14,6 +14,7 @@
 #include "core/support/game_state_fixture.h"
 #include "game/network_mission_world.h"
 #include "transit/support/network_fixture.h"
+#include "transit/support/transit_network_probe.h"
 
 namespace {
 
@@ -321,14 +322,14 @@ TEST_F(MissionTrackerTest, ATrackerWithoutAMissionNeverTests) {
 class NetworkMissionWorldTest : public NetworkFixture {
 protected:
     TransitLine& add_line(VehicleType type) {
-        network->lines.push_back(std::make_shared<TransitLine>(
-            type, static_cast<std::int64_t>(network->lines.size() + 1)));
-        return *network->lines.back();
+        TransitNetworkProbe(*network).lines().adopt(std::make_shared<TransitLine>(
+            type, static_cast<std::int64_t>(network->lines().size() + 1)));
+        return *network->lines().back();
     }
     Bus& add_vehicle(VehicleType type, TransitLine* line) {
         auto bus = std::make_shared<Bus>();
         bus->type = type;
-        network->buses.push_back(bus);
+        TransitNetworkProbe(*network).fleet().adopt(bus);
         if (line != nullptr) {
             bus->line = line;
             line->buses.push_back(bus);
@@ -359,7 +360,7 @@ TEST_F(NetworkMissionWorldTest, CountsLinesThatHaveVehiclesByType) {
 TEST_F(NetworkMissionWorldTest, ALineWhoseVehiclesAreGoneDoesNotCount) {
     TransitLine& line = add_line(VehicleType::BUS);
     add_vehicle(VehicleType::BUS, &line);
-    network->buses.clear();  // sold: the line keeps only an expired reference
+    TransitNetworkProbe(*network).fleet().clear_links(nullptr);  // the line keeps an expired reference
     const NetworkMissionWorld world(*network, *city);
     EXPECT_EQ(world.lines_with_vehicles(std::nullopt), 0);
 }

@@ -59,7 +59,7 @@ protected:
             Depot* depot = network->place_depot(c);
             if (depot == nullptr) break;
             depot->ready_at = state->game_minutes;
-            return network->depots.back();
+            return network->depots().back();
         }
         ADD_FAILURE() << "no lot takes a garage";
         return nullptr;
@@ -87,11 +87,11 @@ TEST_F(PlayerCommandsTest, EveryRefusalLeavesTheGameAsItWas) {
     const Case cases[] = {
         {"mechanics are no group to hire", [] {},
          [&] { return commands->hire(StaffKind::MECHANICS, 3); }, ""},
-        {"no drivers to let go", [&] { network->staff.fire(network->staff.count); },
+        {"no drivers to let go", [&] { network->drivers().fire(network->drivers().count); },
          [&] { return commands->fire(StaffKind::DRIVERS, 1); }, ""},
-        {"nobody missing", [&] { network->staff.fire(network->staff.count); },
+        {"nobody missing", [&] { network->drivers().fire(network->drivers().count); },
          [&] { return commands->hire_missing(StaffKind::DRIVERS); }, ""},
-        {"wage at its top", [&] { network->workers.set_wage(Balance::STAFF_WAGE_MAX); },
+        {"wage at its top", [&] { network->workers().set_wage(Balance::STAFF_WAGE_MAX); },
          [&] { return commands->step_wage(StaffKind::WORKERS, +1); }, ""},
         {"a demolished depot",
          [&] {
@@ -157,7 +157,7 @@ TEST_F(PlayerCommandsTest, EachCommandDoesWhatItSays) {
         std::function<CommandAnswer()> act;
         std::function<void()> check;
     };
-    Staff& workers = network->workers;
+    Staff& workers = network->workers();
     std::shared_ptr<Depot> depot;
     std::int64_t loan = -1;
     std::int64_t before = 0;
@@ -178,9 +178,9 @@ TEST_F(PlayerCommandsTest, EachCommandDoesWhatItSays) {
              EXPECT_EQ(workers.count, 2);
              EXPECT_TRUE(workers.onboarding.empty());
          }},
-        {"the wage moves by whole steps", [&] { network->mechanics.set_wage(300'000); },
+        {"the wage moves by whole steps", [&] { network->mechanics().set_wage(300'000); },
          [&] { return commands->step_wage(StaffKind::MECHANICS, -2); },
-         [&] { EXPECT_EQ(network->mechanics.wage, 300'000 - 2 * Balance::STAFF_WAGE_STEP); }},
+         [&] { EXPECT_EQ(network->mechanics().wage, 300'000 - 2 * Balance::STAFF_WAGE_STEP); }},
         {"a standing depot gets its mechanic",
          [&] {
              depot = built_depot();
@@ -189,7 +189,7 @@ TEST_F(PlayerCommandsTest, EachCommandDoesWhatItSays) {
          [&] { return commands->step_mechanics(depot, +1); },
          [&] {
              EXPECT_EQ(depot->mechanics, 3);
-             EXPECT_EQ(network->mechanics.count, network->total_mechanics());
+             EXPECT_EQ(network->mechanics().count, probe().staff().total_mechanics());
          }},
         {"research costs its price", [&] { before = state->money; },
          [&] { return commands->buy_research(); },
@@ -199,13 +199,13 @@ TEST_F(PlayerCommandsTest, EachCommandDoesWhatItSays) {
          }},
         {"a threshold step", [&] { network->set_service_threshold(VehicleType::TROLLEY, 0.5); },
          [&] { return commands->step_service_threshold(VehicleType::TROLLEY, -1); },
-         [&] { EXPECT_NEAR(network->service_thresholds[1], 0.45, 1e-9); }},
+         [&] { EXPECT_NEAR(network->service_threshold(VehicleType::TROLLEY), 0.45, 1e-9); }},
         {"auto repair off", [&] { network->set_auto_repair(true); },
          [&] { return commands->set_auto_repair(false); },
-         [&] { EXPECT_FALSE(network->auto_repair); }},
+         [&] { EXPECT_FALSE(network->auto_repair()); }},
         {"two plan steps", [&] { network->set_maintenance_plan("wires", 1.0); },
          [&] { return commands->step_maintenance_plan("wires", +2); },
-         [&] { EXPECT_NEAR(network->maintenance_plan[2], 1.2, 1e-9); }},
+         [&] { EXPECT_NEAR(network->maintenance_plan("wires"), 1.2, 1e-9); }},
         {"ticket steps", [&] { state->set_ticket_price(350); },
          [&] { return commands->step_ticket_price(+3); },
          [&] { EXPECT_EQ(state->ticket_price, 350 + 3 * Balance::TICKET_PRICE_STEP); }},
@@ -281,7 +281,7 @@ TEST_F(PlayerCommandsTest, HiringTheMissingCountsTheNeedWhenAsked) {
     ASSERT_NE(bus, nullptr);
     ASSERT_TRUE(network->assign_to_line(*bus, *line));
 
-    Staff& drivers = network->staff;
+    Staff& drivers = network->drivers();
     const std::int64_t need = network->staff_needed("drivers");
     ASSERT_GT(need, 1);
     drivers.fire(drivers.count);

@@ -84,8 +84,8 @@ protected:
     };
     // One press in each window and how to see that the game took it.
     std::vector<Press> one_press_each() {
-        const std::int64_t workers = network->workers.count;
-        const double bus_threshold = network->service_thresholds[0];
+        const std::int64_t workers = network->workers().count;
+        const double bus_threshold = network->service_threshold(VehicleType::BUS);
         const std::int64_t ticket = state->ticket_price;
         state->add_gold(Balance::GOLD_EXCHANGE_TIERS[0].paid);
         exchange->refresh();
@@ -96,10 +96,10 @@ protected:
                  staff->show_tab("workers");
                  kit_test::click(named<RepeatButton>(staff, "count_plus"));
              },
-             [this, workers] { return network->workers.count == workers + 1; }},
+             [this, workers] { return network->workers().count == workers + 1; }},
             {"maintenance",
              [this] { kit_test::click(named<RepeatButton>(maintenance, "threshold_plus")); },
-             [this, bus_threshold] { return network->service_thresholds[0] > bus_threshold; }},
+             [this, bus_threshold] { return network->service_threshold(VehicleType::BUS) > bus_threshold; }},
             {"fares", [this] { kit_test::click(named<RepeatButton>(fares, "ticket_plus")); },
              [this, ticket] { return state->ticket_price == ticket + Balance::TICKET_PRICE_STEP; }},
             {"loans", [this] { loans->take(); },

@@ -9,6 +9,7 @@
 
 #include "map/map_folder.h"
 #include "map/map_group.h"
+#include "support/temp_folder.h"
 
 using ::testing::HasSubstr;
 
@@ -110,8 +111,8 @@ TEST(MapFile, WrittenMapsReadBackTheSame) {
 }
 
 TEST(MapFile, SavesAndLoadsAFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "map_file_test";
-    std::filesystem::remove_all(dir);
+    const test_support::TempFolder folder("map_file_test");
+    const std::filesystem::path dir = folder.path() / "maps";  // made by the save
     CityMapData map("M");
     map.add_child(std::make_unique<WaterArea>("W")).polygon = {{0, 0}, {5, 0}, {0, 5}};
     std::string error;
@@ -124,7 +125,6 @@ TEST(MapFile, SavesAndLoadsAFile) {
     EXPECT_FALSE(missing.ok());
     EXPECT_THAT(missing.error, HasSubstr("nothing.json"));
     EXPECT_THAT(missing.error, HasSubstr("not found"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MapFile, MalformedInputNamesTheNodeAndTheField) {

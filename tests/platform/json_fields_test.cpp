@@ -76,6 +76,44 @@ TEST(JsonFields, ClampedReaders) {
     EXPECT_DOUBLE_EQ(read_real_in(rec, "bad", 0.5, 0.25, 1.6), 0.5);
 }
 
+TEST(JsonFields, SavedRangeReadersHoldFiguresWhereArithmeticStaysSafe) {
+    namespace R = SavedRange;
+    const Json rec = parse_json(R"({"top": 9223372036854775807, "bottom": -9223372036854775808,
+        "valid": 1234567, "negative": -42, "half": 0.5, "huge": 1e300, "tiny": -1e300, "text": "5"})")
+                         .value();
+    struct Case {
+        const char* key;
+        std::int64_t money, count, days;
+        double minutes, fraction;
+    } cases[] = {
+        {"top", R::MONEY, R::COUNT, R::DAYS, R::MINUTES, 1.0},
+        {"bottom", -R::MONEY, 0, -R::DAYS, -R::MINUTES, 0.0},
+        {"valid", 1234567, 1234567, 1234567, 1234567.0, 1.0},
+        {"negative", -42, 0, -42, -42.0, 0.0},
+        {"half", 0, 0, 0, 0.5, 0.5},
+        // Not a whole number any int64 holds, mistyped or missing: the default,
+        // itself held to the range (no negative count, no negative fraction).
+        {"huge", DEF, 0, DEF, R::MINUTES, 1.0},
+        {"tiny", DEF, 0, DEF, -R::MINUTES, 0.0},
+        {"text", DEF, 0, DEF, -77.0, 0.0},
+        {"missing", DEF, 0, DEF, -77.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_money(rec, c.key, DEF), c.money) << c.key;
+        EXPECT_EQ(read_count(rec, c.key, DEF), c.count) << c.key;
+        EXPECT_EQ(read_days(rec, c.key, DEF), c.days) << c.key;
+        EXPECT_DOUBLE_EQ(read_minutes(rec, c.key, -77.0), c.minutes) << c.key;
+        EXPECT_DOUBLE_EQ(read_fraction(rec, c.key, -77.0), c.fraction) << c.key;
+    }
+    // A default beyond the range is held like a saved figure.
+    EXPECT_EQ(read_money(rec, "missing", std::numeric_limits<std::int64_t>::min()), -R::MONEY);
+    EXPECT_EQ(read_count(rec, "missing", std::numeric_limits<std::int64_t>::max()), R::COUNT);
+    EXPECT_DOUBLE_EQ(read_minutes(rec, "missing", std::numeric_limits<double>::infinity()), 0.0);
+    EXPECT_EQ(json_to_count(rec["top"]), R::COUNT);
+    EXPECT_EQ(json_to_count(rec["negative"]), 0);
+    EXPECT_EQ(json_to_count(rec["text"]), std::nullopt);
+}
+
 TEST(JsonFields, TextBoolRecordAndList) {
     const Json rec = parse_json(R"({"name": "Depot", "num": 3, "on": true, "off": 1,
                                     "sub": {"x": 1}, "items": [1, {"a": 1}, "s", {"b": 2}, null, []]})")

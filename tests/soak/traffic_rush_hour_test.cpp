@@ -22,11 +22,18 @@
 #include "roads/road_edge.h"
 #include "roads/road_network.h"
 #include "roads/road_node.h"
+#include "soak/support/lane_checks.h"
 #include "traffic/traffic_clock.h"
 #include "traffic/traffic_sim.h"
 #include "traffic/vehicle.h"
 
 namespace {
+
+using soak::all_lanes;
+using soak::lanes_agree;
+using soak::OVERLAP_TOLERANCE;
+using soak::Tightest;
+using soak::tightest_gap;
 
 constexpr std::uint64_t CAR_SEED = 20270107;
 constexpr std::uint64_t TRIP_SEED = 7001;
@@ -43,8 +50,6 @@ constexpr double RUSH_SECONDS = 300.0;
 constexpr double RUSH_START_MINUTE = 7.0 * 60.0;
 // One trip in this many ends on a road rather than at a plot.
 constexpr int ROAD_END_EVERY = 5;
-// Rounding in the distances; a real overlap is a body length's worth.
-constexpr double OVERLAP_TOLERANCE = 0.01;
 
 // Trips of the rush: from a random plot to a random plot a car trip's
 // distance away, or to a random place on a road.
@@ -59,7 +64,8 @@ public:
         const std::vector<Lot*> near = _city.lots_near(from, Balance::CAR_TRIP_MAX_DISTANCE);
         std::vector<const Lot*> far_enough;
         for (const Lot* lot : near) {
-            if (lot->center.distance_to(from) >= Balance::CAR_TRIP_MIN_DISTANCE) far_enough.push_back(lot);
+            if (lot->center.distance_to(from) >= Balance::CAR_TRIP_MIN_DISTANCE)
+                far_enough.push_back(lot);
         }
         if (far_enough.empty()) return {from, _road_place()};
         return {from, far_enough[_index(far_enough.size())]->center};
@@ -81,72 +87,6 @@ private:
         return line[i].lerp(line[i + 1], _rng.randf());
     }
 };
-
-// Edge lanes and every junction lane made so far.
-std::vector<const Lane*> all_lanes(const RoadNetwork& network) {
-    std::vector<const Lane*> lanes;
-    for (const auto& lane : network.lanes()) lanes.push_back(lane.get());
-    for (const auto& node : network.nodes()) {
-        for (const auto& [key, lane] : node->connectors) lanes.push_back(lane.get());
-    }
-    return lanes;
-}
-
-// The tightest spot between neighbours on one lane: the gap from the rear of
-// the body ahead to the front of the one behind (negative when they overlap).
-struct Tightest {
-    double gap = 1e9;
-    std::string where;
-};
-
-Tightest tightest_gap(const std::vector<const Lane*>& lanes) {
-    Tightest worst;
-    std::vector<const Vehicle*> bodies;
-    for (const Lane* lane : lanes) {
-        if (lane->vehicles.size() < 2) continue;
-        bodies.assign(lane->vehicles.begin(), lane->vehicles.end());
-        std::stable_sort(bodies.begin(), bodies.end(),
-                         [](const Vehicle* a, const Vehicle* b) { return a->distance > b->distance; });
-        for (std::size_t i = 1; i < bodies.size(); ++i) {
-            const Vehicle* ahead = bodies[i - 1];
-            const Vehicle* behind = bodies[i];
-            const double gap = ahead->distance - ahead->length - behind->distance;
-            if (gap < worst.gap) {
-                std::ostringstream text;
-                text << "lane " << lane->id << (lane->is_junction_lane() ? " (junction)" : "") << ": front at "
-                     << ahead->distance << " length " << ahead->length << ", next front at " << behind->distance;
-                worst = {gap, text.str()};
-            }
-        }
-    }
-    return worst;
-}
-
-// Every body is listed once on the lane of its current piece, and the lanes
-// list no body that is not in the simulation; lists run front first.
-::testing::AssertionResult lanes_agree(const TrafficSim& sim, const std::vector<const Lane*>& lanes) {
-    std::size_t listed = 0;
-    for (const Lane* lane : lanes) {
-        listed += lane->vehicles.size();
-        for (std::size_t i = 1; i < lane->vehicles.size(); ++i) {
-            if (lane->vehicles[i - 1]->distance < lane->vehicles[i]->distance) {
-                return ::testing::AssertionFailure() << "lane " << lane->id << " is not front first";
-            }
-        }
-    }
-    for (const Vehicle* body : sim.vehicles()) {
-        const Lane* lane = body->lane();
-        if (!lane) return ::testing::AssertionFailure() << "a body has no lane";
-        if (std::count(lane->vehicles.begin(), lane->vehicles.end(), body) != 1) {
-            return ::testing::AssertionFailure() << "a body is not listed once on lane " << lane->id;
-        }
-    }
-    if (listed != sim.vehicle_count()) {
-        return ::testing::AssertionFailure() << listed << " bodies listed on lanes, " << sim.vehicle_count()
-                                             << " in the simulation";
-    }
-    return ::testing::AssertionSuccess();
-}
 
 struct BodyBefore {
     const Vehicle* body;
@@ -216,12 +156,15 @@ TEST(TrafficRushHour, ShippedCityAtTheSpawnLimitKeepsCarsApartAndMoving) {
             if (now.gap < tightest.gap) tightest = now;
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const Tightest at_end = tightest_gap(all_lanes(city.network()));
     EXPECT_GE(at_end.gap, -OVERLAP_TOLERANCE) << "bodies overlap at the end on " << at_end.where;
-    EXPECT_GE(tightest.gap, -OVERLAP_TOLERANCE) << "bodies overlapped during the rush on " << tightest.where;
-    EXPECT_EQ(most_bodies, static_cast<std::size_t>(TrafficSim::MAX_VEHICLES)) << "the rush never filled the roads";
+    EXPECT_GE(tightest.gap, -OVERLAP_TOLERANCE)
+        << "bodies overlapped during the rush on " << tightest.where;
+    EXPECT_EQ(most_bodies, static_cast<std::size_t>(TrafficSim::MAX_VEHICLES))
+        << "the rush never filled the roads";
     EXPECT_GT(refused_at_limit, 0);
     EXPECT_GT(driven, 0.0);
     EXPECT_GT(completed, 0);
@@ -229,11 +172,12 @@ TEST(TrafficRushHour, ShippedCityAtTheSpawnLimitKeepsCarsApartAndMoving) {
     EXPECT_GT(completed, 4 * stuck);
 
     std::ostringstream summary;
-    summary << "rush of " << RUSH_SECONDS << " simulation s (" << frames << " frames of " << dt << " s): spawned "
-            << spawned << ", most bodies " << most_bodies << ", refused at the limit " << refused_at_limit
-            << ", trips completed " << completed << ", stuck cars removed " << stuck << ", distance driven "
-            << static_cast<long long>(driven) << " px, tightest gap " << tightest.gap << " px, bodies at the end "
-            << sim.vehicle_count() << ", ran " << seconds << " s";
+    summary << "rush of " << RUSH_SECONDS << " simulation s (" << frames << " frames of " << dt
+            << " s): spawned " << spawned << ", most bodies " << most_bodies
+            << ", refused at the limit " << refused_at_limit << ", trips completed " << completed
+            << ", stuck cars removed " << stuck << ", distance driven "
+            << static_cast<long long>(driven) << " px, tightest gap " << tightest.gap
+            << " px, bodies at the end " << sim.vehicle_count() << ", ran " << seconds << " s";
     std::cout << summary.str() << std::endl;
     RecordProperty("summary", summary.str());
 }

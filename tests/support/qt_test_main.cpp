@@ -11,6 +11,11 @@ using TestApplication = QGuiApplication;
 #endif
 
 int main(int argc, char** argv) {
+    // The tests need no screen. Without this a plain `ctest` on a machine
+    // without a display aborts in the application's constructor, and so does
+    // the test listing that ctest runs first (--gtest_list_tests), which the
+    // tests' own environment settings never reach.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleMock(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -135,7 +135,7 @@ struct RoomCase {
 class HasRoomTest : public TrafficSimTest, public ::testing::WithParamInterface<RoomCase> {};
 
 TEST_P(HasRoomTest, NeedsTheLengthAndEightPixelsEitherWay) {
-    auto other = body_on(forward, GetParam().other_at);
+    auto other = body_on(forward, GetParam().other_at, Vehicle::CAR);
     EXPECT_EQ(sim.has_room(forward, 100.0, 15.0), GetParam().room);
     EXPECT_TRUE(sim.has_room(backward, 100.0, 15.0));
 }

@@ -4,7 +4,7 @@
 
 #include "core/game_state.h"
 #include "core/profile.h"
-
+#include "support/temp_folder.h"
 #include "traffic/support/traffic_fixtures.h"
 #include "traffic/traffic_sim.h"
 
@@ -524,8 +524,8 @@ TEST_F(StepTest, ALongFrameIsDrivenAsShortSteps) {
 // A tram's reversal arc joins the lane part-way: a body standing behind that
 // place is not in the tram's way, one beyond it is.
 TEST_F(StepTest, OnlyBodiesBeyondWhereTheRouteJoinsALaneLeadIt) {
-    auto behind = put(Vehicle::BUS, backward, 20.0);
-    behind->hold_at(0, 20.0);
+    auto behind = put(Vehicle::BUS, backward, 10.0);
+    behind->hold_at(0, 10.0);
     behind->held = true;
     auto tram = make_body(Vehicle::TRAM, reversal_route(*net, forward, backward, 60.0));
     ASSERT_TRUE(sim.add_vehicle_at(*tram, 1, 44.0));
@@ -546,10 +546,9 @@ TEST_F(StepTest, OnlyBodiesBeyondWhereTheRouteJoinsALaneLeadIt) {
 // --- the game clock ------------------------------------------------------------------
 
 TEST(StepGameClock, WithAGameStateTheStepReadsItsClock) {
-    const auto folder = std::filesystem::temp_directory_path() / "traffic_step_clock_test";
-    std::filesystem::create_directories(folder);
+    const test_support::TempFolder folder("traffic_step_clock_test");
     {
-        Profile profile(folder);
+        Profile profile(folder.path());
         GameState state(profile);
         auto net = straight_street(400.0);
         RoadEdge* edge = net->edges()[0].get();
@@ -565,6 +564,4 @@ TEST(StepGameClock, WithAGameStateTheStepReadsItsClock) {
         sim.step(0.05);
         EXPECT_DOUBLE_EQ(tram->speed, 15.0 + 140.0 * 0.05);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }

@@ -17,7 +17,7 @@ protected:
         auto stop = std::make_shared<Stop>();
         stop->curb_point = curb;
         stop->sign_point = curb;
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
         return stop.get();
     }
 
@@ -32,8 +32,8 @@ protected:
     }
 
     TransitLine* add_line(VehicleType type, const std::vector<Stop*>& served) {
-        network->lines.push_back(std::make_shared<TransitLine>(type));
-        TransitLine* line = network->lines.back().get();
+        probe().lines().adopt(std::make_shared<TransitLine>(type));
+        TransitLine* line = network->lines().back().get();
         for (Stop* stop : served) stop->add_line(line);
         return line;
     }
@@ -45,7 +45,7 @@ protected:
             bus->line = line;
             line->buses.push_back(bus);
         }
-        network->buses.push_back(bus);
+        probe().fleet().adopt(bus);
         return bus.get();
     }
 
@@ -79,7 +79,9 @@ TEST_F(NetworkAdvanceTest, TheNetworkPublishesItsAverageEveryFrame) {
     served_stop({100.0, 0.0}, 0.3, 10.0);
     a->ready_at = state->game_minutes + 600.0;  // closed: keeps its figure
     network->advance(FRAME);
-    const double expected = TransitNetwork::average_satisfaction(network->stop_list());
+    std::vector<Stop*> stops;
+    for (const auto& stop : network->stops()) stops.push_back(stop.get());
+    const double expected = TransitNetwork::average_satisfaction(stops);
     EXPECT_GT(expected, 0.0);
     EXPECT_DOUBLE_EQ(state->satisfaction, expected);
 }
@@ -90,7 +92,7 @@ TEST_F(NetworkAdvanceTest, TheFirstFrameRunsTheDailyWorkAtOnce) {
     stop->transfers_today = 4;
     at_minute(DAY_TURN + 60.0);
     network->advance(FRAME);
-    EXPECT_EQ(network->_last_day, 0);
+    EXPECT_EQ(probe().last_day(), 0);
     EXPECT_DOUBLE_EQ(stop->daily_passengers, 3.5);
     EXPECT_DOUBLE_EQ(stop->daily_transfers, 1.4);
     EXPECT_EQ(stop->boardings_today, 0);
@@ -115,7 +117,7 @@ TEST_F(NetworkAdvanceTest, TheDayTurnsAtSixInTheMorningNotAtMidnight) {
     network->advance(FRAME);
     EXPECT_EQ(stop->boardings_today, 0);
     EXPECT_DOUBLE_EQ(stop->daily_passengers, 7.0);
-    EXPECT_EQ(network->_last_day, 1);
+    EXPECT_EQ(probe().last_day(), 1);
 }
 
 TEST_F(NetworkAdvanceTest, AFrameOverTwoDayTurnsSmoothsOnce) {
@@ -125,13 +127,13 @@ TEST_F(NetworkAdvanceTest, AFrameOverTwoDayTurnsSmoothsOnce) {
     at_minute(DAY_TURN + 2.0 * MINUTES_PER_DAY + 5.0);
     network->advance(FRAME);
     EXPECT_DOUBLE_EQ(stop->daily_passengers, 3.5);
-    EXPECT_EQ(network->_last_day, 2);
+    EXPECT_EQ(probe().last_day(), 2);
 }
 
 TEST_F(NetworkAdvanceTest, ALoadedGameWaitsForTheNextDayTurn) {
     Stop* stop = add_stop({0.0, 0.0});
     at_minute(DAY_TURN + 3.0 * MINUTES_PER_DAY - 10.0);  // 05:50
-    network->_last_day = state->get_days_elapsed();
+    probe().set_last_day(state->get_days_elapsed());
     stop->boardings_today = 10;
     network->advance(FRAME);
     EXPECT_EQ(stop->boardings_today, 10);
@@ -153,7 +155,7 @@ TEST_F(NetworkAdvanceTest, VehiclesShapeTheStopsOfTheirLines) {
     none->vehicle_bonus = 0.5;
     none->vehicle_attraction = 2.0;
 
-    network->_update_vehicle_effects();
+    probe().riders().update_vehicle_effects();
     // Worn buses cost (1 - 0.5) x 0.15; the empty tram line brings its type's comfort.
     EXPECT_NEAR(both->vehicle_penalty, 0.075, 1e-12);
     EXPECT_NEAR(both->vehicle_bonus, 0.06, 1e-12);
@@ -169,7 +171,7 @@ TEST_F(NetworkAdvanceTest, VehiclesShapeTheStopsOfTheirLines) {
 TEST_F(NetworkAdvanceTest, APullBelowOneNeverLowersTheStop) {
     Stop* stop = add_stop({0.0, 0.0});
     add_line(VehicleType::BUS, {stop});
-    network->_update_vehicle_effects();
+    probe().riders().update_vehicle_effects();
     EXPECT_EQ(stop->vehicle_attraction, 1.0);
     EXPECT_EQ(stop->vehicle_bonus, 0.0);
     EXPECT_EQ(stop->vehicle_penalty, 0.0);
@@ -213,19 +215,10 @@ TEST_F(NetworkAdvanceTest, OnlyRunningVehiclesMove) {
     broken->status = Bus::BROKEN;
     parked->status = Bus::PARKED;
     for (Bus* bus : {running, broken, parked}) bus->satisfaction = 0.2;
-    network->_advance_running_vehicles(5.0);
+    probe().dispatch().advance_running(5.0);
     EXPECT_GT(running->satisfaction, 0.2);
     EXPECT_EQ(broken->satisfaction, 0.2);
     EXPECT_EQ(parked->satisfaction, 0.2);
-}
-
-TEST_F(NetworkAdvanceTest, WhatLeftTheNetworkIsFreedAtTheNextFrame) {
-    auto stop = std::make_shared<Stop>();
-    std::weak_ptr<Stop> watch = stop;
-    network->_bury(std::move(stop));
-    EXPECT_FALSE(watch.expired());
-    network->advance(FRAME);
-    EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ protected:
         auto bus = std::make_shared<Bus>(model);
         bus->status = status;
         bus->bought_day = state->get_days_elapsed();
-        network->buses.push_back(bus);
+        probe().fleet().adopt(bus);
         return *bus;
     }
 
     Stop& add_stop() {
         auto stop = std::make_shared<Stop>();
         EXPECT_TRUE(stop->setup(roads(), 0, 0.5));
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
         return *stop;
     }
 
@@ -48,7 +48,7 @@ protected:
         auto depot = std::make_shared<Depot>();
         depot->setup(city->lots().front().get(), city->lots().front()->center, kind, "Main Street");
         depot->level = level;
-        network->depots.push_back(depot);
+        probe().depots().adopt(depot);
         return *depot;
     }
 
@@ -79,7 +79,7 @@ protected:
 // ---- Fare parts ----
 
 TEST_F(CostsTest, AnEmptyNetworkHasOnlyTheEconomyAndFuelParts) {
-    network->update_fare_parts();
+    probe().costs().update_fare_parts();
     EXPECT_EQ(part_keys(), (std::vector<std::string>{"FARE_ECONOMY", "FARE_FUEL"}));
     EXPECT_DOUBLE_EQ(part("FARE_ECONOMY"), 1.0);
     EXPECT_DOUBLE_EQ(part("FARE_FUEL"), 1.0);
@@ -106,7 +106,7 @@ TEST_F(CostsTest, EconomyAndFuelFollowTheirPowersWithinTheBounds) {
     for (const Case& c : cases) {
         state->economy.gdp = c.gdp;
         set_energy_factor("petrol", c.petrol);
-        network->update_fare_parts();
+        probe().costs().update_fare_parts();
         EXPECT_NEAR(part("FARE_ECONOMY"), c.economy, 1e-9) << c.gdp;
         EXPECT_NEAR(part("FARE_FUEL"), c.fuel, 1e-9) << c.petrol;
     }
@@ -116,7 +116,7 @@ TEST_F(CostsTest, VehiclesOnALineCountTheirAgeComfortAndCondition) {
     Bus& fresh = add_bus("bus_solo");
     fresh.line = line.get();
     add_bus("bus_comfort");  // a spare: not counted
-    network->update_fare_parts();
+    probe().costs().update_fare_parts();
     EXPECT_EQ(part_keys(),
               (std::vector<std::string>{"FARE_ECONOMY", "FARE_VEHICLES", "FARE_FUEL"}));
     EXPECT_NEAR(part("FARE_VEHICLES"), 1.06 * 1.05, 1e-12);
@@ -125,12 +125,12 @@ TEST_F(CostsTest, VehiclesOnALineCountTheirAgeComfortAndCondition) {
     old.line = line.get();
     old.bought_day = state->get_days_elapsed() - 3700;
     old.condition = 0.0;
-    network->update_fare_parts();
+    probe().costs().update_fare_parts();
     EXPECT_NEAR(part("FARE_VEHICLES"), (1.06 * 1.05 + 0.94 * 1.07 * 0.9) / 2.0, 1e-12);
 
     fresh.bought_day = state->get_days_elapsed() + 10;  // a save from the future counts as new
     old.line = nullptr;
-    network->update_fare_parts();
+    probe().costs().update_fare_parts();
     EXPECT_NEAR(part("FARE_VEHICLES"), 1.06 * 1.05, 1e-12);
 }
 
@@ -142,7 +142,7 @@ TEST_F(CostsTest, StopsOnALineCountTheirConditionLevelAndWaiting) {
     served.level = 3;
     served.wait_score = 0.5;
     other.wait_score = 0.0;  // on no line: not counted
-    network->update_fare_parts();
+    probe().costs().update_fare_parts();
     EXPECT_EQ(part_keys(), (std::vector<std::string>{"FARE_ECONOMY", "FARE_STOPS", "FARE_WAITING",
                                                      "FARE_FUEL"}));
     EXPECT_NEAR(part("FARE_STOPS"), 0.97 * 1.06, 1e-12);
@@ -153,13 +153,15 @@ TEST_F(CostsTest, StopsOnALineCountTheirConditionLevelAndWaiting) {
 // ---- Company value ----
 
 TEST_F(CostsTest, WornAssetsBelowHalfConditionAreWorthNothing) {
-    EXPECT_DOUBLE_EQ(TransitNetwork::_worn_value(1000.0, 0.49), 0.0);
-    EXPECT_DOUBLE_EQ(TransitNetwork::_worn_value(1000.0, 0.5), 500.0);
-    EXPECT_DOUBLE_EQ(TransitNetwork::_worn_value(1000.0, 1.0), 1000.0);
+    EXPECT_DOUBLE_EQ(RunningCosts::worn_value(1000.0, 0.49), 0.0);
+    EXPECT_DOUBLE_EQ(RunningCosts::worn_value(1000.0, 0.5), 500.0);
+    EXPECT_DOUBLE_EQ(RunningCosts::worn_value(1000.0, 1.0), 1000.0);
 }
 
 TEST_F(CostsTest, TheCompanyValueSumsVehiclesStopsDepotsTrackAndWire) {
-    EXPECT_EQ(network->asset_value(), 0);
+    // The banks read the network's own figure.
+    ASSERT_TRUE(state->banking.has_asset_value());
+    EXPECT_EQ(state->banking.asset_value(), 0);
     add_bus("bus_comfort").condition = 0.5;
     add_bus("bus_christmas").condition = 1.0;  // bought with gold: twice its resale price
     add_bus("bus_solo").condition = 0.49;
@@ -180,10 +182,7 @@ TEST_F(CostsTest, TheCompanyValueSumsVehiclesStopsDepotsTrackAndWire) {
         170000 * 0.5 + 2.0 * VehicleModels::sell_price("bus_christmas") +
         (20000 + 40000 + 100000) * 0.75 + (90000 + 80000) + 220000 +
         static_cast<double>(Infrastructure::build_cost(*main, Infrastructure::TRACK)) * 0.5;
-    EXPECT_EQ(network->asset_value(), std::llround(expected));
-    // The banks read the same figure.
-    ASSERT_TRUE(state->banking.has_asset_value());
-    EXPECT_EQ(state->banking.asset_value(), network->asset_value());
+    EXPECT_EQ(state->banking.asset_value(), std::llround(expected));
 }
 
 // ---- Running costs ----
@@ -191,10 +190,10 @@ TEST_F(CostsTest, TheCompanyValueSumsVehiclesStopsDepotsTrackAndWire) {
 TEST_F(CostsTest, OperationAccruesAndBooksWholeUnits) {
     ASSERT_EQ(VehicleModels::operating("bus_christmas", *state), 7000);
     add_bus("bus_christmas", Bus::RUNNING);
-    network->_charge_running_costs(1.0 / 60.0);
+    probe().costs().charge(1.0 / 60.0);
     EXPECT_EQ(state->current_month->get_amount(MonthRecord::OPERATIONS), 116);
-    EXPECT_NEAR(network->_operating_cost_due, 7000.0 / 60.0 - 116.0, 1e-9);
-    network->_charge_running_costs(1.0 / 60.0);
+    EXPECT_NEAR(probe().costs().operating_due(), 7000.0 / 60.0 - 116.0, 1e-9);
+    probe().costs().charge(1.0 / 60.0);
     EXPECT_EQ(state->current_month->get_amount(MonthRecord::OPERATIONS), 233);
 }
 
@@ -202,10 +201,10 @@ TEST_F(CostsTest, OnlyVehiclesInTrafficCostOperation) {
     const std::pair<Bus::Status, bool> cases[] = {
         {Bus::RUNNING, true}, {Bus::BROKEN, true}, {Bus::REPAIR, false}, {Bus::PARKED, false}};
     for (const auto& [status, costs] : cases) {
-        network->buses.clear();
+        probe().fleet().clear_links(nullptr);
         add_bus("bus_solo", status);
         const std::int64_t before = state->current_month->get_amount(MonthRecord::OPERATIONS);
-        network->_charge_running_costs(1.0);
+        probe().costs().charge(1.0);
         const std::int64_t booked =
             state->current_month->get_amount(MonthRecord::OPERATIONS) - before;
         EXPECT_EQ(booked, costs ? VehicleModels::operating("bus_solo", *state) : 0) << status;
@@ -214,7 +213,8 @@ TEST_F(CostsTest, OnlyVehiclesInTrafficCostOperation) {
 
 TEST_F(CostsTest, AVehicleOnALinePaysTheDeadheadFromItsDepot) {
     Depot& depot = add_depot();
-    auto stop = std::shared_ptr<Stop>(network->stops.emplace_back(std::make_shared<Stop>()));
+    auto stop = std::make_shared<Stop>();
+    probe().stops().adopt(stop);
     ASSERT_TRUE(stop->setup(roads(), 4, 0.5));
     line->stops.push_back(LineStop{stop, 4, 0.5});
     Bus& bus = add_bus("bus_solo", Bus::RUNNING);
@@ -222,26 +222,26 @@ TEST_F(CostsTest, AVehicleOnALinePaysTheDeadheadFromItsDepot) {
     bus.depot = &depot;
     const std::int64_t deadhead = depot.deadhead_cost_per_day(*line, state->cost_multiplier());
     ASSERT_GT(deadhead, 0);
-    network->_charge_running_costs(1.0);
+    probe().costs().charge(1.0);
     EXPECT_EQ(state->current_month->get_amount(MonthRecord::OPERATIONS),
               VehicleModels::operating("bus_solo", *state) + deadhead);
 }
 
 TEST_F(CostsTest, AStrikeStopsOnlyThatGroupsWages) {
-    network->staff.hire(3);
-    network->staff.wage = 3000;
-    network->workers.hire(2);
-    network->workers.wage = 6000;
+    network->drivers().hire(3);
+    network->drivers().wage = 3000;
+    network->workers().hire(2);
+    network->workers().wage = 6000;
     Depot& depot = add_depot();
     depot.mechanics = 4;
-    network->mechanics.wage = 1500;
-    network->staff.strike_until = state->game_minutes + 1440.0;
-    network->_charge_running_costs(1.0);
+    network->mechanics().wage = 1500;
+    network->drivers().strike_until = state->game_minutes + 1440.0;
+    probe().costs().charge(1.0);
     const MonthRecord::Amounts wages = state->current_month->get_details(MonthRecord::WAGES);
     EXPECT_FALSE(wages.contains("drivers"));
     EXPECT_EQ(wages.at("workers"), 400);
     EXPECT_EQ(wages.at("mechanics"), network->mechanics_monthly_wages() / 30);
-    EXPECT_DOUBLE_EQ(network->_wage_cost_due[0], 0.0);
+    EXPECT_DOUBLE_EQ(probe().costs().wages_due()[0], 0.0);
 }
 
 TEST_F(CostsTest, BookingsFollowTheLedgerOrder) {
@@ -249,10 +249,10 @@ TEST_F(CostsTest, BookingsFollowTheLedgerOrder) {
     edge_of("Main Street")->has_track = true;
     add_bus("bus_christmas", Bus::RUNNING);
     add_stop().build_cost = 40000;
-    network->staff.hire(1);
-    network->staff.wage = 3000;
-    network->workers.hire(1);
-    network->workers.wage = 6000;
+    network->drivers().hire(1);
+    network->drivers().wage = 3000;
+    network->workers().hire(1);
+    network->workers().wage = 6000;
     add_depot(DepotKind::GARAGE).mechanics = 0;
     add_depot(DepotKind::TRAM_DEPOT).mechanics = 0;
 
@@ -262,31 +262,31 @@ TEST_F(CostsTest, BookingsFollowTheLedgerOrder) {
         steps.push_back(last - money);
         last = money;
     });
-    network->_charge_running_costs(1.0);
+    probe().costs().charge(1.0);
     const double multiplier = state->cost_multiplier();
     const auto daily = [](std::int64_t monthly) { return monthly / 30; };
     const std::vector<std::int64_t> expected{
-        daily(network->monthly_infra_maintenance()),
+        daily(probe().upkeep().monthly_infra_maintenance()),
         VehicleModels::operating("bus_christmas", *state),
         daily(network->monthly_stop_maintenance()),
         100,
         200,
-        daily(network->depots[0]->monthly_maintenance(multiplier)),
-        daily(network->depots[1]->monthly_maintenance(multiplier)),
+        daily(network->depots()[0]->monthly_maintenance(multiplier)),
+        daily(network->depots()[1]->monthly_maintenance(multiplier)),
     };
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(state->current_month->get_details(MonthRecord::DEPOTS).at("tram"), expected.back());
 }
 
 TEST_F(CostsTest, MonthlyFiguresSpreadOverThirtyDays) {
-    network->workers.hire(1);
-    network->workers.wage = 3015;  // 100.5 a day
-    network->_charge_running_costs(1.0);
+    network->workers().hire(1);
+    network->workers().wage = 3015;  // 100.5 a day
+    probe().costs().charge(1.0);
     EXPECT_EQ(state->current_month->get_details(MonthRecord::WAGES).at("workers"), 100);
-    EXPECT_DOUBLE_EQ(network->_wage_cost_due[1], 0.5);
-    for (int day = 1; day < 30; ++day) network->_charge_running_costs(1.0);
+    EXPECT_DOUBLE_EQ(probe().costs().wages_due()[1], 0.5);
+    for (int day = 1; day < 30; ++day) probe().costs().charge(1.0);
     EXPECT_EQ(state->current_month->get_details(MonthRecord::WAGES).at("workers"), 3015);
-    EXPECT_DOUBLE_EQ(network->_wage_cost_due[1], 0.0);
+    EXPECT_DOUBLE_EQ(probe().costs().wages_due()[1], 0.0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "transit/support/network_fixture.h"
+#include "transit/catchment.h"
 
 namespace {
 
@@ -21,24 +22,23 @@ protected:
         auto stop = std::make_shared<Stop>();
         stop->curb_point = curb;
         stop->sign_point = curb;
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
         return stop.get();
     }
 
     TransitLine* line_through(const std::vector<Stop*>& list) {
         auto line = std::make_shared<TransitLine>(
-            VehicleType::BUS, static_cast<std::int64_t>(network->lines.size() + 1));
+            VehicleType::BUS, static_cast<std::int64_t>(network->lines().size() + 1));
         for (Stop* stop : list) {
             line->add_stop(network->shared_stop(stop));
             stop->add_line(line.get());
         }
-        network->lines.push_back(std::move(line));
-        return network->lines.back().get();
+        probe().lines().adopt(std::move(line));
+        return network->lines().back().get();
     }
 
     void take_out(TransitLine* line) {
-        for (const auto& stop : network->stops) stop->remove_line(line);
-        std::erase_if(network->lines, [line](const auto& l) { return l.get() == line; });
+        probe().lines().take(line);
     }
 
     // The catchment figures as if no other stop shared the stop's lots.
@@ -46,7 +46,7 @@ protected:
         Stop copy;
         copy.curb_point = stop.curb_point;
         copy.radius = stop.radius;
-        network->compute_catchment(copy, {});
+        catchment::compute(copy, city.get(), {});
         return copy.production_per_day;
     }
 
@@ -73,16 +73,16 @@ TEST_F(NetworkDemandTest, AStopWithoutLinesKeepsItsPotentialButGoesNowhere) {
 
 TEST_F(NetworkDemandTest, ALotIsSplitOnlyWhenItsRingWeightsAddUpToMoreThanOne) {
     Stop* stop = stop_at({300.0, KERB_Y});
-    network->compute_catchment(*stop, {});
+    catchment::compute(*stop, city.get(), {});
     const double alone = stop->production_per_day;
     const double nearby = stop->buildings_nearby;
     const double homes = stop->attraction_home;
     ASSERT_GT(alone, 0.0);
 
-    network->compute_catchment(*stop, every_lot_near(*stop, 0.9));
+    catchment::compute(*stop, city.get(), every_lot_near(*stop, 0.9));
     EXPECT_NEAR(stop->production_per_day, alone, 1e-9);
 
-    network->compute_catchment(*stop, every_lot_near(*stop, 1.8));
+    catchment::compute(*stop, city.get(), every_lot_near(*stop, 1.8));
     EXPECT_NEAR(stop->production_per_day, alone / 1.8, 1e-9);
     EXPECT_NEAR(stop->attraction_home, homes / 1.8, 1e-9);
     // What the stop costs to build follows the buildings, not the share.
@@ -101,7 +101,7 @@ TEST_F(NetworkDemandTest, OnlyStopsWithALineShareTheirLots) {
 
     // The stop without a line took nothing from the two served ones.
     const double a_shared = a->production_per_day;
-    network->stops.pop_back();
+    probe().stops().take(network->stops().back().get());
     network->refresh_demand();
     EXPECT_NEAR(a->production_per_day, a_shared, 1e-9);
 }
@@ -204,7 +204,7 @@ TEST_F(NetworkDemandTest, RidersForStopsNoLongerReachableGoHome) {
     EXPECT_EQ(origin->waiting_for(target), 0);
     EXPECT_EQ(origin->waiting_for(change), 1);
     EXPECT_EQ(origin->waiting_total(), 1);
-    EXPECT_EQ(network->passengers_lost, 0);
+    EXPECT_EQ(probe().riders().passengers_lost(), 0);
     EXPECT_FALSE(target->is_served());
 }
 
@@ -227,7 +227,7 @@ TEST_F(NetworkDemandTest, AStopThatLeftTheNetworkIsNoDestination) {
     Stop* gone = stop_at({1200.0, EMPTY_Y});
     line_through({a, b, gone});
     const std::shared_ptr<Stop> keep = network->shared_stop(gone);
-    network->stops.pop_back();
+    probe().stops().take(network->stops().back().get());
     network->refresh_demand();
     EXPECT_EQ(a->destinations(), (std::vector<Stop*>{b}));
 }
@@ -241,7 +241,7 @@ TEST_F(NetworkDemandTest, DailyDemandFollowsPricesSatisfactionAndPull) {
     stop->satisfaction = 0.5;
     stop->vehicle_attraction = 1.2;
     const double base = stop->production_per_day;
-    EXPECT_NEAR(TransitNetwork::demand_per_day(*stop, *state, 1.0), base * 1.0 * 1.2, 1e-9);
+    EXPECT_NEAR(catchment::demand_per_day(*stop, *state, 1.0), base * 1.0 * 1.2, 1e-9);
     EXPECT_NEAR(network->demand_per_day(*stop), base * prices * 1.2, 1e-9);
     EXPECT_NEAR(network->demand_per_day(*stop, 0.5), base * 0.5 * 1.2, 1e-9);
 }

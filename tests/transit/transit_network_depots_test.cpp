@@ -67,9 +67,9 @@ protected:
 
     // A vehicle of the network living at the depot.
     Bus& add_vehicle(Depot* depot, std::string_view model = "bus_solo") {
-        network->buses.push_back(std::make_shared<Bus>(model));
-        Bus& bus = *network->buses.back();
-        network->_set_home_depot(bus, depot);
+        probe().fleet().adopt(std::make_shared<Bus>(model));
+        Bus& bus = *network->buses().back();
+        probe().fleet().set_home_depot(bus, depot);
         return bus;
     }
 
@@ -80,11 +80,11 @@ protected:
         for (const auto& [dir, t] : places) {
             auto stop = std::make_shared<Stop>();
             EXPECT_TRUE(stop->setup(roads(), dir, t, kind));
-            network->stops.push_back(stop);
+            probe().stops().adopt(stop);
             line->add_stop(stop);
         }
-        network->lines.push_back(std::move(line));
-        return *network->lines.back();
+        probe().lines().adopt(std::move(line));
+        return *network->lines().back();
     }
 
     int dir_of(const std::string& road, bool forward = true) {
@@ -105,7 +105,7 @@ TEST_F(NetworkDepotsTest, ATapInsideALotPicksItOverANearerCentre) {
     neighbour->size = {10.0, 10.0};
     const Vec2 tap = inside->center + Vec2{30.0, 0.0};
     ASSERT_LT(tap.distance_to(neighbour->center), tap.distance_to(inside->center));
-    EXPECT_EQ(network->_lot_at(tap), inside);
+    EXPECT_EQ(probe().depots().lot_at(tap), inside);
 }
 
 TEST_F(NetworkDepotsTest, ATapOutsideEveryLotTakesTheNearestCentreWithin30) {
@@ -119,7 +119,7 @@ TEST_F(NetworkDepotsTest, ATapOutsideEveryLotTakesTheNearestCentreWithin30) {
     for (const Case c :
          {Case{25.0, true}, Case{29.9, true}, Case{30.0, false}, Case{40.0, false}}) {
         const Vec2 tap = front->center + Vec2{0.0, c.below};
-        EXPECT_EQ(network->_lot_at(tap), c.picks ? front : nullptr) << c.below;
+        EXPECT_EQ(probe().depots().lot_at(tap), c.picks ? front : nullptr) << c.below;
     }
     EXPECT_EQ(network->depot_candidate(front->center + Vec2{0.0, 40.0}).reason,
               "MSG_DEPOT_NEEDS_LOT");
@@ -221,7 +221,7 @@ TEST_F(NetworkDepotsTest, AnEmptyGarageSiteCosts94800WithLevelOneFigures) {
 }
 
 TEST_F(NetworkDepotsTest, LocationFactorWithoutLotsNearbyIsTheFloor) {
-    EXPECT_DOUBLE_EQ(network->location_factor({-1000.0, -1000.0}), Balance::DEPOT_LOCATION_MIN);
+    EXPECT_DOUBLE_EQ(probe().depots().location_factor({-1000.0, -1000.0}), Balance::DEPOT_LOCATION_MIN);
 }
 
 TEST_F(NetworkDepotsTest, ASiteTooDearKeepsItsPreviewDepot) {
@@ -267,8 +267,8 @@ TEST_F(NetworkDepotsTest, PlacingPaysBuildsAndTurnsTheLotIntoDepotGround) {
     ASSERT_EQ(depot, c.depot.get());
     EXPECT_EQ(network->preview_depot(), nullptr);
     EXPECT_FALSE(depot->preview);
-    ASSERT_EQ(network->depots.size(), 1u);
-    EXPECT_EQ(network->depots.front().get(), depot);
+    ASSERT_EQ(network->depots().size(), 1u);
+    EXPECT_EQ(network->depots().front().get(), depot);
     EXPECT_GT(network->layer_revision(TransitNetwork::Layer::DEPOTS), depots_revision);
     EXPECT_EQ(state->money, money - c.cost);
     EXPECT_EQ(state->current_month->expenses["construction"], c.cost);
@@ -299,15 +299,15 @@ TEST_F(NetworkDepotsTest, PlacingRefusesWithoutChangeWhenTheRecordNoLongerHolds)
     ASSERT_NE(network->place_depot(twice), nullptr);
     std::int64_t money = state->money;
     EXPECT_EQ(network->place_depot(twice), nullptr);
-    EXPECT_EQ(network->depots.size(), 1u);
+    EXPECT_EQ(network->depots().size(), 1u);
     EXPECT_EQ(state->money, money);
 
     // A depot built and torn down again is not rebuilt from its old record.
-    Depot* placed = network->depots.front().get();
+    Depot* placed = network->depots().front().get();
     ASSERT_TRUE(network->remove_depot(placed));
     const std::int64_t after_removal = state->money;
     EXPECT_EQ(network->place_depot(twice), nullptr);
-    EXPECT_TRUE(network->depots.empty());
+    EXPECT_TRUE(network->depots().empty());
     EXPECT_EQ(state->money, after_removal);
     ASSERT_NE(network->place_depot(network->depot_candidate(lot->center)), nullptr);
     money = state->money;
@@ -328,7 +328,7 @@ TEST_F(NetworkDepotsTest, PlacingRefusesWithoutChangeWhenTheRecordNoLongerHolds)
     EXPECT_EQ(network->place_depot(dear), nullptr);
     EXPECT_EQ(state->money, dear.cost - 1);
     EXPECT_EQ(third->zone, ".");
-    EXPECT_EQ(network->depots.size(), 1u);
+    EXPECT_EQ(network->depots().size(), 1u);
 }
 
 TEST_F(NetworkDepotsTest, DepotsTakeTheSmallestFreeNumberOfTheirKind) {
@@ -378,10 +378,10 @@ TEST_F(NetworkDepotsTest, LookupsByPointAndByTrackEdge) {
     EXPECT_EQ(network->find_depot_at(tram->lot->center + Vec2{0.0, 22.0}), nullptr);
     EXPECT_EQ(network->find_depot_at(tram->lot->center + Vec2{0.0, 22.0}, 3.0), tram);
     // The track-and-wire component asks before lifting track at a tram depot's gate.
-    EXPECT_EQ(network->tram_depot_at(*tram->edge), tram->display_name());
+    EXPECT_EQ(probe().depots().tram_depot_at(*tram->edge), tram->display_name());
     EXPECT_EQ(infra->depot_at(*tram->edge), tram->display_name());
     ASSERT_TRUE(network->remove_depot(tram));
-    EXPECT_EQ(network->tram_depot_at(*garage->edge), "");
+    EXPECT_EQ(probe().depots().tram_depot_at(*garage->edge), "");
 }
 
 TEST_F(NetworkDepotsTest, DepotForTakesTheNearestWithRoomOfTheType) {
@@ -396,9 +396,9 @@ TEST_F(NetworkDepotsTest, DepotForTakesTheNearestWithRoomOfTheType) {
     ASSERT_LT(near->distance_to_line(line), far->distance_to_line(line));
     building->ready_at = state->game_minutes + 500.0;  // still being built: it qualifies
     EXPECT_EQ(network->depot_for(line), building);
-    EXPECT_EQ(network->depot_for(line, building), near);
+    EXPECT_EQ(probe().depots().depot_for(line, building), near);
     for (int i = 0; i < 8; ++i) add_vehicle(near);
-    EXPECT_EQ(network->depot_for(line, building), far);
+    EXPECT_EQ(probe().depots().depot_for(line, building), far);
     EXPECT_EQ(network->depot_for(add_line(VehicleType::TRAM, {{dir, 0.5}})), nullptr);
 }
 
@@ -418,11 +418,11 @@ TEST_F(NetworkDepotsTest, ATramDepotMustReachTheLineByTrack) {
     ASSERT_NE(along, nullptr);
     ASSERT_NE(garage, nullptr);
     ASSERT_LT(cut_off->distance_to_line(trams), along->distance_to_line(trams));
-    EXPECT_FALSE(network->depot_reaches(*cut_off, trams));
-    EXPECT_TRUE(network->depot_reaches(*along, trams));
+    EXPECT_FALSE(probe().depots().reaches(*cut_off, trams));
+    EXPECT_TRUE(probe().depots().reaches(*along, trams));
     EXPECT_EQ(network->depot_for(trams), along);
     // Buses are never asked for a route.
-    EXPECT_TRUE(network->depot_reaches(*garage, buses));
+    EXPECT_TRUE(probe().depots().reaches(*garage, buses));
     EXPECT_EQ(network->depot_for(buses), garage);
 }
 
@@ -441,11 +441,11 @@ TEST_F(NetworkDepotsTest, RemovalNeedsRoomAtTheOtherDepotsOfTheKind) {
     const std::int64_t money = state->money;
     EXPECT_FALSE(network->can_remove_depot(*full));
     EXPECT_FALSE(network->remove_depot(full));
-    EXPECT_EQ(network->depots.size(), 3u);
+    EXPECT_EQ(network->depots().size(), 3u);
     EXPECT_EQ(full->vehicle_count(), 5u);
     EXPECT_EQ(state->money, money);
 
-    network->_set_home_depot(*others.back(), nullptr);
+    probe().fleet().set_home_depot(*others.back(), nullptr);
     EXPECT_TRUE(network->can_remove_depot(*full));
 }
 
@@ -470,8 +470,8 @@ TEST_F(NetworkDepotsTest, RemovalRehomesTheVehiclesAndChargesEvenIntoDebt) {
     EXPECT_EQ(lined.depot, by_line);  // the best depot for its line
     EXPECT_TRUE(beside->has_vehicle(&spare));
     EXPECT_TRUE(by_line->has_vehicle(&lined));
-    EXPECT_EQ(network->depots.size(), 2u);
-    EXPECT_EQ(network->depot_index(removed), -1);
+    EXPECT_EQ(network->depots().size(), 2u);
+    EXPECT_EQ(probe().depots().index_of(removed), -1);
     EXPECT_EQ(demolition, 12000);
     EXPECT_EQ(state->money, -demolition);
     EXPECT_EQ(state->current_month->expenses["construction"], built + demolition);
@@ -491,7 +491,7 @@ TEST_F(NetworkDepotsTest, ATramNoOtherDepotReachesStillGetsAHome) {
     ASSERT_NE(cut_off, nullptr);
     Bus& tram = add_vehicle(home, "tram_short");
     tram.line = &trams;
-    ASSERT_EQ(network->depot_for(trams, home), nullptr);
+    ASSERT_EQ(probe().depots().depot_for(trams, home), nullptr);
     ASSERT_TRUE(network->remove_depot(home));
     // Left homeless it could never be repaired or saved again.
     EXPECT_EQ(tram.depot, cut_off);
@@ -519,13 +519,13 @@ TEST_F(NetworkDepotsTest, AHomeDepotMoveUpdatesBothLists) {
     ASSERT_EQ(bus.depot, a);
     a->clear_redraw();
     b->clear_redraw();
-    network->_set_home_depot(bus, b);
+    probe().fleet().set_home_depot(bus, b);
     EXPECT_EQ(bus.depot, b);
     EXPECT_FALSE(a->has_vehicle(&bus));
     EXPECT_TRUE(b->has_vehicle(&bus));
     EXPECT_TRUE(a->needs_redraw());
     EXPECT_TRUE(b->needs_redraw());
-    network->_set_home_depot(bus, nullptr);
+    probe().fleet().set_home_depot(bus, nullptr);
     EXPECT_EQ(bus.depot, nullptr);
     EXPECT_EQ(b->vehicle_count(), 0u);
 }

@@ -42,18 +42,18 @@ protected:
     // A bus line through stops on the forward direction of High Street.
     TransitLine* add_line(const std::vector<double>& fractions) {
         auto made = std::make_shared<TransitLine>(
-            VehicleType::BUS, static_cast<std::int64_t>(network->lines.size() + 1));
+            VehicleType::BUS, static_cast<std::int64_t>(network->lines().size() + 1));
         const int dir = edge_of("High Street")->dir_id(true);
         for (const double t : fractions) {
             auto stop = std::make_shared<Stop>();
             EXPECT_TRUE(stop->setup(roads(), dir, t));
-            network->stops.push_back(stop);
+            probe().stops().adopt(stop);
             made->add_stop(stop);
             stop->add_line(made.get());
         }
         EXPECT_TRUE(made->rebuild(roads()));
-        network->lines.push_back(std::move(made));
-        return network->lines.back().get();
+        probe().lines().adopt(std::move(made));
+        return network->lines().back().get();
     }
 
     Bus& buy(std::string_view model = "bus_solo") {
@@ -79,19 +79,19 @@ protected:
     }
 
     void employ(std::int64_t drivers) {
-        network->staff.count = drivers;
-        network->staff.onboarding.clear();
+        network->drivers().count = drivers;
+        network->drivers().onboarding.clear();
     }
 
     // One fleet frame after the clock moved on by that many game minutes.
     void fleet_frame(double minutes) {
         advance_to_minute(now() + minutes);
-        network->_update_fleet(minutes / 1440.0);
+        probe().fleet_frame(minutes / 1440.0);
     }
 
     std::vector<Bus::Status> statuses() const {
         std::vector<Bus::Status> out;
-        for (const auto& bus : network->buses) out.push_back(bus->status);
+        for (const auto& bus : network->buses()) out.push_back(bus->status);
         return out;
     }
 
@@ -114,14 +114,14 @@ constexpr Bus::Status P = Bus::PARKED;
 TEST_F(NetworkDispatchTest, OneVehicleRunsPerActiveDriver) {
     for (int i = 0; i < 5; ++i) lined();
     employ(3);  // a need of 10
-    network->_dispatch_vehicles();
+    probe().dispatch().dispatch();
     EXPECT_EQ(statuses(), (std::vector<Bus::Status>{R, R, R, P, P}));
-    EXPECT_EQ(network->waiting_vehicle_count(), 2);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(network->buses[i]->in_traffic);
+    EXPECT_EQ(probe().fleet().waiting_count(), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(network->buses()[i]->in_traffic);
 
     // The broken vehicle still counts until it is towed.
-    network->_break_down(*network->buses[1]);
-    network->_dispatch_vehicles();
+    probe().dispatch().break_down(*network->buses()[1]);
+    probe().dispatch().dispatch();
     EXPECT_EQ(statuses(), (std::vector<Bus::Status>{R, B, R, P, P}));
 }
 
@@ -129,55 +129,55 @@ TEST_F(NetworkDispatchTest, AVehicleStillOnItsWayDoesNotStart) {
     Bus& bus = lined();
     bus.busy_until = now() + 10.0;
     employ(2);
-    network->_dispatch_vehicles();
+    probe().dispatch().dispatch();
     EXPECT_EQ(bus.status, Bus::PARKED);
     advance_to_minute(now() + 10.0);
-    network->_dispatch_vehicles();
+    probe().dispatch().dispatch();
     EXPECT_EQ(bus.status, Bus::RUNNING);
 }
 
 TEST_F(NetworkDispatchTest, ShortOfDriversTheLastVehiclesAreParkedFirst) {
     for (int i = 0; i < 3; ++i) lined();
     employ(3);
-    network->_dispatch_vehicles();
+    probe().dispatch().dispatch();
     ASSERT_EQ(statuses(), (std::vector<Bus::Status>{R, R, R}));
     std::vector<std::int64_t> idle;
     const auto connection =
         network->vehicles_idle.connect([&](std::int64_t n) { idle.push_back(n); });
-    const double busy = network->buses[2]->busy_until;
+    const double busy = network->buses()[2]->busy_until;
 
     employ(1);
-    network->_dispatch_vehicles();
+    probe().dispatch().dispatch();
     EXPECT_EQ(statuses(), (std::vector<Bus::Status>{R, P, P}));
     EXPECT_EQ(idle, (std::vector<std::int64_t>{2}));
     // Parked on its line, ready to start again at once.
-    EXPECT_EQ(network->buses[2]->line, line);
-    EXPECT_FALSE(network->buses[2]->in_traffic);
-    EXPECT_DOUBLE_EQ(network->buses[2]->busy_until, busy);
+    EXPECT_EQ(network->buses()[2]->line, line);
+    EXPECT_FALSE(network->buses()[2]->in_traffic);
+    EXPECT_DOUBLE_EQ(network->buses()[2]->busy_until, busy);
 }
 
 TEST_F(NetworkDispatchTest, AStrikeParksEveryoneQuietlyAndTheyComeBackInOrder) {
     for (int i = 0; i < 3; ++i) lined();
     employ(3);
-    network->_dispatch_vehicles();
+    probe().dispatch().dispatch();
     std::int64_t idle_signals = 0;
     const auto connection = network->vehicles_idle.connect([&](std::int64_t) { ++idle_signals; });
 
-    network->staff.strike_until = now() + 600.0;
-    network->_dispatch_vehicles();
+    network->drivers().strike_until = now() + 600.0;
+    probe().dispatch().dispatch();
     EXPECT_EQ(statuses(), (std::vector<Bus::Status>{P, P, P}));
     EXPECT_EQ(idle_signals, 0);
 
-    network->staff.strike_until = -1.0;
+    network->drivers().strike_until = -1.0;
     employ(2);
-    network->_dispatch_vehicles();
+    probe().dispatch().dispatch();
     EXPECT_EQ(statuses(), (std::vector<Bus::Status>{R, R, P}));
 }
 
 TEST_F(NetworkDispatchTest, DriversInTrainingDoNotDrive) {
     Bus& bus = buy();
     ASSERT_TRUE(network->assign_to_line(bus, *line));
-    ASSERT_EQ(network->staff.count, 2);
+    ASSERT_EQ(network->drivers().count, 2);
     bus.busy_until = now();
     fleet_frame(1.0);
     EXPECT_EQ(bus.status, Bus::PARKED);
@@ -191,7 +191,7 @@ TEST_F(NetworkDispatchTest, AVehicleStartsAtTheStopNearestItsDepot) {
     TransitLine* far_first = add_line({0.85, 0.55, 0.1, 0.25});
     Bus& bus = lined(far_first);
     employ(2);
-    network->_dispatch_vehicles();
+    probe().dispatch().dispatch();
     ASSERT_EQ(bus.status, Bus::RUNNING);
     EXPECT_EQ(bus.stop_index(), garage->nearest_stop_index(*far_first));
     EXPECT_EQ(bus.stop_index(), 2);
@@ -227,7 +227,7 @@ TEST_F(NetworkDispatchTest, BreakdownsHappenOnlyBelow60PercentAndNeverAtAStop) {
     // One whole day in a frame makes the chance below the limit certain.
     for (const Case c : {Case{0.6, false, false}, Case{0.0, true, false}, Case{0.0, false, true},
                          Case{0.2, false, true}}) {
-        network->buses.clear();
+        probe().fleet().clear_links(traffic.get());
         Bus& bus = running();
         bus.wear_per_day = 0.0;
         bus.condition = c.condition;
@@ -237,7 +237,7 @@ TEST_F(NetworkDispatchTest, BreakdownsHappenOnlyBelow60PercentAndNeverAtAStop) {
         const auto connection =
             network->vehicle_broke_down.connect([&](Bus* b) { broke.push_back(b); });
         const double at = now();
-        network->_update_fleet(1.0);
+        probe().fleet_frame(1.0);
         EXPECT_EQ(bus.status == Bus::BROKEN, c.breaks) << c.condition << (c.held ? " held" : "");
         EXPECT_EQ(broke.size(), c.breaks ? 1u : 0u);
         if (c.breaks) {
@@ -267,8 +267,8 @@ TEST_F(NetworkDispatchTest, ABrokenVehicleIsTowedToItsWorkshopAfterTwoHours) {
     bus.wear_per_day = 0.0;
     bus.condition = 0.4;
     employ(2);
-    network->_break_down(bus);
-    const double trip = network->travel_minutes(bus);
+    probe().dispatch().break_down(bus);
+    const double trip = probe().fleet().travel_minutes(bus);
     fleet_frame(119.0);
     EXPECT_EQ(bus.status, Bus::BROKEN);
     EXPECT_TRUE(bus.in_traffic);
@@ -291,7 +291,7 @@ TEST_F(NetworkDispatchTest, OnlyAGoodSpareReplacesAVehicleSentForRepair) {
         bool replaces;
     };
     for (const Case c : {Case{0.69, false}, Case{0.7, true}}) {
-        network->buses.clear();
+        probe().fleet().clear_links(traffic.get());
         line->buses.clear();
         Bus& bus = running();
         Bus& spare = buy();
@@ -300,16 +300,16 @@ TEST_F(NetworkDispatchTest, OnlyAGoodSpareReplacesAVehicleSentForRepair) {
         std::vector<std::pair<Bus*, Bus*>> swaps;
         const auto connection =
             network->vehicle_replaced.connect([&](Bus* a, Bus* b) { swaps.emplace_back(a, b); });
-        network->_send_to_repair(bus);
+        probe().dispatch().send_to_repair(bus);
         EXPECT_EQ(spare.line == line, c.replaces) << c.spare_condition;
         EXPECT_EQ(bus.line == line, !c.replaces);
         EXPECT_EQ(swaps.size(), c.replaces ? 1u : 0u);
-        EXPECT_EQ(network->staff.count, 7);  // a swap hires and fires nobody
+        EXPECT_EQ(network->drivers().count, 7);  // a swap hires and fires nobody
         ASSERT_EQ(line->buses.size(), 1u);
         EXPECT_EQ(line->buses.front().lock().get(), c.replaces ? &spare : &bus);
         if (c.replaces) {
             EXPECT_EQ(swaps.front(), std::make_pair(&bus, &spare));
-            EXPECT_DOUBLE_EQ(spare.busy_until, now() + network->travel_minutes(spare));
+            EXPECT_DOUBLE_EQ(spare.busy_until, now() + probe().fleet().travel_minutes(spare));
         }
     }
 }
@@ -319,27 +319,27 @@ TEST_F(NetworkDispatchTest, AVehicleWithoutDepotIsTowedToTheNearestOneWithRoom) 
     ASSERT_NE(beyond, nullptr);
     Bus& bus = running(5);  // the stop at 0.85, near the east garage
     bus.condition = 0.5;
-    network->_set_home_depot(bus, nullptr);
-    network->_break_down(bus);
+    probe().fleet().set_home_depot(bus, nullptr);
+    probe().dispatch().break_down(bus);
     advance_to_minute(bus.busy_until);
-    network->_send_to_repair(bus);
+    probe().dispatch().send_to_repair(bus);
     EXPECT_EQ(bus.depot, beyond);
     EXPECT_TRUE(beyond->has_vehicle(&bus));
     EXPECT_EQ(bus.status, Bus::REPAIR);
-    EXPECT_DOUBLE_EQ(bus.busy_until, now() + network->travel_minutes(bus));
+    EXPECT_DOUBLE_EQ(bus.busy_until, now() + probe().fleet().travel_minutes(bus));
     EXPECT_EQ(garage_bill(), std::llround(VehicleModels::repair("bus_solo", *state) * 0.5));
 }
 
 TEST_F(NetworkDispatchTest, WithEveryDepotFullAHomelessVehicleWaitsUnbilled) {
     Bus& bus = running();
     bus.condition = 0.5;
-    network->_set_home_depot(bus, nullptr);
+    probe().fleet().set_home_depot(bus, nullptr);
     for (int i = 0; i < 8; ++i) buy();
     ASSERT_EQ(garage->free_capacity(), 0);
     const std::int64_t money = state->money;
-    network->_break_down(bus);
+    probe().dispatch().break_down(bus);
     advance_to_minute(bus.busy_until);
-    network->_send_to_repair(bus);
+    probe().dispatch().send_to_repair(bus);
     EXPECT_EQ(bus.depot, nullptr);
     EXPECT_EQ(bus.status, Bus::REPAIR);
     EXPECT_FALSE(bus.in_traffic);
@@ -349,12 +349,12 @@ TEST_F(NetworkDispatchTest, WithEveryDepotFullAHomelessVehicleWaitsUnbilled) {
     EXPECT_EQ(state->money, money);
 
     // A place frees up: the next frame takes it in and bills the repair.
-    ASSERT_TRUE(network->sell_vehicle(network->buses.back().get()));
+    ASSERT_TRUE(network->sell_vehicle(network->buses().back().get()));
     const std::int64_t after_sale = state->money;
     fleet_frame(1.0);
     EXPECT_EQ(bus.depot, garage);
     EXPECT_EQ(bus.status, Bus::REPAIR);
-    EXPECT_DOUBLE_EQ(bus.busy_until, now() + network->travel_minutes(bus));
+    EXPECT_DOUBLE_EQ(bus.busy_until, now() + probe().fleet().travel_minutes(bus));
     EXPECT_LT(state->money, after_sale);
 }
 
@@ -363,10 +363,10 @@ TEST_F(NetworkDispatchTest, WithEveryDepotFullAHomelessVehicleWaitsUnbilled) {
 TEST_F(NetworkDispatchTest, WithoutApprovalTheWorkshopWaits) {
     garage->set_mechanic_count(3, now() - 1000.0);
     garage->finish_onboarding(now());
-    network->auto_repair = false;
+    probe().fleet().restore_auto_repair(false);
     Bus& bus = running();
     bus.condition = 0.4;
-    network->_send_to_repair(bus);
+    probe().dispatch().send_to_repair(bus);
     ASSERT_FALSE(bus.repair_approved);
     bus.busy_until = now();  // already in the yard
     for (int hour = 0; hour < 6; ++hour) fleet_frame(60.0);
@@ -378,14 +378,14 @@ TEST_F(NetworkDispatchTest, WithoutApprovalTheWorkshopWaits) {
     EXPECT_EQ(bus.status, Bus::PARKED);
     EXPECT_DOUBLE_EQ(bus.condition, 1.0);
     // Back to its line: busy for the trip there.
-    EXPECT_DOUBLE_EQ(bus.busy_until, now() + network->travel_minutes(bus));
+    EXPECT_DOUBLE_EQ(bus.busy_until, now() + probe().fleet().travel_minutes(bus));
 }
 
 TEST_F(NetworkDispatchTest, ARepairedSpareIsAvailableAtOnce) {
     Bus& bus = buy();
     bus.status = Bus::REPAIR;
     bus.busy_until = now() - 5.0;
-    network->_finish_repair(bus);
+    probe().dispatch().finish_repair(bus);
     EXPECT_EQ(bus.status, Bus::PARKED);
     EXPECT_DOUBLE_EQ(bus.busy_until, now());
     EXPECT_TRUE(bus.is_available(now()));
@@ -415,8 +415,8 @@ TEST_F(NetworkDispatchTest, MechanicsAreCountedInTrainingToo) {
     garage->set_mechanic_count(3, now() - 1000.0);
     garage->finish_onboarding(now());
     second->set_mechanic_count(2, now());  // both still in training
-    network->mechanics.wage = 4000;
-    EXPECT_EQ(network->total_mechanics(), 5);
+    network->mechanics().wage = 4000;
+    EXPECT_EQ(probe().staff().total_mechanics(), 5);
     EXPECT_EQ(network->mechanics_monthly_wages(), 20000);
 }
 
@@ -424,7 +424,7 @@ TEST_F(NetworkDispatchTest, WaitingVehiclesAreParkedOnesWithALine) {
     lined();
     lined().status = Bus::REPAIR;
     buy();
-    EXPECT_EQ(network->waiting_vehicle_count(), 1);
+    EXPECT_EQ(probe().fleet().waiting_count(), 1);
 }
 
 }  // namespace

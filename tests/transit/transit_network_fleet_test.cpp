@@ -51,17 +51,17 @@ protected:
 
     TransitLine& add_line(VehicleType type, const std::vector<std::pair<int, double>>& places) {
         auto made = std::make_shared<TransitLine>(
-            type, static_cast<std::int64_t>(network->lines.size() + 1));
+            type, static_cast<std::int64_t>(network->lines().size() + 1));
         for (const auto& [dir, t] : places) {
             auto stop = std::make_shared<Stop>();
             EXPECT_TRUE(stop->setup(roads(), dir, t,
                                     type == VehicleType::TRAM ? StopKind::TRAM : StopKind::BUS));
-            network->stops.push_back(stop);
+            probe().stops().adopt(stop);
             made->add_stop(stop);
             stop->add_line(made.get());
         }
-        network->lines.push_back(std::move(made));
-        return *network->lines.back();
+        probe().lines().adopt(std::move(made));
+        return *network->lines().back();
     }
 
     Bus& buy(Depot* depot, std::string_view model = "bus_solo") {
@@ -80,8 +80,8 @@ protected:
 
     // Drivers at work, none in training.
     void employ(std::int64_t drivers) {
-        network->staff.count = drivers;
-        network->staff.onboarding.clear();
+        network->drivers().count = drivers;
+        network->drivers().onboarding.clear();
     }
 
     void set_wallet(std::int64_t money, std::int64_t gold, std::int64_t diamonds) {
@@ -185,7 +185,7 @@ TEST_F(NetworkFleetTest, PurchaseProblemsComeInTheirOrder) {
 
 TEST_F(NetworkFleetTest, APurchasePaysAndStocksTheDepot) {
     const std::int64_t money = state->money;
-    const std::size_t before = network->buses.size();
+    const std::size_t before = network->buses().size();
     Bus& first = buy(garage);
     Bus& second = buy(garage, "trolley_solo");
     EXPECT_EQ(state->money, money - VehicleModels::info("bus_solo").cost -
@@ -194,9 +194,9 @@ TEST_F(NetworkFleetTest, APurchasePaysAndStocksTheDepot) {
               VehicleModels::info("bus_solo").cost + VehicleModels::info("trolley_solo").cost);
     EXPECT_EQ(first.number, 1);
     EXPECT_EQ(second.number, 2);
-    EXPECT_EQ(network->_next_vehicle_number, 3);
-    ASSERT_EQ(network->buses.size(), before + 2);
-    EXPECT_EQ(network->buses.back().get(), &second);
+    EXPECT_EQ(probe().fleet().next_vehicle_number(), 3);
+    ASSERT_EQ(network->buses().size(), before + 2);
+    EXPECT_EQ(network->buses().back().get(), &second);
     EXPECT_EQ(second.type, VehicleType::TROLLEY);
     for (const Bus* bus : {&first, &second}) {
         EXPECT_EQ(bus->depot, garage);
@@ -214,13 +214,13 @@ TEST_F(NetworkFleetTest, APurchasePaysAndStocksTheDepot) {
 
 TEST_F(NetworkFleetTest, ARefusedPurchaseTakesNothing) {
     state->money = VehicleModels::info("bus_solo").cost - 1;
-    const std::size_t before = network->buses.size();
+    const std::size_t before = network->buses().size();
     EXPECT_EQ(network->purchase_vehicle(garage, "bus_solo"), nullptr);
     EXPECT_EQ(network->purchase_vehicle(tram_depot, "bus_solo"), nullptr);
-    EXPECT_EQ(network->buses.size(), before);
+    EXPECT_EQ(network->buses().size(), before);
     EXPECT_EQ(garage->vehicle_count(), 0u);
     EXPECT_EQ(state->money, VehicleModels::info("bus_solo").cost - 1);
-    EXPECT_EQ(network->_next_vehicle_number, 1);
+    EXPECT_EQ(probe().fleet().next_vehicle_number(), 1);
 }
 
 TEST_F(NetworkFleetTest, OnlyAnAvailableVehicleIsSold) {
@@ -237,7 +237,7 @@ TEST_F(NetworkFleetTest, OnlyAnAvailableVehicleIsSold) {
     EXPECT_TRUE(network->sell_vehicle(&spare));
     EXPECT_EQ(state->money, money + VehicleModels::sell_price("bus_solo"));
     EXPECT_EQ(state->current_month->income["sales"], VehicleModels::sell_price("bus_solo"));
-    EXPECT_EQ(network->buses.size(), 2u);
+    EXPECT_EQ(network->buses().size(), 2u);
     EXPECT_EQ(garage->vehicle_count(), 2u);
 }
 
@@ -257,7 +257,7 @@ TEST_F(NetworkFleetTest, SparesRankByDepotDistanceThenCondition) {
     const auto spare = [&](Depot* depot, double condition) -> Bus& {
         Bus& bus = buy(depot != nullptr ? depot : garage);
         bus.condition = condition;
-        if (depot == nullptr) network->_set_home_depot(bus, nullptr);
+        if (depot == nullptr) probe().fleet().set_home_depot(bus, nullptr);
         return bus;
     };
     Bus& homeless = spare(nullptr, 1.0);
@@ -268,11 +268,11 @@ TEST_F(NetworkFleetTest, SparesRankByDepotDistanceThenCondition) {
     spare(near, 1.0).busy_until = now() + 5.0;                // still on its way
     spare(near, 1.0).line = &add_line(VehicleType::BUS, {});  // has a line
     spare(near, 1.0);
-    network->buses.back()->type = VehicleType::TROLLEY;  // another type
+    network->buses().back()->type = VehicleType::TROLLEY;  // another type
 
     EXPECT_EQ(network->spares_for(*line),
               (std::vector<Bus*>{&near_good, &twin_fair, &near_worn, &far_new, &homeless}));
-    EXPECT_EQ(network->spares_for(*line, 0.7),
+    EXPECT_EQ(probe().fleet().spares_for(*line, 0.7),
               (std::vector<Bus*>{&near_good, &twin_fair, &far_new, &homeless}));
     EXPECT_EQ(network->spare_count(VehicleType::BUS), 5);
     EXPECT_EQ(network->spare_count(VehicleType::TROLLEY), 1);
@@ -281,21 +281,21 @@ TEST_F(NetworkFleetTest, SparesRankByDepotDistanceThenCondition) {
 
 TEST_F(NetworkFleetTest, TravelIsTheGateToStopDistanceAtTopSpeed) {
     TransitLine& trams = add_line(VehicleType::TRAM, {{edge_of("Tram Avenue")->dir_id(true), 0.5}});
-    const Vec2 stop_point = network->stops.back()->curb_point;
+    const Vec2 stop_point = network->stops().back()->curb_point;
     Depot depot;
     depot.setup(nullptr, stop_point + Vec2{300.0, 400.0}, DepotKind::TRAM_DEPOT, "Somewhere");
     Bus tram("tram_short");
     ASSERT_DOUBLE_EQ(tram.vehicle.max_speed, 125.0);
     tram.line = &trams;
-    EXPECT_DOUBLE_EQ(network->travel_minutes(tram), 0.0);  // no depot
+    EXPECT_DOUBLE_EQ(probe().fleet().travel_minutes(tram), 0.0);  // no depot
     tram.depot = &depot;
-    EXPECT_NEAR(network->travel_minutes(tram), 96.0, 1e-9);
+    EXPECT_NEAR(probe().fleet().travel_minutes(tram), 96.0, 1e-9);
     tram.line = nullptr;
-    EXPECT_DOUBLE_EQ(network->travel_minutes(tram), 0.0);  // no line
-    EXPECT_NEAR(network->travel_minutes(tram, &trams), 96.0, 1e-9);
+    EXPECT_DOUBLE_EQ(probe().fleet().travel_minutes(tram), 0.0);  // no line
+    EXPECT_NEAR(probe().fleet().travel_minutes(tram, &trams), 96.0, 1e-9);
     for (const double speed : {0.0, -5.0, std::nan("")}) {
         tram.vehicle.max_speed = speed;
-        const double minutes = network->travel_minutes(tram, &trams);
+        const double minutes = probe().fleet().travel_minutes(tram, &trams);
         EXPECT_TRUE(std::isfinite(minutes)) << speed;
         EXPECT_DOUBLE_EQ(minutes, 0.0) << speed;
     }
@@ -308,36 +308,36 @@ TEST_F(NetworkFleetTest, AnAssignmentStartsTheTripAndHiresMissingDrivers) {
     ASSERT_TRUE(network->assign_to_line(first, *line));
     EXPECT_EQ(first.line, line);
     EXPECT_EQ(first.status, Bus::PARKED);
-    EXPECT_DOUBLE_EQ(first.busy_until, now() + network->travel_minutes(first));
+    EXPECT_DOUBLE_EQ(first.busy_until, now() + probe().fleet().travel_minutes(first));
     EXPECT_GT(first.busy_until, now());
     EXPECT_FALSE(first.is_available(now()));
     ASSERT_EQ(line->buses.size(), 1u);
     EXPECT_EQ(line->buses.back().lock().get(), &first);
-    EXPECT_EQ(network->staff.count, 2);
-    EXPECT_EQ(network->last_drivers_hired(), 2);
-    EXPECT_EQ(network->staff.onboarding, (std::vector<double>{now() + 120.0, now() + 120.0}));
+    EXPECT_EQ(network->drivers().count, 2);
+    EXPECT_EQ(probe().staff().last_drivers_hired(), 2);
+    EXPECT_EQ(network->drivers().onboarding, (std::vector<double>{now() + 120.0, now() + 120.0}));
 
     Bus& second = buy(garage);
-    ASSERT_NE(network->assign_spare(*line), nullptr);
+    ASSERT_NE(probe().fleet().assign_spare(*line), nullptr);
     EXPECT_EQ(second.line, line);
-    EXPECT_EQ(network->staff.count, 4);
+    EXPECT_EQ(network->drivers().count, 4);
     Bus& third = buy(garage);
     ASSERT_TRUE(network->assign_to_line(third, *line));
-    EXPECT_EQ(network->staff.count, 6);
+    EXPECT_EQ(network->drivers().count, 6);
     EXPECT_EQ(line->buses.back().lock().get(), &third);
 
     employ(20);
     ASSERT_TRUE(network->assign_to_line(buy(garage), *line));
-    EXPECT_EQ(network->last_drivers_hired(), 0);
-    EXPECT_EQ(network->staff.count, 20);
+    EXPECT_EQ(probe().staff().last_drivers_hired(), 0);
+    EXPECT_EQ(network->drivers().count, 20);
 }
 
 TEST_F(NetworkFleetTest, HiringCatchesUpAtMostTwoDriversAtATime) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(network->assign_to_line(buy(garage), *line));
     employ(0);  // everyone quit
     ASSERT_TRUE(network->assign_to_line(buy(garage), *line));
-    EXPECT_EQ(network->last_drivers_hired(), 2);
-    EXPECT_EQ(network->staff.count, 2);
+    EXPECT_EQ(probe().staff().last_drivers_hired(), 2);
+    EXPECT_EQ(network->drivers().count, 2);
 }
 
 TEST_F(NetworkFleetTest, OnlyAnAvailableVehicleOfTheLinesTypeIsAssigned) {
@@ -350,15 +350,15 @@ TEST_F(NetworkFleetTest, OnlyAnAvailableVehicleOfTheLinesTypeIsAssigned) {
         EXPECT_FALSE(network->assign_to_line(*bus, *line));
         EXPECT_EQ(bus->line, nullptr);
     }
-    EXPECT_EQ(network->assign_spare(*line), nullptr);
+    EXPECT_EQ(probe().fleet().assign_spare(*line), nullptr);
     EXPECT_TRUE(line->buses.empty());
-    EXPECT_EQ(network->staff.count, 0);
+    EXPECT_EQ(network->drivers().count, 0);
 }
 
 TEST_F(NetworkFleetTest, AssignSpareTakesTheBestSpareWhateverItsCondition) {
     Bus& worn = buy(garage);
     worn.condition = 0.1;
-    EXPECT_EQ(network->assign_spare(*line), &worn);
+    EXPECT_EQ(probe().fleet().assign_spare(*line), &worn);
     EXPECT_EQ(worn.line, line);
 }
 
@@ -378,7 +378,7 @@ TEST_F(NetworkFleetTest, UnassigningReleasesAtMostTwoDrivers) {
         lined();
         employ(c.employed);
         ASSERT_TRUE(network->unassign(leaving));
-        EXPECT_EQ(network->staff.count, c.left) << c.employed << " employed";
+        EXPECT_EQ(network->drivers().count, c.left) << c.employed << " employed";
     }
 }
 
@@ -391,7 +391,7 @@ TEST_F(NetworkFleetTest, AVehicleTakenOffWhileOutDrivesHomeFirst) {
     broken.status = Bus::BROKEN;
     broken.vehicle.broken = true;
     Bus& waiting = lined();
-    const double trip = network->travel_minutes(running);
+    const double trip = probe().fleet().travel_minutes(running);
     ASSERT_GT(trip, 0.0);
 
     for (Bus* bus : {&running, &broken}) {
@@ -428,7 +428,7 @@ TEST_F(NetworkFleetTest, DriversAreNeededByLinedVehiclesOutsideTheWorkshop) {
     lined().status = Bus::REPAIR;
     lined().status = Bus::BROKEN;
     buy(garage);  // a spare
-    EXPECT_EQ(network->vehicles_needing_drivers(), 2);
+    EXPECT_EQ(probe().fleet().vehicles_needing_drivers(), 2);
 }
 
 // ---- Maintenance ----
@@ -466,7 +466,7 @@ TEST_F(NetworkFleetTest, ATramsWorkshopBillIsBookedUnderTram) {
 
 TEST_F(NetworkFleetTest, AVehicleWithoutDepotCannotBeSentToMaintenance) {
     Bus& bus = buy(garage);
-    network->_set_home_depot(bus, nullptr);
+    probe().fleet().set_home_depot(bus, nullptr);
     EXPECT_FALSE(network->send_to_maintenance(bus));
     EXPECT_EQ(bus.status, Bus::PARKED);
 }
@@ -475,8 +475,8 @@ TEST_F(NetworkFleetTest, ARunningVehicleSentToMaintenanceDrivesToTheWorkshop) {
     ASSERT_TRUE(line->rebuild(roads()));
     Bus& bus = lined();
     ASSERT_TRUE(bus.start(*line, *traffic, 0));
-    network->auto_repair = false;
-    const double trip = network->travel_minutes(bus);
+    probe().fleet().restore_auto_repair(false);
+    const double trip = probe().fleet().travel_minutes(bus);
     ASSERT_TRUE(network->send_to_maintenance(bus));
     EXPECT_FALSE(bus.in_traffic);
     EXPECT_EQ(bus.status, Bus::REPAIR);

@@ -30,7 +30,7 @@ protected:
                   StopKind kind = StopKind::BUS) {
         auto stop = std::make_shared<Stop>();
         EXPECT_TRUE(stop->setup(roads(), edge_of(road, nth)->dir_id(forward), t, kind));
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
         return stop.get();
     }
 
@@ -70,7 +70,7 @@ protected:
     Bus* add_vehicle(TransitLine& line) {
         auto bus = std::make_shared<Bus>(VehicleModels::default_for(line.vehicle_type));
         bus->line = &line;
-        network->buses.push_back(bus);
+        probe().fleet().adopt(bus);
         line.buses.push_back(bus);
         return bus.get();
     }
@@ -120,7 +120,7 @@ TEST_F(LinesTest, HelpersSkipStopsAndVehiclesThatAreGone) {
     }
     EXPECT_EQ(network->line_stops(*line), (std::vector<Stop*>{a, b}));
     EXPECT_EQ(network->line_vehicles(*line), std::vector<Bus*>{kept});
-    const auto figures = network->line_vehicle_figures(*line);
+    const auto figures = LineBook::vehicle_figures(*line);
     ASSERT_EQ(figures.size(), 1u);
     EXPECT_DOUBLE_EQ(figures[0].condition, 0.25);
     EXPECT_EQ(figures[0].model, kept->model_id);
@@ -129,15 +129,15 @@ TEST_F(LinesTest, HelpersSkipStopsAndVehiclesThatAreGone) {
 // ---- Numbers and colours ----
 
 TEST_F(LinesTest, NumbersAreTheSmallestFreeOnePerVehicleType) {
-    for (std::int64_t n = 1; n <= 3; ++n) network->lines.push_back(bare_line(VehicleType::BUS, n));
-    network->lines.push_back(bare_line(VehicleType::TRAM, 1));
-    EXPECT_EQ(network->_next_line_number(VehicleType::BUS), 4);
-    EXPECT_EQ(network->_next_line_number(VehicleType::TRAM), 2);
-    EXPECT_EQ(network->_next_line_number(VehicleType::TROLLEY), 1);
+    for (std::int64_t n = 1; n <= 3; ++n) probe().lines().adopt(bare_line(VehicleType::BUS, n));
+    probe().lines().adopt(bare_line(VehicleType::TRAM, 1));
+    EXPECT_EQ(probe().lines().next_number(VehicleType::BUS), 4);
+    EXPECT_EQ(probe().lines().next_number(VehicleType::TRAM), 2);
+    EXPECT_EQ(probe().lines().next_number(VehicleType::TROLLEY), 1);
 
-    network->remove_line(network->lines[1].get());  // bus line 2
-    EXPECT_EQ(network->_next_line_number(VehicleType::BUS), 2);
-    EXPECT_EQ(network->_next_line_number(VehicleType::TRAM), 2);
+    network->remove_line(network->lines()[1].get());  // bus line 2
+    EXPECT_EQ(probe().lines().next_number(VehicleType::BUS), 2);
+    EXPECT_EQ(probe().lines().next_number(VehicleType::TRAM), 2);
 }
 
 TEST_F(LinesTest, ColoursGoToTheFirstFreeOneThenCycleByLineCount) {
@@ -155,24 +155,24 @@ TEST_F(LinesTest, ColoursGoToTheFirstFreeOneThenCycleByLineCount) {
         {"all six taken by seven lines", {0, 1, 2, 3, 4, 5, 0}, colors[1]},
     };
     for (const Case& c : cases) {
-        network->lines.clear();
+        while (!network->lines().empty()) probe().lines().take(network->lines().back().get());
         std::int64_t number = 0;
         for (const std::size_t i : c.taken) {
-            network->lines.push_back(bare_line(VehicleType::BUS, ++number, colors[i]));
+            probe().lines().adopt(bare_line(VehicleType::BUS, ++number, colors[i]));
         }
-        EXPECT_EQ(network->_next_line_color(), c.expected) << c.name;
+        EXPECT_EQ(probe().lines().next_color(), c.expected) << c.name;
     }
 }
 
 TEST_F(LinesTest, RenumberingCountsEachTypeFromOneInListOrder) {
-    network->lines.push_back(bare_line(VehicleType::BUS, 7));
-    network->lines.push_back(bare_line(VehicleType::TRAM, 7));
-    network->lines.push_back(bare_line(VehicleType::BUS, 7));
-    network->lines.push_back(bare_line(VehicleType::TROLLEY, 0));
-    network->lines.push_back(bare_line(VehicleType::BUS, 1));
-    network->_renumber_old_lines();
+    probe().lines().adopt(bare_line(VehicleType::BUS, 7));
+    probe().lines().adopt(bare_line(VehicleType::TRAM, 7));
+    probe().lines().adopt(bare_line(VehicleType::BUS, 7));
+    probe().lines().adopt(bare_line(VehicleType::TROLLEY, 0));
+    probe().lines().adopt(bare_line(VehicleType::BUS, 1));
+    probe().lines().renumber();
     std::vector<std::int64_t> numbers;
-    for (const auto& line : network->lines) numbers.push_back(line->number);
+    for (const auto& line : network->lines()) numbers.push_back(line->number);
     EXPECT_EQ(numbers, (std::vector<std::int64_t>{1, 1, 2, 1, 3}));
 }
 
@@ -184,8 +184,8 @@ TEST_F(LinesTest, CreatedLineIsNumberedColouredRoutedAndKnownToItsStops) {
     TransitLine* second = network->create_line({b, a});
     ASSERT_NE(second, nullptr);
 
-    ASSERT_EQ(network->lines.size(), 2u);
-    EXPECT_EQ(network->lines[0].get(), first);
+    ASSERT_EQ(network->lines().size(), 2u);
+    EXPECT_EQ(network->lines()[0].get(), first);
     EXPECT_EQ(first->short_name(), "B1");
     EXPECT_EQ(second->short_name(), "B2");
     EXPECT_EQ(first->color, Balance::LINE_COLORS[0]);
@@ -218,7 +218,7 @@ TEST_F(LinesTest, CreateAndPreviewRefuseWhatCannotBeALine) {
         EXPECT_EQ(network->create_line(c.list, c.type), nullptr) << c.name;
         EXPECT_TRUE(network->route_preview(c.list, c.type).empty()) << c.name;
     }
-    EXPECT_TRUE(network->lines.empty());
+    EXPECT_TRUE(network->lines().empty());
     EXPECT_TRUE(x->lines().empty());
     EXPECT_TRUE(y->lines().empty());
 }
@@ -228,7 +228,7 @@ TEST_F(LinesTest, AStopOutsideTheNetworkMakesNoLine) {
     Stop loose;
     ASSERT_TRUE(loose.setup(roads(), edge_of("Main Street", 1)->dir_id(true), 0.5));
     EXPECT_EQ(network->create_line({x, &loose}), nullptr);
-    EXPECT_TRUE(network->lines.empty());
+    EXPECT_TRUE(network->lines().empty());
     EXPECT_TRUE(x->lines().empty());
 }
 
@@ -341,7 +341,7 @@ TEST_F(LinesTest, RemovingAStopMovesTheWaypointsOfItsLegs) {
     line->waypoints = {{0, north, 0.3, {600.0, 160.0}},
                        {1, north, 0.5, {600.0, 200.0}},
                        {2, north, 0.7, {600.0, 240.0}}};
-    ASSERT_TRUE(network->rebuild_line(*line));
+    ASSERT_TRUE(probe().lines().rebuild(*line));
     Bus* bus = add_vehicle(*line);
     bus->add_riders(b, b, 3);
     bus->add_riders(c, c, 2);
@@ -387,17 +387,17 @@ TEST_F(LinesTest, WaypointShiftRulesCopyAndRenumber) {
         for (const Waypoint& w : l) out.push_back(w.dir);
         return out;
     };
-    EXPECT_EQ(afters(TransitNetwork::_waypoints_after_insert(list, 1)),
+    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 1)),
               (std::vector<int>{0, 2, 2, 3}));
-    EXPECT_EQ(afters(TransitNetwork::_waypoints_after_insert(list, 3)),
+    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 3)),
               (std::vector<int>{0, 1, 1, 2}));
-    EXPECT_EQ(afters(TransitNetwork::_waypoints_after_insert(list, 0)),
+    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 0)),
               (std::vector<int>{1, 2, 2, 3}));
 
-    const auto removed = TransitNetwork::_waypoints_after_removal(list, 1);
+    const auto removed = LineBook::waypoints_after_removal(list, 1);
     EXPECT_EQ(afters(removed), (std::vector<int>{0, 1}));
     EXPECT_EQ(dirs(removed), (std::vector<int>{10, 13}));
-    EXPECT_EQ(afters(TransitNetwork::_waypoints_after_removal(list, 0)),
+    EXPECT_EQ(afters(LineBook::waypoints_after_removal(list, 0)),
               (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(afters(list), (std::vector<int>{0, 1, 1, 2}));
 }
@@ -478,7 +478,7 @@ TEST_F(LinesTest, EditsThatCannotRouteLeaveTheLineAsItWas) {
                                           {600.0, 450.0});
          }},
         {"remove the waypoint", [&] { return network->remove_waypoint_at(*line, bend, 5.0); }},
-        {"rebuild", [&] { return network->rebuild_line(*line); }},
+        {"rebuild", [&] { return probe().lines().rebuild(*line); }},
     };
     for (const Case& k : cases) {
         EXPECT_FALSE(k.edit()) << k.name;
@@ -500,34 +500,32 @@ TEST_F(LinesTest, ADeletedLineLeavesItsStopsAndItsNumberBehind) {
     const auto revision = network->layer_revision(TransitNetwork::Layer::LINES);
 
     network->remove_line(line);
-    ASSERT_EQ(network->lines.size(), 1u);
-    EXPECT_EQ(network->lines[0].get(), other);
+    ASSERT_EQ(network->lines().size(), 1u);
+    EXPECT_EQ(network->lines()[0].get(), other);
     EXPECT_EQ(a->lines(), std::vector<TransitLine*>{other});
     EXPECT_EQ(b->lines(), std::vector<TransitLine*>{other});
     EXPECT_TRUE(first->is_spare());
     EXPECT_TRUE(second->is_spare());
     EXPECT_GT(network->layer_revision(TransitNetwork::Layer::LINES), revision);
-    EXPECT_EQ(network->_next_line_number(VehicleType::BUS), 1);
-    EXPECT_EQ(network->_next_line_color(), Balance::LINE_COLORS[0]);
+    EXPECT_EQ(probe().lines().next_number(VehicleType::BUS), 1);
+    EXPECT_EQ(probe().lines().next_color(), Balance::LINE_COLORS[0]);
 
     network->remove_line(line);  // already gone: nothing happens
-    EXPECT_EQ(network->lines.size(), 1u);
+    EXPECT_EQ(network->lines().size(), 1u);
 }
 
-TEST_F(LinesTest, OnlyListedLinesHaveAHandleAndADeletedOneLastsTheFrame) {
+TEST_F(LinesTest, OnlyListedLinesHaveAHandleAndADeletedOneStopsLockingAtOnce) {
     TransitLine* line = main_street_line();
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(network->shared_line(line), network->lines.front());
+    EXPECT_EQ(network->shared_line(line), network->lines().front());
     const TransitLine outside(VehicleType::BUS, 9);
     EXPECT_EQ(network->shared_line(&outside), nullptr);
     EXPECT_EQ(network->shared_line(nullptr), nullptr);
 
     const std::weak_ptr<TransitLine> handle = network->shared_line(line);
     network->remove_line(line);
-    EXPECT_EQ(network->shared_line(line), nullptr);
-    EXPECT_FALSE(handle.expired()) << "whoever drew it this frame may still read it";
-    network->advance(1.0 / 30.0);
     EXPECT_TRUE(handle.expired());
+    EXPECT_EQ(network->shared_line(line), nullptr);
 }
 
 TEST_F(LinesTest, DeletingAStopChargesItAndShortensOrEndsItsLines) {
@@ -550,11 +548,11 @@ TEST_F(LinesTest, DeletingAStopChargesItAndShortensOrEndsItsLines) {
 
     network->remove_stop(b);
     EXPECT_EQ(state->money, money - cost);
-    EXPECT_EQ(network->stop_index(b), -1);
-    EXPECT_EQ(network->stops.size(), 2u);
+    EXPECT_EQ(probe().stops().index_of(b), -1);
+    EXPECT_EQ(network->stops().size(), 2u);
     // The two-stop line cannot do without it; the other drives on without it.
-    ASSERT_EQ(network->lines.size(), 1u);
-    EXPECT_EQ(network->lines[0].get(), triple);
+    ASSERT_EQ(network->lines().size(), 1u);
+    EXPECT_EQ(network->lines()[0].get(), triple);
     EXPECT_EQ(network->line_stops(*triple), (std::vector<Stop*>{a, c}));
     EXPECT_EQ(triple->stop_marks().size(), 2u);
     EXPECT_EQ(a->lines(), std::vector<TransitLine*>{triple});
@@ -573,7 +571,7 @@ TEST_F(LinesTest, DailyCostSumsRunningAndDriversOfEachVehicle) {
     TransitLine* line = main_street_line();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(network->line_daily_cost(*line), 0);
-    network->staff.wage = 3100;  // two drivers: 6200 a month, 206.67 a day
+    network->drivers().wage = 3100;  // two drivers: 6200 a month, 206.67 a day
     Bus* first = add_vehicle(*line);
     const std::int64_t running = VehicleModels::operating(first->model_id, *state);
     EXPECT_EQ(network->line_daily_cost(*line), running + 207);
@@ -587,18 +585,18 @@ TEST_F(LinesTest, TrackAndWireAreInUseOnlyByLinesOfTheirVehicleType) {
     RoadEdge* avenue = edge_of("Grand Avenue", 0);
     TransitLine* tram = main_street_line(VehicleType::TRAM);
     ASSERT_NE(tram, nullptr);
-    EXPECT_EQ(network->line_using(*west, Infrastructure::TRACK), tram->display_name());
+    EXPECT_EQ(probe().lines().line_using(*west, Infrastructure::TRACK), tram->display_name());
     // A tram under the wire does not keep the wire up.
-    EXPECT_EQ(network->line_using(*west, Infrastructure::WIRE), "");
-    EXPECT_EQ(network->line_using(*avenue, Infrastructure::TRACK), "");
+    EXPECT_EQ(probe().lines().line_using(*west, Infrastructure::WIRE), "");
+    EXPECT_EQ(probe().lines().line_using(*avenue, Infrastructure::TRACK), "");
 
     Stop* x = stop_on("Main Street", 0, false, 0.4);
     Stop* y = stop_on("Main Street", 1, false, 0.6);
     TransitLine* trolley = network->create_line({x, y}, VehicleType::TROLLEY);
     ASSERT_NE(trolley, nullptr);
-    EXPECT_EQ(network->line_using(*west, Infrastructure::WIRE), trolley->display_name());
-    EXPECT_EQ(network->line_using(*west, Infrastructure::TRACK), tram->display_name());
-    EXPECT_EQ(network->line_using(*avenue, Infrastructure::WIRE), "");
+    EXPECT_EQ(probe().lines().line_using(*west, Infrastructure::WIRE), trolley->display_name());
+    EXPECT_EQ(probe().lines().line_using(*west, Infrastructure::TRACK), tram->display_name());
+    EXPECT_EQ(probe().lines().line_using(*avenue, Infrastructure::WIRE), "");
 }
 
 TEST_F(LinesTest, ACrossoverIsInUseOnlyByLinesTurningBackOnIt) {
@@ -624,7 +622,7 @@ TEST_F(LinesTest, ACrossoverIsInUseOnlyByLinesTurningBackOnIt) {
     for (const Case& c : cases) {
         const int kept = c.node->tram_switch;
         c.node->tram_switch = c.tram_switch;
-        EXPECT_EQ(network->line_using_switch(*c.node), c.used ? tram->display_name() : "")
+        EXPECT_EQ(probe().lines().line_using_switch(*c.node), c.used ? tram->display_name() : "")
             << c.name;
         c.node->tram_switch = kept;
     }
@@ -634,7 +632,7 @@ TEST_F(LinesTest, ACrossoverIsInUseOnlyByLinesTurningBackOnIt) {
     Stop* y = stop_on("Main Street", 1, true, 0.7);
     ASSERT_NE(network->create_line({x, y}), nullptr);
     crossing->tram_switch = Infrastructure::MERGE;
-    EXPECT_EQ(network->line_using_switch(*crossing), "");
+    EXPECT_EQ(probe().lines().line_using_switch(*crossing), "");
 }
 
 TEST_F(LinesTest, TheNearestLineUnderATapWinsAndTheLaterOneOnATie) {

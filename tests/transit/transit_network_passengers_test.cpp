@@ -34,7 +34,7 @@ protected:
         auto stop = std::make_shared<Stop>();
         stop->curb_point = curb;
         stop->sign_point = curb;
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
         return stop.get();
     }
 
@@ -43,7 +43,7 @@ protected:
         const double start = state->game_minutes;
         for (double minute = 0.0; minute < MINUTES_PER_DAY; minute += 1.0) {
             state->game_minutes = start + minute;
-            network->_spawn_passengers(stop, 1.0 / MINUTES_PER_DAY, price_demand);
+            probe().riders().spawn(stop, 1.0 / MINUTES_PER_DAY, price_demand);
         }
     }
 
@@ -68,12 +68,12 @@ TEST_F(NetworkPassengersTest, ADayBringsTheDailyDemandScaledBySatisfaction) {
         stop->satisfaction = c.satisfaction;
         spawn_for_a_day(*stop, c.price_demand);
         const double expected = 24.0 * c.factor;
-        ASSERT_NEAR(TransitNetwork::demand_per_day(*stop, *state, c.price_demand), expected, 1e-9);
+        ASSERT_NEAR(catchment::demand_per_day(*stop, *state, c.price_demand), expected, 1e-9);
         // Each of the four producing accumulators may hold back less than one rider.
         const auto riders = static_cast<double>(stop->waiting_total());
         EXPECT_LE(riders, expected + 0.01) << "satisfaction " << c.satisfaction;
         EXPECT_GT(riders, expected - 4.0) << "satisfaction " << c.satisfaction;
-        EXPECT_EQ(network->passengers_lost, 0);
+        EXPECT_EQ(probe().riders().passengers_lost(), 0);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(NetworkPassengersTest, TheStopsPullScalesItsRiders) {
     Stop* stop = served_stop({0.0, 0.0});
     stop->vehicle_attraction = 2.0;
     spawn_for_a_day(*stop);
-    EXPECT_GT(stop->waiting_total() + network->passengers_lost, 44);
+    EXPECT_GT(stop->waiting_total() + probe().riders().passengers_lost(), 44);
 }
 
 TEST_F(NetworkPassengersTest, DestinationsFollowTheirWeights) {
@@ -89,7 +89,7 @@ TEST_F(NetworkPassengersTest, DestinationsFollowTheirWeights) {
     std::int64_t to_near = 0;
     std::int64_t to_far = 0;
     for (int i = 0; i < 4000; ++i) {
-        network->_add_passenger(*stop, stop->weights_home[0]);
+        probe().riders().add_passenger(*stop, stop->weights_home[0]);
         to_near += stop->waiting_for(near_stop);
         to_far += stop->waiting_for(far_stop);
         stop->clear_waiting();
@@ -100,27 +100,27 @@ TEST_F(NetworkPassengersTest, DestinationsFollowTheirWeights) {
 
 TEST_F(NetworkPassengersTest, ADestinationOfWeightZeroIsNeverPicked) {
     Stop* stop = served_stop({0.0, 0.0}, 0.0F, 1.0F);
-    for (int i = 0; i < 30; ++i) network->_add_passenger(*stop, stop->weights_home[0]);
+    for (int i = 0; i < 30; ++i) probe().riders().add_passenger(*stop, stop->weights_home[0]);
     EXPECT_EQ(stop->waiting_for(near_stop), 0);
     EXPECT_EQ(stop->waiting_for(far_stop), 30);
 }
 
 TEST_F(NetworkPassengersTest, ARingWithOnlyZeroWeightsAddsNobodyAndDrawsNothing) {
     Stop* stop = served_stop({0.0, 0.0}, 0.0F, 0.0F);
-    const std::int64_t rng_state = network->rng.get_state();
-    network->_add_passenger(*stop, stop->weights_home[0]);
-    network->_add_passenger(*stop, {});
+    const std::int64_t rng_state = probe().rng().get_state();
+    probe().riders().add_passenger(*stop, stop->weights_home[0]);
+    probe().riders().add_passenger(*stop, {});
     EXPECT_EQ(stop->waiting_total(), 0);
-    EXPECT_EQ(network->passengers_lost, 0);
-    EXPECT_EQ(network->rng.get_state(), rng_state);
+    EXPECT_EQ(probe().riders().passengers_lost(), 0);
+    EXPECT_EQ(probe().rng().get_state(), rng_state);
 
     // At a full stop they are still turned away, without a car.
     fill(*stop);
     const std::size_t cars = traffic->vehicle_count();
-    network->_add_passenger(*stop, stop->weights_home[0]);
-    EXPECT_EQ(network->passengers_lost, 1);
+    probe().riders().add_passenger(*stop, stop->weights_home[0]);
+    EXPECT_EQ(probe().riders().passengers_lost(), 1);
     EXPECT_EQ(traffic->vehicle_count(), cars);
-    EXPECT_EQ(network->rng.get_state(), rng_state);
+    EXPECT_EQ(probe().rng().get_state(), rng_state);
 }
 
 TEST_F(NetworkPassengersTest, AFullStopTurnsEveryRiderAwaySomeByCar) {
@@ -128,28 +128,28 @@ TEST_F(NetworkPassengersTest, AFullStopTurnsEveryRiderAwaySomeByCar) {
     Stop* stop = served_stop({300.0, 305.5});
     fill(*stop);
     const std::int64_t waiting = stop->waiting_total();
-    Rng draws = network->rng;
-    for (int i = 0; i < 40; ++i) network->_add_passenger(*stop, stop->weights_home[0]);
-    EXPECT_EQ(network->passengers_lost, 40);
+    Rng draws = probe().rng();
+    for (int i = 0; i < 40; ++i) probe().riders().add_passenger(*stop, stop->weights_home[0]);
+    EXPECT_EQ(probe().riders().passengers_lost(), 40);
     EXPECT_EQ(stop->waiting_total(), waiting);
     EXPECT_GT(traffic->vehicle_count(), 0u);
     EXPECT_GT(stop->lost_share(), 0.8);
     // The destination is drawn first, then the car share: two draws each.
     for (int i = 0; i < 80; ++i) draws.randf();
-    EXPECT_EQ(network->rng.get_state(), draws.get_state());
+    EXPECT_EQ(probe().rng().get_state(), draws.get_state());
 }
 
 TEST_F(NetworkPassengersTest, ALongFrameAddsSeveralRidersEachWithItsOwnDraw) {
     Stop* stop = served_stop({0.0, 0.0});
     stop->ring_home = {10.0, 0.0, 0.0};
     stop->ring_work = {};
-    Rng draws = network->rng;
+    Rng draws = probe().rng();
     // Half a day at once; at least a few riders whatever the hour.
-    network->_spawn_passengers(*stop, 0.5, 1.0);
+    probe().riders().spawn(*stop, 0.5, 1.0);
     const std::int64_t riders = stop->waiting_total();
     EXPECT_GE(riders, 2);
     for (std::int64_t i = 0; i < riders; ++i) draws.randf();
-    EXPECT_EQ(network->rng.get_state(), draws.get_state());
+    EXPECT_EQ(probe().rng().get_state(), draws.get_state());
 }
 
 TEST_F(NetworkPassengersTest, StopsOutOfServiceOrUnservedProduceNobody) {
@@ -167,7 +167,7 @@ TEST_F(NetworkPassengersTest, StopsOutOfServiceOrUnservedProduceNobody) {
     for (const Case& c : cases) {
         Stop* stop = served_stop({0.0, 0.0});
         c.make(*stop, state->game_minutes);
-        network->_spawn_passengers(*stop, 0.5, 1.0);
+        probe().riders().spawn(*stop, 0.5, 1.0);
         EXPECT_EQ(stop->waiting_total(), 0) << c.name;
         // Its fractions wait for it to reopen.
         EXPECT_EQ(stop->spawn_home[0], 0.0) << c.name;

@@ -48,7 +48,7 @@ protected:
         Lot* best = nullptr;
         std::string refusal;
         for (const auto& lot : city->lots()) {
-            if (garage_site && !network->_make_depot_on(*lot, DepotKind::GARAGE, refusal)) continue;
+            if (garage_site && !probe().depots().make_on(*lot, DepotKind::GARAGE, refusal)) continue;
             if (best == nullptr || lot->center.distance_to(point) < best->center.distance_to(point))
                 best = lot.get();
         }
@@ -102,33 +102,33 @@ TEST_F(NetworkSaveTest, SectionsWithoutRecordsGiveTheFreshNetwork) {
     advance_to_minute(3.5 * 24.0 * 60.0);
     for (const Json& section : {Json::object(), Json(), Json::array(), Json(5), Json("network")}) {
         load(section);
-        EXPECT_EQ(network->service_thresholds, (std::array{0.5, 0.5, 0.5})) << section.dump();
-        EXPECT_EQ(network->maintenance_plan, (std::array{1.0, 1.0, 1.0}));
-        EXPECT_TRUE(network->auto_repair);
-        EXPECT_EQ(network->passengers_lost, 0);
-        EXPECT_EQ(network->_next_vehicle_number, 1);
-        EXPECT_TRUE(network->stops.empty());
+        EXPECT_EQ(thresholds(), (std::array{0.5, 0.5, 0.5})) << section.dump();
+        EXPECT_EQ(plan(), (std::array{1.0, 1.0, 1.0}));
+        EXPECT_TRUE(network->auto_repair());
+        EXPECT_EQ(probe().riders().passengers_lost(), 0);
+        EXPECT_EQ(probe().fleet().next_vehicle_number(), 1);
+        EXPECT_TRUE(network->stops().empty());
         // The daily work waits for the next 06:00 instead of running at once.
-        EXPECT_EQ(network->_last_day, state->get_days_elapsed());
+        EXPECT_EQ(probe().last_day(), state->get_days_elapsed());
     }
 }
 
 TEST_F(NetworkSaveTest, SettingsAndCountersComeBackAsSaved) {
-    network->service_thresholds = {0.3, 0.45, 0.85};
-    network->maintenance_plan = {0.5, 1.5, 2.0};
-    network->auto_repair = false;
-    network->passengers_lost = 42;
-    network->_next_vehicle_number = 17;
-    network->_plate_counts = {{"B", 5}, {"XM", 2}};
+    set_thresholds({0.3, 0.45, 0.85});
+    set_plan({0.5, 1.5, 2.0});
+    probe().fleet().restore_auto_repair(false);
+    probe().riders().restore_passengers_lost(42);
+    probe().fleet().set_next_vehicle_number(17);
+    probe().fleet().plate_counts() = {{"B", 5}, {"XM", 2}};
     const Json saved = network->to_dict();
 
     EXPECT_EQ(reload(saved), saved);
-    EXPECT_EQ(network->service_thresholds, (std::array{0.3, 0.45, 0.85}));
-    EXPECT_EQ(network->maintenance_plan, (std::array{0.5, 1.5, 2.0}));
-    EXPECT_FALSE(network->auto_repair);
-    EXPECT_EQ(network->passengers_lost, 42);
-    EXPECT_EQ(network->_next_vehicle_number, 17);
-    EXPECT_EQ(network->_plate_counts, (std::map<std::string, std::int64_t>{{"B", 5}, {"XM", 2}}));
+    EXPECT_EQ(thresholds(), (std::array{0.3, 0.45, 0.85}));
+    EXPECT_EQ(plan(), (std::array{0.5, 1.5, 2.0}));
+    EXPECT_FALSE(network->auto_repair());
+    EXPECT_EQ(probe().riders().passengers_lost(), 42);
+    EXPECT_EQ(probe().fleet().next_vehicle_number(), 17);
+    EXPECT_EQ(probe().fleet().plate_counts(), (std::map<std::string, std::int64_t>{{"B", 5}, {"XM", 2}}));
 }
 
 TEST_F(NetworkSaveTest, ThresholdsAndPlanStayInTheWindowsRange) {
@@ -156,8 +156,8 @@ TEST_F(NetworkSaveTest, ThresholdsAndPlanStayInTheWindowsRange) {
     };
     for (const Case& c : cases) {
         load(Json{{"service_thresholds", c.thresholds}, {"maintenance_plan", c.plan}});
-        EXPECT_EQ(network->service_thresholds, c.want_thresholds) << c.thresholds.dump();
-        EXPECT_EQ(network->maintenance_plan, c.want_plan) << c.plan.dump();
+        EXPECT_EQ(thresholds(), c.want_thresholds) << c.thresholds.dump();
+        EXPECT_EQ(plan(), c.want_plan) << c.plan.dump();
     }
 }
 
@@ -168,32 +168,32 @@ TEST_F(NetworkSaveTest, WorkersAreHiredOnlyForANeedAboveTheSavedOne) {
     for (const std::int64_t saved_need : {1, 0}) {
         load(Json{{"stops", stops}, {"worker_need", saved_need}});
         ASSERT_EQ(network->workers_needed(), 1);
-        EXPECT_EQ(network->workers.count, saved_need == 1 ? 0 : 1) << saved_need;
-        EXPECT_EQ(network->_last_worker_need, 1);
+        EXPECT_EQ(network->workers().count, saved_need == 1 ? 0 : 1) << saved_need;
+        EXPECT_EQ(probe().staff().last_worker_need(), 1);
     }
 }
 
 TEST_F(NetworkSaveTest, StaffGroupsComeBackAndMissingOnesStayFresh) {
-    network->staff.count = 6;
-    network->staff.set_wage(network->staff.wage + 40);
-    network->workers.count = 3;
-    network->mechanics.set_wage(network->mechanics.wage + 25);
-    const Json drivers = network->staff.to_dict();
-    const Json workers = network->workers.to_dict();
-    const std::int64_t mechanics_wage = network->mechanics.wage;
+    network->drivers().count = 6;
+    network->drivers().set_wage(network->drivers().wage + 40);
+    network->workers().count = 3;
+    network->mechanics().set_wage(network->mechanics().wage + 25);
+    const Json drivers = network->drivers().to_dict();
+    const Json workers = network->workers().to_dict();
+    const std::int64_t mechanics_wage = network->mechanics().wage;
     Json saved = network->to_dict();
 
     load(saved);
-    EXPECT_EQ(network->staff.to_dict(), drivers);
-    EXPECT_EQ(network->workers.to_dict(), workers);
-    EXPECT_EQ(network->mechanics.wage, mechanics_wage);
+    EXPECT_EQ(network->drivers().to_dict(), drivers);
+    EXPECT_EQ(network->workers().to_dict(), workers);
+    EXPECT_EQ(network->mechanics().wage, mechanics_wage);
 
     saved.erase("workers");
     saved["staff"] = "not a record";
     load(saved);
-    EXPECT_EQ(network->workers.count, 0);
-    EXPECT_EQ(network->staff.count, 0);
-    EXPECT_EQ(network->mechanics.wage, mechanics_wage);
+    EXPECT_EQ(network->workers().count, 0);
+    EXPECT_EQ(network->drivers().count, 0);
+    EXPECT_EQ(network->mechanics().wage, mechanics_wage);
 }
 
 // ---- Stops ----
@@ -218,16 +218,16 @@ TEST_F(NetworkSaveTest, StopsComeBackWithEveryFigure) {
                        {"build_started", 10.0}});
     const Json saved = reload(Json{{"stops", Json::array({record})}});
 
-    ASSERT_EQ(network->stops.size(), 1u);
-    EXPECT_EQ(network->stops[0]->item_name, "Stop_0");
-    EXPECT_EQ(network->stops[0]->stop_name, "Main Street");
+    ASSERT_EQ(network->stops().size(), 1u);
+    EXPECT_EQ(network->stops()[0]->item_name, "Stop_0");
+    EXPECT_EQ(network->stops()[0]->stop_name, "Main Street");
     for (const auto& [key, value] : record.items()) EXPECT_EQ(saved["stops"][0][key], value) << key;
 }
 
 TEST_F(NetworkSaveTest, AStopRecordFillsWhatItLacks) {
     load(Json{{"stops", Json::array({Json{{"dir", dir_of("Main Street")}, {"daily", 4.25}}})}});
-    ASSERT_EQ(network->stops.size(), 1u);
-    const Stop& stop = *network->stops[0];
+    ASSERT_EQ(network->stops().size(), 1u);
+    const Stop& stop = *network->stops()[0];
     EXPECT_DOUBLE_EQ(stop.t, 0.5);
     EXPECT_EQ(stop.last_month_passengers, 128);  // 30 × 4.25, rounded half away
     EXPECT_GE(stop.maintenance_jitter, 0.0);
@@ -246,11 +246,11 @@ TEST_F(NetworkSaveTest, AStopOnARoadThatIsGoneIsSkipped) {
     load(Json{{"stops", list}});
 
     // A "dir" that is no whole number reads as the default direction 0, which exists.
-    ASSERT_EQ(network->stops.size(), 4u);
+    ASSERT_EQ(network->stops().size(), 4u);
     const std::array<double, 4> t{0.3, 0.5, 0.6, 0.7};
     for (std::size_t i = 0; i < t.size(); ++i) {
-        EXPECT_DOUBLE_EQ(network->stops[i]->t, t[i]) << i;
-        EXPECT_EQ(network->stops[i]->item_name, "Stop_" + std::to_string(i));
+        EXPECT_DOUBLE_EQ(network->stops()[i]->t, t[i]) << i;
+        EXPECT_EQ(network->stops()[i]->item_name, "Stop_" + std::to_string(i));
     }
 }
 
@@ -272,10 +272,10 @@ TEST_F(NetworkSaveTest, StopLevelsAndKindsAreRangeChecked) {
         Json record = main_stop(0.5);
         record.update(c.fields);
         load(Json{{"stops", Json::array({record})}});
-        ASSERT_EQ(network->stops.size(), 1u) << c.fields.dump();
-        EXPECT_EQ(network->stops[0]->kind, c.kind) << c.fields.dump();
-        EXPECT_EQ(network->stops[0]->level, c.level) << c.fields.dump();
-        EXPECT_EQ(network->stops[0]->upgrade_level, c.upgrade_level) << c.fields.dump();
+        ASSERT_EQ(network->stops().size(), 1u) << c.fields.dump();
+        EXPECT_EQ(network->stops()[0]->kind, c.kind) << c.fields.dump();
+        EXPECT_EQ(network->stops()[0]->level, c.level) << c.fields.dump();
+        EXPECT_EQ(network->stops()[0]->upgrade_level, c.upgrade_level) << c.fields.dump();
     }
 }
 
@@ -335,15 +335,15 @@ TEST_F(NetworkSaveTest, DepotsComeBackOnTheirLots) {
                 {"upgrade_end", 900.0}};
     const Json saved = reload(Json{{"depots", Json::array({record})}});
 
-    ASSERT_EQ(network->depots.size(), 1u);
-    const Depot& depot = *network->depots[0];
+    ASSERT_EQ(network->depots().size(), 1u);
+    const Depot& depot = *network->depots()[0];
     EXPECT_FALSE(depot.preview);
     EXPECT_EQ(depot.lot, city->lot(lot));
     EXPECT_EQ(city->lot(lot)->zone, CityModel::DEPOT_ZONE);
     EXPECT_EQ(city->lot(extra)->zone, CityModel::DEPOT_ZONE);
     // The mechanics group is counted from the depots again.
-    EXPECT_EQ(network->mechanics.count, 4);
-    EXPECT_EQ(network->mechanics.onboarding.size(), 4u);
+    EXPECT_EQ(network->mechanics().count, 4);
+    EXPECT_EQ(network->mechanics().onboarding.size(), 4u);
     record["lots"] = Json::array({lot, extra});
     record["mechanics_onboarding"] = Json::array({10.0, 20.0, 30.0, 40.0});
     EXPECT_EQ(saved["depots"][0], record);
@@ -354,8 +354,8 @@ TEST_F(NetworkSaveTest, ADepotRecordWithoutANumberTakesTheSmallestFree) {
     first["number"] = 1;
     const Json second = garage_near({800.0, 270.0});
     load(Json{{"depots", Json::array({first, second})}});
-    ASSERT_EQ(network->depots.size(), 2u);
-    EXPECT_EQ(network->depots[1]->number, 2);
+    ASSERT_EQ(network->depots().size(), 2u);
+    EXPECT_EQ(network->depots()[1]->number, 2);
 }
 
 TEST_F(NetworkSaveTest, SkippedDepotsKeepTheirPlaceForTheVehicles) {
@@ -369,16 +369,16 @@ TEST_F(NetworkSaveTest, SkippedDepotsKeepTheirPlaceForTheVehicles) {
     load(Json{{"depots", depots}, {"buses", buses}});
 
     // The second record stood on the first depot's lot, the next two on no lot.
-    ASSERT_EQ(network->depots.size(), 2u);
-    ASSERT_EQ(network->buses.size(), 5u);
-    EXPECT_EQ(network->buses[0]->depot, network->depots[0].get());
-    EXPECT_EQ(network->buses[4]->depot, network->depots[1].get());
+    ASSERT_EQ(network->depots().size(), 2u);
+    ASSERT_EQ(network->buses().size(), 5u);
+    EXPECT_EQ(network->buses()[0]->depot, network->depots()[0].get());
+    EXPECT_EQ(network->buses()[4]->depot, network->depots()[1].get());
     // Spares whose depot is gone are homed instead of being thrown away: the
     // one from the doubled lot to the depot that stands there.
-    EXPECT_EQ(network->buses[1]->depot, network->depots[0].get());
-    EXPECT_NE(network->buses[2]->depot, nullptr);
-    EXPECT_NE(network->buses[3]->depot, nullptr);
-    EXPECT_EQ(network->depots[0]->vehicle_count() + network->depots[1]->vehicle_count(), 5u);
+    EXPECT_EQ(network->buses()[1]->depot, network->depots()[0].get());
+    EXPECT_NE(network->buses()[2]->depot, nullptr);
+    EXPECT_NE(network->buses()[3]->depot, nullptr);
+    EXPECT_EQ(network->depots()[0]->vehicle_count() + network->depots()[1]->vehicle_count(), 5u);
 }
 
 TEST_F(NetworkSaveTest, AVehicleOnlyKeepsADepotThatTakesIt) {
@@ -388,9 +388,9 @@ TEST_F(NetworkSaveTest, AVehicleOnlyKeepsADepotThatTakesIt) {
     load(Json{{"depots", depots}, {"buses", buses}});
 
     // No tram depot takes the tram in, and it has no line: it is left out.
-    ASSERT_EQ(network->buses.size(), 1u);
-    EXPECT_EQ(network->buses[0]->type, VehicleType::TROLLEY);
-    EXPECT_EQ(network->buses[0]->depot, network->depots[0].get());
+    ASSERT_EQ(network->buses().size(), 1u);
+    EXPECT_EQ(network->buses()[0]->type, VehicleType::TROLLEY);
+    EXPECT_EQ(network->buses()[0]->depot, network->depots()[0].get());
 }
 
 TEST_F(NetworkSaveTest, StatusesComeBackWithoutARepairBill) {
@@ -417,9 +417,9 @@ TEST_F(NetworkSaveTest, StatusesComeBackWithoutARepairBill) {
         const std::int64_t money = state->money;
         network->apply_dict(Json{{"depots", Json::array({garage_near({300.0, 270.0})})},
                                  {"buses", Json::array({record})}});
-        ASSERT_EQ(network->buses.size(), 1u) << c.fields.dump();
-        EXPECT_EQ(network->buses[0]->status, c.status) << c.fields.dump();
-        EXPECT_DOUBLE_EQ(network->buses[0]->busy_until, c.busy_until) << c.fields.dump();
+        ASSERT_EQ(network->buses().size(), 1u) << c.fields.dump();
+        EXPECT_EQ(network->buses()[0]->status, c.status) << c.fields.dump();
+        EXPECT_DOUBLE_EQ(network->buses()[0]->busy_until, c.busy_until) << c.fields.dump();
         EXPECT_EQ(state->money, money) << c.fields.dump();
     }
 }
@@ -433,14 +433,14 @@ TEST_F(NetworkSaveTest, NumbersAndPlatesNeverRepeat) {
     // An older save without "plate_counts", with a counter behind its vehicles.
     load(Json{{"depots", depots}, {"buses", buses}, {"next_vehicle", 3}});
 
-    ASSERT_EQ(network->buses.size(), 4u);
-    EXPECT_EQ(network->buses[0]->number, 5);
-    EXPECT_EQ(network->buses[1]->number, 6);  // the running counter, past 5
-    EXPECT_EQ(network->buses[2]->number, 2);
-    EXPECT_EQ(network->_next_vehicle_number, 7);
-    EXPECT_EQ(network->buses[2]->plate, "BB-003");
-    EXPECT_EQ(network->_plate_counts["B"], Balance::PLATE_NUMBERS + 3);
-    EXPECT_EQ(network->_plate_counts["XM"], 4);
+    ASSERT_EQ(network->buses().size(), 4u);
+    EXPECT_EQ(network->buses()[0]->number, 5);
+    EXPECT_EQ(network->buses()[1]->number, 6);  // the running counter, past 5
+    EXPECT_EQ(network->buses()[2]->number, 2);
+    EXPECT_EQ(probe().fleet().next_vehicle_number(), 7);
+    EXPECT_EQ(network->buses()[2]->plate, "BB-003");
+    EXPECT_EQ(probe().fleet().plate_counts()["B"], Balance::PLATE_NUMBERS + 3);
+    EXPECT_EQ(probe().fleet().plate_counts()["XM"], 4);
 }
 
 // ---- Lines ----
@@ -456,13 +456,13 @@ TEST_F(NetworkSaveTest, LinesComeBackThroughTheStopsThatRemain) {
                                                         {"income", 56789}});
     const Json saved = reload(current({{"stops", stops}, {"lines", Json::array({line})}}));
 
-    ASSERT_EQ(network->stops.size(), 3u);
-    ASSERT_EQ(network->lines.size(), 1u);
-    const TransitLine& restored = *network->lines[0];
+    ASSERT_EQ(network->stops().size(), 3u);
+    ASSERT_EQ(network->lines().size(), 1u);
+    const TransitLine& restored = *network->lines()[0];
     ASSERT_EQ(restored.stops.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(restored.stops[i].stop.lock(), network->stops[i]);
-        EXPECT_EQ(network->stops[i]->lines(), std::vector<TransitLine*>{network->lines[0].get()});
+        EXPECT_EQ(restored.stops[i].stop.lock(), network->stops()[i]);
+        EXPECT_EQ(network->stops()[i]->lines(), std::vector<TransitLine*>{network->lines()[0].get()});
     }
     EXPECT_FALSE(restored.pieces().empty());
     const Json& out = saved["lines"][0];
@@ -476,8 +476,8 @@ TEST_F(NetworkSaveTest, AWaypointOnARoadThatIsGoneIsDropped) {
     line["waypoints"] =
         Json::array({Json{{"after", 0}, {"dir", 999999}, {"t", 0.5}, {"x", 1.0}, {"y", 2.0}}});
     load(current({{"stops", two_way_stops()}, {"lines", Json::array({line})}}));
-    ASSERT_EQ(network->lines.size(), 1u);
-    EXPECT_TRUE(network->lines[0]->waypoints.empty());
+    ASSERT_EQ(network->lines().size(), 1u);
+    EXPECT_TRUE(network->lines()[0]->waypoints.empty());
 }
 
 TEST_F(NetworkSaveTest, LinesThatCannotComeBackKeepTheirPlace) {
@@ -492,16 +492,16 @@ TEST_F(NetworkSaveTest, LinesThatCannotComeBackKeepTheirPlace) {
                   {"depots", Json::array({garage_near({300.0, 270.0})})},
                   {"buses", buses}}));
 
-    ASSERT_EQ(network->lines.size(), 1u);
-    EXPECT_EQ(network->lines[0]->number, 2);
-    ASSERT_EQ(network->buses.size(), 3u);
-    EXPECT_EQ(network->buses[0]->line, network->lines[0].get());
+    ASSERT_EQ(network->lines().size(), 1u);
+    EXPECT_EQ(network->lines()[0]->number, 2);
+    ASSERT_EQ(network->buses().size(), 3u);
+    EXPECT_EQ(network->buses()[0]->line, network->lines()[0].get());
     // Those whose line is gone come back as spares in a depot.
-    EXPECT_TRUE(network->buses[1]->is_spare());
-    EXPECT_EQ(network->buses[1]->status, Bus::PARKED);
-    EXPECT_EQ(network->buses[1]->depot, network->depots[0].get());
-    EXPECT_TRUE(network->buses[2]->is_spare());
-    EXPECT_EQ(network->buses[2]->depot, network->depots[0].get());
+    EXPECT_TRUE(network->buses()[1]->is_spare());
+    EXPECT_EQ(network->buses()[1]->status, Bus::PARKED);
+    EXPECT_EQ(network->buses()[1]->depot, network->depots()[0].get());
+    EXPECT_TRUE(network->buses()[2]->is_spare());
+    EXPECT_EQ(network->buses()[2]->depot, network->depots()[0].get());
 }
 
 TEST_F(NetworkSaveTest, AVehicleOfAnotherTypeLeavesTheLine) {
@@ -513,12 +513,12 @@ TEST_F(NetworkSaveTest, AVehicleOfAnotherTypeLeavesTheLine) {
                   {"depots", Json::array({garage_near({300.0, 270.0})})},
                   {"buses", buses}}));
 
-    ASSERT_EQ(network->buses.size(), 2u);
-    for (const auto& b : network->buses) {
+    ASSERT_EQ(network->buses().size(), 2u);
+    for (const auto& b : network->buses()) {
         EXPECT_TRUE(b->is_spare());
-        EXPECT_EQ(b->depot, network->depots[0].get());
+        EXPECT_EQ(b->depot, network->depots()[0].get());
     }
-    EXPECT_TRUE(network->lines[0]->buses.empty());
+    EXPECT_TRUE(network->lines()[0]->buses.empty());
 }
 
 TEST_F(NetworkSaveTest, RunningVehiclesRestartAtStopsInTurn) {
@@ -530,10 +530,10 @@ TEST_F(NetworkSaveTest, RunningVehiclesRestartAtStopsInTurn) {
                   {"lines", Json::array({bus_line({0, 1, 2})})},
                   {"buses", buses}}));
 
-    ASSERT_EQ(network->buses.size(), 5u);
+    ASSERT_EQ(network->buses().size(), 5u);
     const std::array<std::int64_t, 5> stop_at{0, -1, 2, 0, 1};  // counting the parked one
     for (std::size_t i = 0; i < statuses.size(); ++i) {
-        const Bus& b = *network->buses[i];
+        const Bus& b = *network->buses()[i];
         if (statuses[i] == Bus::PARKED) {
             EXPECT_FALSE(b.in_traffic);
             continue;
@@ -543,8 +543,8 @@ TEST_F(NetworkSaveTest, RunningVehiclesRestartAtStopsInTurn) {
         EXPECT_EQ(b.stop_index(), stop_at[i]) << i;
         EXPECT_EQ(b.passenger_count(), 0) << i;
     }
-    ASSERT_EQ(network->lines[0]->buses.size(), 5u);
-    EXPECT_EQ(network->lines[0]->buses[4].lock(), network->buses[4]);
+    ASSERT_EQ(network->lines()[0]->buses.size(), 5u);
+    EXPECT_EQ(network->lines()[0]->buses[4].lock(), network->buses()[4]);
 }
 
 TEST_F(NetworkSaveTest, WaypointsFollowTheirLegWhenASavedStopIsGone) {
@@ -559,10 +559,10 @@ TEST_F(NetworkSaveTest, WaypointsFollowTheirLegWhenASavedStopIsGone) {
     load(current({{"stops", stops}, {"lines", Json::array({line})}}));
 
     // The leg that left the missing stop is gone with it; the next one moves up.
-    ASSERT_EQ(network->lines.size(), 1u);
-    ASSERT_EQ(network->lines[0]->waypoints.size(), 1u);
-    EXPECT_EQ(network->lines[0]->waypoints[0].after, 1);
-    EXPECT_EQ(network->lines[0]->waypoints[0].dir, cross);
+    ASSERT_EQ(network->lines().size(), 1u);
+    ASSERT_EQ(network->lines()[0]->waypoints.size(), 1u);
+    EXPECT_EQ(network->lines()[0]->waypoints[0].after, 1);
+    EXPECT_EQ(network->lines()[0]->waypoints[0].dir, cross);
 }
 
 TEST_F(NetworkSaveTest, AVehicleForTheWorkshopWithoutADepotIsHomed) {
@@ -574,15 +574,15 @@ TEST_F(NetworkSaveTest, AVehicleForTheWorkshopWithoutADepotIsHomed) {
                   {"lines", Json::array({bus_line({0, 1, 2})})},
                   {"depots", Json::array({garage_near({300.0, 270.0})})},
                   {"buses", buses}}));
-    ASSERT_EQ(network->buses.size(), 3u);
-    const Bus& broken = *network->buses[0];
+    ASSERT_EQ(network->buses().size(), 3u);
+    const Bus& broken = *network->buses()[0];
     EXPECT_EQ(broken.status, Bus::REPAIR);
-    EXPECT_EQ(broken.depot, network->depots[0].get());
-    EXPECT_EQ(broken.line, network->lines[0].get());
+    EXPECT_EQ(broken.depot, network->depots()[0].get());
+    EXPECT_EQ(broken.line, network->lines()[0].get());
     // The trolley-bus lost its line to the type rule and is a spare in the workshop.
-    EXPECT_EQ(network->buses[1]->status, Bus::REPAIR);
-    EXPECT_TRUE(network->buses[1]->is_spare());
-    EXPECT_EQ(network->buses[2]->depot, network->depots[0].get());
+    EXPECT_EQ(network->buses()[1]->status, Bus::REPAIR);
+    EXPECT_TRUE(network->buses()[1]->is_spare());
+    EXPECT_EQ(network->buses()[2]->depot, network->depots()[0].get());
 }
 
 TEST_F(NetworkSaveTest, AVehicleForTheWorkshopRunsWhenNoDepotHasRoom) {
@@ -591,12 +591,12 @@ TEST_F(NetworkSaveTest, AVehicleForTheWorkshopRunsWhenNoDepotHasRoom) {
     load(current({{"stops", two_way_stops()},
                   {"lines", Json::array({bus_line({0, 1, 2})})},
                   {"buses", buses}}));
-    ASSERT_EQ(network->buses.size(), 2u);
-    for (const auto& b : network->buses) {
+    ASSERT_EQ(network->buses().size(), 2u);
+    for (const auto& b : network->buses()) {
         EXPECT_EQ(b->status, Bus::RUNNING);
         EXPECT_EQ(b->depot, nullptr);
     }
-    EXPECT_EQ(network->buses[1]->stop_index(), 1);
+    EXPECT_EQ(network->buses()[1]->stop_index(), 1);
 }
 
 TEST_F(NetworkSaveTest, APlayedNetworkSavesTheSameAfterEveryLoad) {
@@ -619,8 +619,8 @@ TEST_F(NetworkSaveTest, APlayedNetworkSavesTheSameAfterEveryLoad) {
         }
     }
     run(20.0);
-    ASSERT_EQ(network->buses[0]->status, Bus::RUNNING);
-    network->_break_down(*network->buses[0]);
+    ASSERT_EQ(network->buses()[0]->status, Bus::RUNNING);
+    probe().dispatch().break_down(*network->buses()[0]);
     network->set_maintenance_plan("rails", 1.4);
     const std::int64_t money = state->money;
 
@@ -653,15 +653,15 @@ TEST_F(NetworkSaveTest, AnOldSaveNumbersItsLinesPerType) {
         network->apply_dict(section);
     };
     load_wired();
-    ASSERT_EQ(network->lines.size(), 3u);
-    EXPECT_EQ(network->lines[0]->number, 4);
+    ASSERT_EQ(network->lines().size(), 3u);
+    EXPECT_EQ(network->lines()[0]->number, 4);
 
     section.erase("line_numbering");
     load_wired();
-    ASSERT_EQ(network->lines.size(), 3u);
-    EXPECT_EQ(network->lines[0]->number, 1);
-    EXPECT_EQ(network->lines[1]->number, 1);
-    EXPECT_EQ(network->lines[2]->number, 2);
+    ASSERT_EQ(network->lines().size(), 3u);
+    EXPECT_EQ(network->lines()[0]->number, 1);
+    EXPECT_EQ(network->lines()[1]->number, 1);
+    EXPECT_EQ(network->lines()[2]->number, 2);
 }
 
 }  // namespace

@@ -25,22 +25,22 @@ TEST_F(NetworkSetupTest, ANetworkThatGoesAwayLeavesNoCallbackBehind) {
 }
 
 TEST_F(NetworkSetupTest, StaffLookupsFallBackToTheDrivers) {
-    EXPECT_EQ(&network->staff_group("workers"), &network->workers);
-    EXPECT_EQ(&network->staff_group("mechanics"), &network->mechanics);
-    EXPECT_EQ(&network->staff_group("drivers"), &network->staff);
-    EXPECT_EQ(&network->staff_group("anything"), &network->staff);
+    EXPECT_EQ(&network->staff_group("workers"), &network->workers());
+    EXPECT_EQ(&network->staff_group("mechanics"), &network->mechanics());
+    EXPECT_EQ(&network->staff_group("drivers"), &network->drivers());
+    EXPECT_EQ(&network->staff_group("anything"), &network->drivers());
     const auto groups = network->staff_groups();
-    EXPECT_EQ(groups[0], &network->staff);
-    EXPECT_EQ(groups[1], &network->workers);
-    EXPECT_EQ(groups[2], &network->mechanics);
+    EXPECT_EQ(groups[0], &network->drivers());
+    EXPECT_EQ(groups[1], &network->workers());
+    EXPECT_EQ(groups[2], &network->mechanics());
 }
 
 TEST_F(NetworkSetupTest, DeclineOutsideEveryDistrictIsTheStartingOne) {
-    EXPECT_NEAR(network->decline_at({-500.0, -500.0}), 1.0 - Balance::DISTRICT_START_HEALTH, 1e-12);
+    EXPECT_NEAR(probe().context().decline_at({-500.0, -500.0}), 1.0 - Balance::DISTRICT_START_HEALTH, 1e-12);
     District* district = city->district_at({300.0, 100.0});
     ASSERT_NE(district, nullptr);
     district->health = 0.25;
-    EXPECT_NEAR(network->decline_at({300.0, 100.0}), 0.75, 1e-12);
+    EXPECT_NEAR(probe().context().decline_at({300.0, 100.0}), 0.75, 1e-12);
 }
 
 TEST_F(NetworkSetupTest, MonthEndClosesEveryStaffGroup) {

@@ -142,13 +142,13 @@ TEST_F(NetworkSitesTest, SpacingCountsOnlyStopsOfTheSameKindAndDirection) {
 }
 
 TEST_F(NetworkSitesTest, ACandidateCarriesItsFiguresAndDrawsOneJitter) {
-    Rng expected = network->rng;
+    Rng expected = probe().rng();
     const StopCandidate candidate = main_street(300.0);
     ASSERT_TRUE(candidate.stop);
     const Stop& stop = *candidate.stop;
     EXPECT_TRUE(stop.preview);
     EXPECT_EQ(stop.maintenance_jitter, expected.randf());
-    EXPECT_EQ(network->rng.get_state(), expected.get_state());
+    EXPECT_EQ(probe().rng().get_state(), expected.get_state());
 
     std::int64_t homes = 0;
     std::int64_t workplaces = 0;
@@ -167,9 +167,9 @@ TEST_F(NetworkSitesTest, ACandidateCarriesItsFiguresAndDrawsOneJitter) {
     EXPECT_EQ(candidate.maintenance, stop.monthly_maintenance(state->cost_multiplier()));
     EXPECT_GT(stop.maintenance_rate, Balance::STOP_MAINTENANCE_RATE_MIN);
     EXPECT_GT(candidate.demand, 0.0);
-    EXPECT_DOUBLE_EQ(candidate.demand, TransitNetwork::demand_per_day(stop, *state));
+    EXPECT_DOUBLE_EQ(candidate.demand, catchment::demand_per_day(stop, *state));
     EXPECT_DOUBLE_EQ(stop.daily_passengers, candidate.demand);
-    EXPECT_TRUE(network->stops.empty());
+    EXPECT_TRUE(network->stops().empty());
 }
 
 TEST_F(NetworkSitesTest, AStopTooDearIsShownButNotBuilt) {
@@ -182,7 +182,7 @@ TEST_F(NetworkSitesTest, AStopTooDearIsShownButNotBuilt) {
     EXPECT_GT(candidate.homes, 0);
     EXPECT_EQ(network->place_stop(candidate), nullptr);
     EXPECT_EQ(state->money, 1000);
-    EXPECT_TRUE(network->stops.empty());
+    EXPECT_TRUE(network->stops().empty());
 }
 
 TEST_F(NetworkSitesTest, MoneyLostSinceTheCheckBuildsNothing) {
@@ -191,7 +191,7 @@ TEST_F(NetworkSitesTest, MoneyLostSinceTheCheckBuildsNothing) {
     state->money = candidate.cost - 1;
     EXPECT_EQ(network->place_stop(candidate), nullptr);
     EXPECT_EQ(state->money, candidate.cost - 1);
-    EXPECT_TRUE(network->stops.empty());
+    EXPECT_TRUE(network->stops().empty());
     EXPECT_TRUE(candidate.stop->preview);
 }
 
@@ -213,8 +213,8 @@ TEST_F(NetworkSitesTest, PlacingBuildsTheShownStop) {
     EXPECT_DOUBLE_EQ(stop->build_started, state->game_minutes);
     EXPECT_DOUBLE_EQ(stop->ready_at, state->game_minutes + Balance::BUILD_MINUTES_STOP);
     EXPECT_TRUE(stop->is_closed(state->game_minutes));
-    ASSERT_EQ(network->stops.size(), 1u);
-    EXPECT_EQ(network->stops[0].get(), stop);
+    ASSERT_EQ(network->stops().size(), 1u);
+    EXPECT_EQ(network->stops()[0].get(), stop);
     EXPECT_GT(network->layer_revision(TransitNetwork::Layer::STOPS), stops_revision);
     EXPECT_GT(network->layer_revision(TransitNetwork::Layer::PREVIEW), preview_revision);
 }
@@ -236,7 +236,7 @@ TEST_F(NetworkSitesTest, ConfirmingTwiceBuildsOnce) {
     const std::int64_t money = state->money;
     EXPECT_EQ(network->place_stop(candidate), nullptr);
     EXPECT_EQ(state->money, money);
-    EXPECT_EQ(network->stops.size(), 1u);
+    EXPECT_EQ(network->stops().size(), 1u);
     // Its old record cannot turn the built stop back into a preview either.
     network->show_stop_preview(candidate);
     EXPECT_EQ(network->preview_stop(), nullptr);
@@ -244,12 +244,13 @@ TEST_F(NetworkSitesTest, ConfirmingTwiceBuildsOnce) {
 
 TEST_F(NetworkSitesTest, TheRecordOfADemolishedStopCannotRaiseItAgain) {
     const StopCandidate candidate = main_street(300.0);
-    ASSERT_NE(network->place_stop(candidate), nullptr);
-    network->stops.clear();  // as the demolition leaves the list
+    Stop* placed = network->place_stop(candidate);
+    ASSERT_NE(placed, nullptr);
+    network->remove_stop(placed);
     const std::int64_t money = state->money;
     EXPECT_EQ(network->place_stop(candidate), nullptr);
     EXPECT_EQ(state->money, money);
-    EXPECT_TRUE(network->stops.empty());
+    EXPECT_TRUE(network->stops().empty());
 }
 
 TEST_F(NetworkSitesTest, TwoCandidatesForOneSiteBuildOnlyTheFirst) {
@@ -261,7 +262,7 @@ TEST_F(NetworkSitesTest, TwoCandidatesForOneSiteBuildOnlyTheFirst) {
     const std::int64_t money = state->money;
     EXPECT_EQ(network->place_stop(second), nullptr);
     EXPECT_EQ(state->money, money);
-    EXPECT_EQ(network->stops.size(), 1u);
+    EXPECT_EQ(network->stops().size(), 1u);
 }
 
 TEST_F(NetworkSitesTest, PreviewComesAndGoes) {
@@ -306,9 +307,9 @@ TEST_F(NetworkSitesTest, OfTwoStopsEquallyNearTheLaterOneIsFound) {
         auto stop = std::make_shared<Stop>();
         stop->curb_point = {x, 0.0};
         stop->sign_point = {x, 50.0};
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
     }
-    EXPECT_EQ(network->find_stop_at({200.0, 0.0}, 100.0), network->stops[1].get());
+    EXPECT_EQ(network->find_stop_at({200.0, 0.0}, 100.0), network->stops()[1].get());
     EXPECT_EQ(network->find_stop_at({200.0, 0.0}, 99.0), nullptr);
 }
 

@@ -44,7 +44,7 @@ protected:
         depot->setup(lot(lot_id), lot(lot_id)->center, DepotKind::GARAGE, "Row Street");
         depot->level = level;
         city->set_lot_depot(lot(lot_id), true);
-        network->depots.push_back(depot);
+        probe().depots().adopt(depot);
         return *depot;
     }
 };
@@ -87,7 +87,7 @@ TEST_F(DepotUpgradeTest, TheNeighbourNearerAlongTheRoadIsAnnexedFirst) {
     ASSERT_TRUE(info.ok) << info.reason;
     ASSERT_EQ(info.lots.size(), 1u);
     EXPECT_EQ(info.lots[0], lot(5));
-    LotPrice price = network->lot_price(*lot(5));
+    LotPrice price = probe().depots().lot_price(*lot(5));
     EXPECT_EQ(info.land, price.land);
     EXPECT_EQ(info.demolition, price.demolition);
     EXPECT_EQ(info.compensation, price.compensation);
@@ -182,11 +182,11 @@ TEST_F(DepotUpgradeTest, TheUpgradeEndsWhenItsTimeIsUp) {
         ++announced;
     });
     state->game_minutes = depot.upgrade_end - 1.0;
-    network->_update_depot_upgrades();
+    probe().upgrades().update();
     EXPECT_EQ(depot.level, 1);
     state->game_minutes = depot.upgrade_end;
-    network->_update_depot_upgrades();
-    network->_update_depot_upgrades();
+    probe().upgrades().update();
+    probe().upgrades().update();
     EXPECT_EQ(depot.level, 2);
     EXPECT_FALSE(depot.is_upgrading());
     EXPECT_EQ(announced, 1);
@@ -204,7 +204,7 @@ protected:
         EXPECT_TRUE(stop->setup(roads(), 0, t));
         stop->stop_name = "Main Street";
         stop->ready_at = state->game_minutes;
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
         return *stop;
     }
 
@@ -221,10 +221,10 @@ TEST_F(StopUpgradeTest, StartingTurnsTheWaitingRidersAway) {
     Stop& stop = add_stop();
     Stop& other = add_stop(0.8);
     for (int i = 0; i < 30; ++i) stop.add_passenger(&other);
-    network->passengers_lost = 5;
+    probe().riders().restore_passengers_lost(5);
     const std::int64_t money = state->money;
     ASSERT_TRUE(network->start_stop_upgrade(stop));
-    EXPECT_EQ(network->passengers_lost, 35);
+    EXPECT_EQ(probe().riders().passengers_lost(), 35);
     EXPECT_EQ(stop.waiting_total(), 0);
     EXPECT_EQ(state->money, money - 40000);
     EXPECT_EQ(stop.upgrade_level, 2);
@@ -323,7 +323,7 @@ TEST_F(StopUpgradeTest, TheFrameFinishesDueUpgradesAndMovesTheOthersOn) {
     due.clear_redraw();
     later.clear_redraw();
     state->game_minutes += 60.0;
-    network->_update_stop_upgrades();
+    probe().upgrades().update();
     EXPECT_EQ(due.level, 2);
     EXPECT_FALSE(due.is_upgrading());
     EXPECT_EQ(later.level, 1);
@@ -340,12 +340,12 @@ TEST_F(StopUpgradeTest, ConstructionMarksMoveOnEveryHalfHour) {
     auto depot = std::make_shared<Depot>();
     depot->ready_at = six - 120.0;
     depot->upgrade_level = 2;
-    network->depots.push_back(depot);
+    probe().depots().adopt(depot);
     building.ready_at = six + 90.0;
     old.ready_at = six - 61.0;
 
     state->game_minutes = six;
-    network->_update_construction_marks();
+    probe().upgrades().update_construction_marks();
     const auto clear = [&] {
         building.clear_redraw();
         old.clear_redraw();
@@ -354,11 +354,11 @@ TEST_F(StopUpgradeTest, ConstructionMarksMoveOnEveryHalfHour) {
     clear();
     for (double m : {6.0, 15.0, 29.9}) {
         state->game_minutes = six + m;
-        network->_update_construction_marks();
+        probe().upgrades().update_construction_marks();
         EXPECT_FALSE(building.needs_redraw()) << m;
     }
     state->game_minutes = six + 30.0;
-    network->_update_construction_marks();
+    probe().upgrades().update_construction_marks();
     EXPECT_TRUE(building.needs_redraw());
     EXPECT_TRUE(depot->needs_redraw());
     EXPECT_FALSE(old.needs_redraw());

@@ -20,7 +20,7 @@ protected:
     Stop& bare_stop(StopKind kind = StopKind::BUS) {
         auto stop = std::make_shared<Stop>();
         stop->kind = kind;
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
         return *stop;
     }
 
@@ -34,7 +34,7 @@ protected:
         stop->stop_name = std::move(name);
         stop->build_cost = 20000;
         stop->ready_at = state->game_minutes - 1.0;
-        network->stops.push_back(stop);
+        probe().stops().adopt(stop);
         return *stop;
     }
 
@@ -43,31 +43,31 @@ protected:
         depot->mechanics = trained + onboarding;
         depot->mechanics_onboarding.assign(static_cast<std::size_t>(onboarding),
                                            state->game_minutes + 60.0);
-        network->depots.push_back(depot);
+        probe().depots().adopt(depot);
         return *depot;
     }
 
     Bus& add_bus(std::string_view model = "bus_solo", double condition = 1.0) {
         auto bus = std::make_shared<Bus>(model);
         bus->condition = condition;
-        network->buses.push_back(bus);
+        probe().fleet().adopt(bus);
         return *bus;
     }
 
     // Employs that many workers, all past their training.
     void employ_workers(std::int64_t count) {
-        network->workers.hire(count);
-        network->workers.onboarding.clear();
+        network->workers().hire(count);
+        network->workers().onboarding.clear();
     }
 
     // Seeds the generator so that the next asset's drift is followed by a
     // failure draw below the chance (or not, for spare).
     void seed_next_failure(double chance, bool fail = true) {
         for (std::uint64_t seed = 1; seed < 100000; ++seed) {
-            Rng probe(seed);
-            probe.randfn();
-            if ((probe.randf() < chance) == fail) {
-                network->fleet_rng = Rng(seed);
+            Rng draws(seed);
+            draws.randfn();
+            if ((draws.randf() < chance) == fail) {
+                probe().fleet_rng() = Rng(seed);
                 return;
             }
         }
@@ -102,21 +102,22 @@ TEST_F(UpkeepTest, MaintenanceUnitsCountStopsTrackAndWireByTheirPlans) {
     RoadEdge* cross = edge_of("Cross Street");
     main->has_track = true;
     cross->has_wire = true;
-    network->maintenance_plan = {2.0, 0.5, 1.5};
+    set_plan({2.0, 0.5, 1.5});
     const double track = infra->total_length(Infrastructure::TRACK);
     const double wire = infra->total_length(Infrastructure::WIRE);
     ASSERT_GT(track, 0.0);
     ASSERT_GT(wire, 0.0);
-    EXPECT_NEAR(network->maintenance_units(),
+    EXPECT_NEAR(probe().upkeep().maintenance_units(),
                 (4 + 2 * 1.5) * 2.0 + track / 1000 * 0.5 + wire / 1000 * 0.5 * 1.5, 1e-9);
 }
 
 TEST_F(UpkeepTest, WithoutTrackAndWireOnlyStopsNeedWork) {
     TransitNetwork bare(*state);
-    for (int i = 0; i < 30; ++i) bare.stops.push_back(std::make_shared<Stop>());
-    EXPECT_DOUBLE_EQ(bare.maintenance_units(), 30.0);
+    TransitNetworkProbe parts(bare);
+    for (int i = 0; i < 30; ++i) parts.stops().adopt(std::make_shared<Stop>());
+    EXPECT_DOUBLE_EQ(parts.upkeep().maintenance_units(), 30.0);
     EXPECT_EQ(bare.workers_needed(), 1);
-    EXPECT_EQ(bare.monthly_infra_maintenance(), 0);
+    EXPECT_EQ(parts.upkeep().monthly_infra_maintenance(), 0);
 }
 
 TEST_F(UpkeepTest, AWorkerPerTwentyFiveUnits) {
@@ -129,21 +130,21 @@ TEST_F(UpkeepTest, AWorkerPerTwentyFiveUnits) {
 }
 
 TEST_F(UpkeepTest, CareFollowsThePlanTheStaffingAndStrikes) {
-    network->maintenance_plan = {1.3, 0.7, 0.0};
+    set_plan({1.3, 0.7, 0.0});
     add_bare_stops(10);  // below one worker's work: no staff needed
     EXPECT_DOUBLE_EQ(network->effective_maintenance("stops"), 1.3);
     EXPECT_DOUBLE_EQ(network->effective_maintenance("rails"), 0.7);
     EXPECT_DOUBLE_EQ(network->effective_maintenance("wires"), 0.0);
     EXPECT_DOUBLE_EQ(network->effective_maintenance("roofs"), 0.0);
 
-    network->workers.strike_until = state->game_minutes + 600.0;
+    network->workers().strike_until = state->game_minutes + 600.0;
     EXPECT_DOUBLE_EQ(network->effective_maintenance("stops"), 0.0);
 }
 
 TEST_F(UpkeepTest, CareDropsWithTheWorkersActuallyAtWork) {
     add_bare_stops(250);  // 10 workers needed
-    network->workers.hire(8);
-    network->workers.onboarding.resize(2);
+    network->workers().hire(8);
+    network->workers().onboarding.resize(2);
     EXPECT_NEAR(network->effective_maintenance("stops"), 0.6, 1e-12);
     employ_workers(5);  // more than needed counts as full staff
     EXPECT_DOUBLE_EQ(network->effective_maintenance("stops"), 1.0);
@@ -152,22 +153,22 @@ TEST_F(UpkeepTest, CareDropsWithTheWorkersActuallyAtWork) {
 TEST_F(UpkeepTest, WorkersAreHiredOnlyWhenTheNeedRises) {
     add_bare_stops(50);
     employ_workers(2);
-    network->_hire_workers_if_needed();
-    ASSERT_EQ(network->workers.count, 2);
+    probe().upkeep().hire_workers_if_needed();
+    ASSERT_EQ(network->workers().count, 2);
 
     network->set_maintenance_plan("stops", 1.2);  // 60 units: still two
-    EXPECT_EQ(network->workers.count, 2);
+    EXPECT_EQ(network->workers().count, 2);
     network->set_maintenance_plan("stops", 1.5);  // 75 units: three
-    EXPECT_EQ(network->workers.count, 3);
-    EXPECT_EQ(network->workers.onboarding.size(), 1u);
+    EXPECT_EQ(network->workers().count, 3);
+    EXPECT_EQ(network->workers().onboarding.size(), 1u);
 
     // Someone quits; a level need hires nobody, the staff window offers it.
-    network->workers.fire(1);
-    network->_hire_workers_if_needed();
-    EXPECT_EQ(network->workers.count, 2);
+    network->workers().fire(1);
+    probe().upkeep().hire_workers_if_needed();
+    EXPECT_EQ(network->workers().count, 2);
     // Falling needs dismiss nobody either.
     network->set_maintenance_plan("stops", 0.0);
-    EXPECT_EQ(network->workers.count, 2);
+    EXPECT_EQ(network->workers().count, 2);
 }
 
 TEST_F(UpkeepTest, SettersRoundClampAndIgnoreWhatTheyDoNotKnow) {
@@ -176,7 +177,7 @@ TEST_F(UpkeepTest, SettersRoundClampAndIgnoreWhatTheyDoNotKnow) {
     };
     for (const auto& [given, stored] : plans) {
         network->set_maintenance_plan("rails", given);
-        EXPECT_NEAR(network->maintenance_plan[1], stored, 1e-9) << given;
+        EXPECT_NEAR(network->maintenance_plan("rails"), stored, 1e-9) << given;
     }
     const std::pair<double, double> thresholds[] = {
         {0.93, 0.9},
@@ -186,17 +187,17 @@ TEST_F(UpkeepTest, SettersRoundClampAndIgnoreWhatTheyDoNotKnow) {
     };
     for (const auto& [given, stored] : thresholds) {
         network->set_service_threshold(VehicleType::TROLLEY, given);
-        EXPECT_NEAR(network->service_thresholds[1], stored, 1e-9) << given;
+        EXPECT_NEAR(network->service_threshold(VehicleType::TROLLEY), stored, 1e-9) << given;
     }
 
-    const auto plan = network->maintenance_plan;
-    const auto kept = network->service_thresholds;
+    const auto kept_plan = plan();
+    const auto kept = NetworkFixture::thresholds();
     network->set_maintenance_plan("roofs", 0.5);
     network->set_maintenance_plan("stops", std::numeric_limits<double>::quiet_NaN());
     network->set_service_threshold(static_cast<VehicleType>(7), 0.3);
     network->set_service_threshold(VehicleType::BUS, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(network->maintenance_plan, plan);
-    EXPECT_EQ(network->service_thresholds, kept);
+    EXPECT_EQ(plan(), kept_plan);
+    EXPECT_EQ(NetworkFixture::thresholds(), kept);
 }
 
 TEST_F(UpkeepTest, SwitchingAutoRepairOnReleasesHeldRepairs) {
@@ -204,10 +205,10 @@ TEST_F(UpkeepTest, SwitchingAutoRepairOnReleasesHeldRepairs) {
     Bus& other = add_bus();
     network->set_auto_repair(false);
     held.repair_approved = false;
-    EXPECT_FALSE(network->auto_repair);
+    EXPECT_FALSE(network->auto_repair());
     EXPECT_TRUE(other.repair_approved);
     network->set_auto_repair(true);
-    EXPECT_TRUE(network->auto_repair);
+    EXPECT_TRUE(network->auto_repair());
     EXPECT_TRUE(held.repair_approved);
 }
 
@@ -222,7 +223,7 @@ TEST_F(UpkeepTest, MonthlyMaintenanceScalesWithThePlans) {
     const auto stops =
         static_cast<double>(a.monthly_maintenance(multiplier) + b.monthly_maintenance(multiplier));
     ASSERT_GT(stops, 0.0);
-    network->maintenance_plan = {0.5, 1.5, 0.3};
+    set_plan({0.5, 1.5, 0.3});
     EXPECT_EQ(network->monthly_stop_maintenance(), std::llround(stops * 0.5));
 
     edge_of("Main Street")->has_track = true;
@@ -231,7 +232,7 @@ TEST_F(UpkeepTest, MonthlyMaintenanceScalesWithThePlans) {
     const auto wire = static_cast<double>(infra->monthly_maintenance_of(Infrastructure::WIRE));
     ASSERT_GT(track, 0.0);
     ASSERT_GT(wire, 0.0);
-    EXPECT_EQ(network->monthly_infra_maintenance(), std::llround(track * 1.5 + wire * 0.3));
+    EXPECT_EQ(probe().upkeep().monthly_infra_maintenance(), std::llround(track * 1.5 + wire * 0.3));
 }
 
 TEST_F(UpkeepTest, FailureChanceGrowsWithTheSquareOfWear) {
@@ -239,7 +240,7 @@ TEST_F(UpkeepTest, FailureChanceGrowsWithTheSquareOfWear) {
         {1.0, 0.0002}, {0.3, 0.0100}, {0.0, 0.0202}, {-1.0, 0.0202}, {2.0, 0.0002}, {0.5, 0.0052},
     };
     for (const auto& [condition, chance] : cases) {
-        EXPECT_NEAR(TransitNetwork::failure_chance(condition), chance, 1e-12) << condition;
+        EXPECT_NEAR(Upkeep::failure_chance(condition), chance, 1e-12) << condition;
     }
 }
 
@@ -250,8 +251,8 @@ TEST_F(UpkeepTest, ConditionDriftsWithTheCare) {
     stop.condition = 0.8;
     edge_of("Main Street")->has_track = true;
     edge_of("Main Street")->track_condition = 0.8;
-    network->maintenance_plan = {0.0, 2.0, 1.0};  // nobody needed, so the plan is the care
-    network->_update_infra_condition();
+    set_plan({0.0, 2.0, 1.0});  // nobody needed, so the plan is the care
+    probe().upkeep().wear_one_day();
     EXPECT_NEAR(stop.condition, 0.79, 0.004);
     EXPECT_NEAR(edge_of("Main Street")->track_condition, 0.81, 0.004);
 }
@@ -261,8 +262,8 @@ TEST_F(UpkeepTest, AStopIsRuinedOnceAndThenNeverRolled) {
     Stop& stop = placed_stop();
     stop.condition = 0.305;
     stop.broken_until = state->game_minutes + 300.0;
-    network->maintenance_plan[0] = 0.0;
-    network->_update_infra_condition();
+    probe().upkeep().restore_plan(0, 0.0);
+    probe().upkeep().wear_one_day();
     ASSERT_LT(stop.condition, Balance::STOP_RUINED);
     ASSERT_EQ(ruined.size(), 1u);
     EXPECT_EQ(ruined[0], &stop);
@@ -271,10 +272,10 @@ TEST_F(UpkeepTest, AStopIsRuinedOnceAndThenNeverRolled) {
     // While it stays ruined only its drift draws: the generator moves as
     // for one normal draw a day.
     for (int day = 0; day < 5; ++day) {
-        Rng expected = network->fleet_rng;
+        Rng expected = probe().fleet_rng();
         expected.randfn();
-        network->_update_infra_condition();
-        EXPECT_EQ(network->fleet_rng.get_state(), expected.get_state()) << day;
+        probe().upkeep().wear_one_day();
+        EXPECT_EQ(probe().fleet_rng().get_state(), expected.get_state()) << day;
     }
     EXPECT_EQ(ruined.size(), 1u);
     EXPECT_TRUE(failures.empty());
@@ -286,10 +287,10 @@ TEST_F(UpkeepTest, AStopFailureChargesMaintenanceAndClosesItForHalfADay) {
     Stop& stop = placed_stop("Cross Street");
     stop.condition = 0.5;
     stop.clear_redraw();
-    network->maintenance_plan[0] = 1.0;
-    seed_next_failure(TransitNetwork::failure_chance(0.5) / 2.0);
+    probe().upkeep().restore_plan(0, 1.0);
+    seed_next_failure(Upkeep::failure_chance(0.5) / 2.0);
     const std::int64_t money = state->money;
-    network->_update_infra_condition();
+    probe().upkeep().wear_one_day();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].kind, "stop");
     EXPECT_EQ(failures[0].where, "Cross Street");
@@ -299,10 +300,10 @@ TEST_F(UpkeepTest, AStopFailureChargesMaintenanceAndClosesItForHalfADay) {
     EXPECT_TRUE(stop.needs_redraw());
 
     // Still out of service the next roll: no failure draw at all.
-    Rng expected = network->fleet_rng;
+    Rng expected = probe().fleet_rng();
     expected.randfn();
-    network->_update_infra_condition();
-    EXPECT_EQ(network->fleet_rng.get_state(), expected.get_state());
+    probe().upkeep().wear_one_day();
+    EXPECT_EQ(probe().fleet_rng().get_state(), expected.get_state());
     EXPECT_EQ(failures.size(), 1u);
 }
 
@@ -311,10 +312,10 @@ TEST_F(UpkeepTest, AStopBeingBuiltNeitherWearsNorFails) {
     Stop& stop = placed_stop();
     stop.condition = 0.6;
     stop.ready_at = state->game_minutes + 100.0;
-    const std::int64_t rng_state = network->fleet_rng.get_state();
-    network->_update_infra_condition();
+    const std::int64_t rng_state = probe().fleet_rng().get_state();
+    probe().upkeep().wear_one_day();
     EXPECT_DOUBLE_EQ(stop.condition, 0.6);
-    EXPECT_EQ(network->fleet_rng.get_state(), rng_state);
+    EXPECT_EQ(probe().fleet_rng().get_state(), rng_state);
 }
 
 TEST_F(UpkeepTest, TrackAndWireFailAgainOnceRepaired) {
@@ -336,10 +337,10 @@ TEST_F(UpkeepTest, TrackAndWireFailAgainOnceRepaired) {
         (track ? edge->track_condition : edge->wire_condition) = 0.2;
         // Failed yesterday with twelve hours of repair: back in service now.
         broken_until = state->game_minutes - HALF_DAY;
-        seed_next_failure(TransitNetwork::failure_chance(0.2) / 2.0);
+        seed_next_failure(Upkeep::failure_chance(0.2) / 2.0);
         const std::int64_t money = state->money;
         const std::int64_t booked = state->current_month->get_amount(MonthRecord::INFRA);
-        network->_update_infra_condition();
+        probe().upkeep().wear_one_day();
 
         ASSERT_EQ(failures.size(), 1u) << c.name;
         EXPECT_EQ(failures[0].kind, c.name);
@@ -357,8 +358,8 @@ TEST_F(UpkeepTest, AHealthyAssetSurvivesADrawAboveItsChance) {
     listen();
     RoadEdge* edge = edge_of("Main Street");
     edge->has_track = true;
-    seed_next_failure(TransitNetwork::failure_chance(1.0) * 2.0, false);
-    network->_update_infra_condition();
+    seed_next_failure(Upkeep::failure_chance(1.0) * 2.0, false);
+    probe().upkeep().wear_one_day();
     EXPECT_TRUE(failures.empty());
     EXPECT_DOUBLE_EQ(edge->track_broken_until, -1.0);
 }
@@ -369,21 +370,21 @@ TEST_F(UpkeepTest, QuitsHitTheDepotWithTheMostMechanicsFirst) {
     Depot& a = depot_with(2);
     Depot& b = depot_with(1);
     Depot& c = depot_with(0);
-    network->_remove_mechanics(3);
+    probe().staff().remove_mechanics(3);
     EXPECT_EQ(a.mechanics, 0);
     EXPECT_EQ(b.mechanics, 0);
     EXPECT_EQ(c.mechanics, 0);
-    EXPECT_EQ(network->mechanics.count, 0);
+    EXPECT_EQ(network->mechanics().count, 0);
 }
 
 TEST_F(UpkeepTest, MechanicsInTrainingNeverQuit) {
     Depot& a = depot_with(1, 2);
     Depot& b = depot_with(0, 1);
-    network->_remove_mechanics(5);
+    probe().staff().remove_mechanics(5);
     EXPECT_EQ(a.mechanics, 2);
     EXPECT_EQ(a.mechanics_onboarding.size(), 2u);
     EXPECT_EQ(b.mechanics, 1);
-    EXPECT_EQ(network->mechanics.count, 3);
+    EXPECT_EQ(network->mechanics().count, 3);
 }
 
 TEST_F(UpkeepTest, TheMechanicsGroupMirrorsTheDepots) {
@@ -391,25 +392,26 @@ TEST_F(UpkeepTest, TheMechanicsGroupMirrorsTheDepots) {
     Depot& b = depot_with(1, 2);
     a.mechanics_onboarding = {100.0};
     b.mechanics_onboarding = {200.0, 300.0};
-    network->mechanics.count = 99;
-    network->_sync_mechanics();
-    EXPECT_EQ(network->mechanics.count, 6);
-    EXPECT_EQ(network->mechanics.onboarding, (std::vector<double>{100.0, 200.0, 300.0}));
-    network->depots.clear();
-    network->_sync_mechanics();
-    EXPECT_EQ(network->mechanics.count, 0);
-    EXPECT_TRUE(network->mechanics.onboarding.empty());
+    network->mechanics().count = 99;
+    probe().staff().sync_mechanics();
+    EXPECT_EQ(network->mechanics().count, 6);
+    EXPECT_EQ(network->mechanics().onboarding, (std::vector<double>{100.0, 200.0, 300.0}));
+    probe().depots().take(&a);
+    probe().depots().take(&b);
+    probe().staff().sync_mechanics();
+    EXPECT_EQ(network->mechanics().count, 0);
+    EXPECT_TRUE(network->mechanics().onboarding.empty());
 }
 
 TEST_F(UpkeepTest, MechanicsNeededCoverEveryDepotAndEveryEightVehicles) {
-    EXPECT_EQ(network->mechanics_needed(), 0);
+    EXPECT_EQ(network->staff_needed("mechanics"), 0);
     add_bus();  // vehicles without a depot need no mechanic
-    EXPECT_EQ(network->mechanics_needed(), 0);
+    EXPECT_EQ(network->staff_needed("mechanics"), 0);
     depot_with(1);
     depot_with(1);
-    EXPECT_EQ(network->mechanics_needed(), 2);
+    EXPECT_EQ(network->staff_needed("mechanics"), 2);
     for (int i = 0; i < 16; ++i) add_bus();  // 17 vehicles
-    EXPECT_EQ(network->mechanics_needed(), 3);
+    EXPECT_EQ(network->staff_needed("mechanics"), 3);
 }
 
 // ---- Figures for the windows ----
@@ -462,27 +464,27 @@ TEST_F(UpkeepTest, TheBreakdownWeighsServedStopsByTheirRiders) {
 }
 
 TEST_F(UpkeepTest, PlatesRunInSeriesPerPrefix) {
-    EXPECT_EQ(network->next_plate("bus_solo"), "BA-001");
-    for (int i = 2; i < 999; ++i) network->next_plate("bus_midi");
-    EXPECT_EQ(network->next_plate("bus_comfort"), "BA-999");
-    EXPECT_EQ(network->next_plate("bus_solo"), "BB-001");
-    EXPECT_EQ(network->next_plate("tram_classic"), "VA-001");
-    EXPECT_EQ(network->next_plate("bus_christmas"), "XM-001");
-    EXPECT_EQ(network->next_plate("bus_christmas"), "XM-002");
-    EXPECT_EQ(network->next_plate("bus_solo"), "BB-002");
-    EXPECT_EQ(network->_plate_counts["B"], 1001);
+    EXPECT_EQ(probe().fleet().next_plate("bus_solo"), "BA-001");
+    for (int i = 2; i < 999; ++i) probe().fleet().next_plate("bus_midi");
+    EXPECT_EQ(probe().fleet().next_plate("bus_comfort"), "BA-999");
+    EXPECT_EQ(probe().fleet().next_plate("bus_solo"), "BB-001");
+    EXPECT_EQ(probe().fleet().next_plate("tram_classic"), "VA-001");
+    EXPECT_EQ(probe().fleet().next_plate("bus_christmas"), "XM-001");
+    EXPECT_EQ(probe().fleet().next_plate("bus_christmas"), "XM-002");
+    EXPECT_EQ(probe().fleet().next_plate("bus_solo"), "BB-002");
+    EXPECT_EQ(probe().fleet().plate_counts()["B"], 1001);
 
-    network->_plate_counts["T"] = 1000;
-    EXPECT_EQ(network->next_plate("trolley_solo"), "TB-002");
-    network->_plate_counts["V"] = 25973;
-    EXPECT_EQ(network->next_plate("tram_long"), "VZ-999");
-    EXPECT_EQ(network->next_plate("tram_long"), "VZ-001");  // the last series never ends
+    probe().fleet().plate_counts()["T"] = 1000;
+    EXPECT_EQ(probe().fleet().next_plate("trolley_solo"), "TB-002");
+    probe().fleet().plate_counts()["V"] = 25973;
+    EXPECT_EQ(probe().fleet().next_plate("tram_long"), "VZ-999");
+    EXPECT_EQ(probe().fleet().next_plate("tram_long"), "VZ-001");  // the last series never ends
 }
 
 TEST_F(UpkeepTest, DepotDetailNamesTheLedgerLine) {
-    EXPECT_EQ(TransitNetwork::depot_detail(0), "garage");
-    EXPECT_EQ(TransitNetwork::depot_detail(1), "tram");
-    EXPECT_EQ(TransitNetwork::depot_detail(5), "garage");
+    EXPECT_EQ(RunningCosts::depot_detail(0), "garage");
+    EXPECT_EQ(RunningCosts::depot_detail(1), "tram");
+    EXPECT_EQ(RunningCosts::depot_detail(5), "garage");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The game window's map on the offscreen platform: it shows the live city it
-// is handed at several zoom levels by day and by night. The pictures go to a temporary
-// folder for a developer to look at; the test checks what can be measured.
+// is handed at several zoom levels by day and by night. The pictures go to
+// TEST_SHOT_DIR, when set, for a developer to look at; the test checks what
+// can be measured.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,11 +10,11 @@
 
 #include "core/game_state.h"
 #include "core/profile.h"
+#include "support/temp_folder.h"
 #include "ui/map_widget.h"
 #include "world/support/world_builders.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QImage>
@@ -42,9 +43,7 @@ int distinct_colours(const QImage& image) {
 class MapWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / "map_widget_test";
-        std::filesystem::create_directories(folder);
-        profile = std::make_unique<Profile>(folder);
+        profile = std::make_unique<Profile>(folder.path());
         state = std::make_unique<GameState>(*profile);
         world = std::make_unique<World>(*state, TEST_SOURCE_ASSET_DIR);
         const CityLoadResult loaded = world->setup(7);
@@ -60,14 +59,14 @@ protected:
         widget->advance_frame(seconds);
     }
     QImage shot(const std::string& name) {
+        widget->finish_drawing(1.0);  // the tiles of a view just moved to, drawn and waited for
         QImage image = widget->grab().toImage();
-        const QString dir = QDir::tempPath() + "/quelmora_shots";
-        QDir().mkpath(dir);
+        const QString dir = QString::fromStdString(test_support::shot_folder().string());
         image.save(dir + "/" + QString::fromStdString(name) + ".png");
         return image;
     }
 
-    std::filesystem::path folder;
+    test_support::TempFolder folder{"map_widget_test"};
     std::unique_ptr<Profile> profile;
     std::unique_ptr<GameState> state;
     std::unique_ptr<World> world;
@@ -104,7 +103,7 @@ TEST_F(MapWidgetTest, ShowsABusLineAtWork) {
     ASSERT_NE(line, nullptr);
     for (int frame = 0; frame < 900; ++frame) advance_frame(1.0 / 30.0);
     std::size_t running = 0;
-    for (const auto& bus : world.network().buses) running += bus->status == Bus::RUNNING ? 1 : 0;
+    for (const auto& bus : world.network().buses()) running += bus->status == Bus::RUNNING ? 1 : 0;
     EXPECT_GT(running, 0u);
 
     bubbles->show_line(line);

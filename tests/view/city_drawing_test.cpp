@@ -23,7 +23,7 @@
 #include "view/district_highlight.h"
 #include "view/lot_painter.h"
 #include "view/road_markings.h"
-#include "view/static_city_cache.h"
+#include "view/map_tiles.h"
 #include "view/tree_sprites.h"
 
 namespace {
@@ -55,12 +55,13 @@ CityViewport view_of(double zoom, Vec2 centre, Vec2 size, double ratio = 1.0) {
     return CityViewport{zoom, size * 0.5 - centre * zoom, size, ratio};
 }
 
-// The screen after painting the cache for a view; unpainted pixels stay magenta.
-QImage screen_of(StaticCityCache& cache, const CityViewport& view) {
+// The screen after the tiles for a view are drawn and painted; unpainted pixels stay magenta.
+QImage screen_of(MapTiles& tiles, const CityViewport& view) {
+    tiles.finish(view);
     QImage screen(int(view.size.x), int(view.size.y), QImage::Format_ARGB32_Premultiplied);
     screen.fill(QColor(255, 0, 255));
     QPainter painter(&screen);
-    cache.paint(painter, view);
+    tiles.paint(painter, view);
     return screen;
 }
 
@@ -305,9 +306,9 @@ TEST_F(CityDrawingTest, BridgesGetRailings) {
 TEST_F(CityDrawingTest, RoadsWaterAndLandShowTheirColours) {
     CityModel city;
     load(city, town_map());
-    StaticCityCache cache(city);
+    MapTiles tiles(city, 2);
     const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
-    const QImage screen = screen_of(cache, view);
+    const QImage screen = screen_of(tiles, view);
     EXPECT_TRUE(has_colour(pixel_at(screen, view, {450, 155.5}), CityPalette::ASPHALT));   // a lane
     EXPECT_TRUE(has_colour(pixel_at(screen, view, {450, 164.5}), CityPalette::SIDEWALK));  // the kerb side
     EXPECT_TRUE(has_colour(pixel_at(screen, view, {300.5, 150.5}), CityPalette::ASPHALT)); // the junction
@@ -329,9 +330,9 @@ TEST_F(CityDrawingTest, NoBuildingStandsInTheWater) {
     for (const auto& lot : city.lots()) {
         for (const Vec2& c : lot->corners()) EXPECT_FALSE(point_in_polygon(c, city.waters().front()));
     }
-    StaticCityCache cache(city);
+    MapTiles tiles(city, 2);
     const CityViewport view = view_of(2.0, {100, 320}, {400, 400});
-    const QImage screen = screen_of(cache, view);
+    const QImage screen = screen_of(tiles, view);
     EXPECT_TRUE(has_colour(pixel_at(screen, view, calm_water(city)), CityPalette::WATER));
 }
 
@@ -340,17 +341,17 @@ TEST_F(CityDrawingTest, DepotGroundAndEmptyGround) {
     load(city, town_map());
     Lot* lot = lot_near(city, {450, 110});
     ASSERT_NE(lot, nullptr);
-    StaticCityCache cache(city);
+    MapTiles tiles(city, 2);
     const CityViewport view = view_of(2.0, lot->center, {300, 300});
     city.set_lot_depot(lot, true);
-    QImage screen = screen_of(cache, view);
+    QImage screen = screen_of(tiles, view);
     const Vec2 half = lot->size * 0.5;
     for (const Vec2 local : {Vec2{0, 0}, Vec2{half.x - 2, half.y - 2}, Vec2{-half.x + 2, -half.y + 2}}) {
         EXPECT_TRUE(has_colour(pixel_at(screen, view, in_lot(*lot, local)), CityPalette::SIDEWALK));
     }
     // Demolished: empty ground with grass, no longer paved.
     city.set_lot_depot(lot, false);
-    screen = screen_of(cache, view);
+    screen = screen_of(tiles, view);
     int ground = 0, samples = 0;
     for (double y = -half.y + 2; y < half.y - 2; y += 3) {
         for (double x = -half.x + 2; x < half.x - 2; x += 3) {
@@ -367,14 +368,14 @@ TEST_F(CityDrawingTest, GrowthRecoloursTheLandButLeavesTheTrees) {
     CityModel city;
     load(city, town_map());
     const auto trees = city.park_trees();
-    StaticCityCache cache(city);
+    MapTiles tiles(city, 2);
     const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
-    EXPECT_TRUE(has_colour(pixel_at(screen_of(cache, view), view, {10, 390}), CityPalette::zone_ground(".")));
+    EXPECT_TRUE(has_colour(pixel_at(screen_of(tiles, view), view, {10, 390}), CityPalette::zone_ground(".")));
     GrowthStep step;
     step.zone = Zone::RESIDENTIAL;
     city.apply_growth(city.district(1), step);
     city.apply_growth(city.district(3), step);  // even the park
-    const QImage screen = screen_of(cache, view);
+    const QImage screen = screen_of(tiles, view);
     EXPECT_TRUE(has_colour(pixel_at(screen, view, {10, 390}), CityPalette::zone_ground("L")));
     EXPECT_EQ(city.park_trees(), trees);
     const ParkTree& tree = trees.back();
@@ -511,172 +512,6 @@ TEST_F(CityDrawingTest, HighlightWashesTheDistrictAndOutlinesIt) {
     District line;
     line.set_polygon({{0, 0}, {500, 300}});
     EXPECT_EQ(painted(&line), none);
-}
-
-// ---------------------------------------------------------------- the cache
-
-TEST_F(CityDrawingTest, PanningWithinTheMarginOnlyMovesTheBlit) {
-    CityModel city;
-    load(city, town_map());
-    StaticCityCache cache(city, 100.0);
-    CityViewport view = view_of(2.0, {400, 200}, {400, 300});
-    QImage screen = screen_of(cache, view);
-    EXPECT_EQ(cache.redraw_count(), 1);
-    const Vec2 lane{380, 155.5};
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, lane), CityPalette::ASPHALT));
-    // 90 view pixels left and up: still inside the 100-pixel margin.
-    view.offset += Vec2{90, 60};
-    EXPECT_FALSE(cache.is_stale(view));
-    screen = screen_of(cache, view);
-    EXPECT_EQ(cache.redraw_count(), 1);
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, lane), CityPalette::ASPHALT));
-    // Further than the margin: drawn again around the new view.
-    view.offset += Vec2{30, 0};
-    EXPECT_TRUE(cache.is_stale(view));
-    screen = screen_of(cache, view);
-    EXPECT_EQ(cache.redraw_count(), 2);
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, lane), CityPalette::ASPHALT));
-    EXPECT_EQ(cache.geometry_build_count(), 1);
-}
-
-TEST_F(CityDrawingTest, ZoomAndPixelRatioRedrawTheWholePicture) {
-    CityModel city;
-    load(city, town_map());
-    StaticCityCache cache(city);
-    CityViewport view = view_of(1.0, {400, 200}, {400, 300});
-    cache.update(view);
-    cache.update(view);
-    EXPECT_EQ(cache.redraw_count(), 1);
-    view.zoom = 1.1;
-    EXPECT_TRUE(cache.is_stale(view));
-    cache.update(view);
-    EXPECT_EQ(cache.redraw_count(), 2);
-    view.device_pixel_ratio = 2.0;
-    cache.update(view);
-    EXPECT_EQ(cache.redraw_count(), 3);
-    EXPECT_EQ(cache.image().width(), int(std::ceil(cache.region().width() * 2.0)));
-    EXPECT_EQ(cache.geometry_build_count(), 1);
-    const QImage screen = screen_of(cache, view);
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, {450, 155.5}), CityPalette::ASPHALT));
-}
-
-TEST_F(CityDrawingTest, ALotChangeRepaintsJustAsAFullRedrawWould) {
-    CityModel city;
-    load(city, town_map());
-    const CityViewport view = view_of(1.5, {400, 200}, {700, 500});
-    StaticCityCache cache(city);
-    cache.update(view);
-    Lot* lot = lot_near(city, {450, 110});
-    ASSERT_NE(lot, nullptr);
-    city.set_lot_level(lot, 0);
-    EXPECT_TRUE(cache.is_stale(view));
-    cache.update(view);
-    EXPECT_EQ(cache.redraw_count(), 1);
-    EXPECT_EQ(cache.repaint_count(), 1);
-    EXPECT_EQ(cache.geometry_build_count(), 1);
-    StaticCityCache fresh(city);
-    fresh.update(view);
-    EXPECT_EQ(cache.region(), fresh.region());
-    EXPECT_TRUE(cache.image() == fresh.image());
-    // A revision without a visible change repaints nothing.
-    city.set_lot_level(lot, 0);
-    cache.update(view);
-    EXPECT_EQ(cache.repaint_count(), 1);
-    EXPECT_EQ(cache.redraw_count(), 1);
-    EXPECT_FALSE(cache.is_stale(view));
-}
-
-TEST_F(CityDrawingTest, ManyChangesRedrawTheWholePicture) {
-    CityModel city;
-    load(city, town_map());
-    const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
-    StaticCityCache cache(city);
-    cache.update(view);
-    for (const auto& lot : city.lots()) city.set_lot_level(lot.get(), lot->level == 3 ? 2 : 3);
-    ASSERT_GT(city.lots().size(), StaticCityCache::MAX_REPAINT_AREAS);
-    cache.update(view);
-    EXPECT_EQ(cache.redraw_count(), 2);
-    EXPECT_EQ(cache.repaint_count(), 0);
-}
-
-TEST_F(CityDrawingTest, ANewMapRebuildsTheOutlines) {
-    CityModel city;
-    load(city, town_map());
-    const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
-    StaticCityCache cache(city);
-    cache.update(view);
-    load(city, straight_street_map());
-    EXPECT_TRUE(cache.is_stale(view));
-    const QImage screen = screen_of(cache, view);
-    EXPECT_EQ(cache.geometry_build_count(), 2);
-    EXPECT_EQ(cache.redraw_count(), 2);
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, {450, 307.5}), CityPalette::ASPHALT));
-    cache.invalidate();
-    cache.update(view);
-    EXPECT_EQ(cache.geometry_build_count(), 3);
-    EXPECT_EQ(cache.redraw_count(), 3);
-}
-
-TEST_F(CityDrawingTest, TheSameMapLooksTheSameEveryTime) {
-    const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
-    CityModel first, second;
-    load(first, town_map());
-    load(second, town_map());
-    StaticCityCache a(first), b(second);
-    a.update(view);
-    b.update(view);
-    ASSERT_FALSE(a.image().isNull());
-    EXPECT_TRUE(a.image() == b.image());
-    a.invalidate();
-    a.update(view);
-    EXPECT_TRUE(a.image() == b.image());
-}
-
-TEST_F(CityDrawingTest, NothingIsDrawnWithoutACityOrAView) {
-    CityModel empty;
-    StaticCityCache cache(empty);
-    const CityViewport view = view_of(1.0, {400, 200}, {200, 100});
-    const QImage screen = screen_of(cache, view);
-    EXPECT_EQ(screen.pixelColor(50, 50), QColor(255, 0, 255));
-    EXPECT_TRUE(cache.image().isNull());
-
-    CityModel city;
-    load(city, town_map());
-    StaticCityCache other(city);
-    for (const CityViewport bad : {view_of(0.0, {0, 0}, {200, 100}), view_of(1.0, {0, 0}, {0, 0}),
-                                   CityViewport{std::nan(""), {}, {200, 100}, 1.0},
-                                   CityViewport{1.0, {}, {200, 100}, 0.0}}) {
-        EXPECT_FALSE(other.is_stale(bad));
-        QImage s(200, 100, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&s);
-        other.paint(painter, bad);
-        other.paint_stretched(painter, bad);
-        DistrictHighlight::paint(painter, city.district(0), bad);
-    }
-    EXPECT_EQ(other.redraw_count(), 0);
-    // A view wholly off the map draws nothing and asks for nothing more.
-    const CityViewport away = view_of(1.0, {-1000, -1000}, {200, 100});
-    cache.update(away);
-    other.update(away);
-    EXPECT_FALSE(other.is_stale(away));
-}
-
-TEST_F(CityDrawingTest, AStretchedPictureFollowsAZoomWithoutRedrawing) {
-    CityModel city;
-    load(city, town_map());
-    StaticCityCache cache(city);
-    const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
-    cache.update(view);
-    const CityViewport closer = view_of(1.25, {400, 200}, {800, 400});
-    QImage screen(800, 400, QImage::Format_ARGB32_Premultiplied);
-    screen.fill(Qt::black);
-    {
-        QPainter painter(&screen);
-        cache.paint_stretched(painter, closer);
-    }
-    EXPECT_EQ(cache.redraw_count(), 1);
-    EXPECT_TRUE(cache.is_stale(closer));
-    EXPECT_TRUE(has_colour(pixel_at(screen, closer, {450, 155.5}), CityPalette::ASPHALT, 6));
 }
 
 // ---------------------------------------------------------------- the shipped map

@@ -6,9 +6,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "traffic/support/traffic_fixtures.h"
 
@@ -20,15 +22,21 @@ std::unique_ptr<RoadNetwork> two_streets() {
                           sampled_road({{0, 300}, {400, 300}}, RoadTypes::STREET, "South Street")});
 }
 
-// The layer painted over a transparent view, read back without premultiplying.
+// The layer as the map's tiles take it, painted over a transparent view,
+// read back without premultiplying.
 struct Picture {
     QImage image;
 
     Picture(CongestionLayer& layer, double zoom, Vec2 offset, QSize size = {400, 400}) {
+        std::vector<Rect2> areas;
+        layer.collect_changes(areas);
         image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        layer.paint(painter, zoom, offset);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setTransform(QTransform(zoom, 0.0, 0.0, zoom, offset.x, offset.y));
+        const Rect2 shown{(Vec2{} - offset) / zoom, Vec2{double(size.width()), double(size.height())} / zoom};
+        layer.draw(painter, shown);
     }
     QColor at(Vec2 screen) const {
         return image.pixelColor(static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)));
@@ -153,21 +161,38 @@ TEST(CongestionLayerTest, PictureHoldsBetweenRedrawsWhateverTheCamera) {
     EXPECT_EQ(cleared.at({200, 100}).alpha(), 0);
 }
 
-TEST(CongestionLayerTest, PanningFarAndResizingFillTheViewAgain) {
+TEST(CongestionLayerTest, ANewPictureNamesOnlyTheRoadsWhoseTintChanged) {
     auto network = two_streets();
-    network->edge(0)->congestion = 1.0;
     CongestionLayer layer;
     layer.setup(*network);
+    std::vector<Rect2> areas;
+    layer.collect_changes(areas);
+    EXPECT_TRUE(areas.empty());  // no picture yet
+
+    network->edge(0)->congestion = 0.8;
     layer.advance(0.0);
-    const Picture start(layer, 1.0, {300.0, 0.0});  // the street's west part only
-    expect_tint(start.at({350, 100}), CongestionLayer::COLOR_JAM, 0.4);
-    // Half a view to the west: the part that was out of view now shows.
-    const Picture moved(layer, 1.0, {-300.0, 0.0});
-    expect_tint(moved.at({50, 100}), CongestionLayer::COLOR_JAM, 0.4);
-    expect_tint(moved.at({10, 100}), CongestionLayer::COLOR_JAM, 0.4);
-    const Picture wide(layer, 1.0, {0.0, 0.0}, {900, 400});
-    expect_tint(wide.at({390, 100}), CongestionLayer::COLOR_JAM, 0.4);
-    EXPECT_EQ(wide.at({450, 100}).alpha(), 0);  // past the street's east end
+    layer.collect_changes(areas);
+    ASSERT_EQ(areas.size(), 1u);
+    const Rect2 north = CongestionLayer::band_bounds(*network->edge(0));
+    EXPECT_EQ(areas[0], north);
+    EXPECT_TRUE(north.grow(-1.0).intersects(Rect2{{200, 100}, {0.1, 0.1}}));
+    EXPECT_FALSE(north.intersects(Rect2{{200, 300}, {0.1, 0.1}}));
+
+    // The same tints again: nothing to draw; taken once only.
+    areas.clear();
+    layer.collect_changes(areas);
+    layer.advance(0.5);
+    layer.collect_changes(areas);
+    EXPECT_TRUE(areas.empty());
+
+    // The north road eases, the south one jams: both change.
+    network->edge(0)->congestion = 0.1;
+    network->edge(1)->congestion = 1.0;
+    layer.advance(0.5);
+    layer.collect_changes(areas);
+    EXPECT_EQ(areas.size(), 2u);
+    ASSERT_EQ(layer.look()->bands.size(), 1u);
+    EXPECT_EQ(layer.look()->bands[0].edge_id, 1);
 }
 
 }  // namespace

@@ -67,21 +67,35 @@ class PaintTintTest : public ::testing::Test {
 protected:
 };
 
-TEST_F(PaintTintTest, MultipliesTheWorldAreaOnly) {
-    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(200, 100, 50));
-    {
-        QPainter painter(&image);
-        painter.scale(3.0, 3.0);  // the world's camera transform must not move the tinted area
-        paint_tint(painter, QRectF(0, 0, 20, 20), DayNight::NIGHT);
+TEST_F(PaintTintTest, MultipliesTheWorldsDevicePixelsOnly) {
+    // The area counts device pixels whatever the painter's own transform and
+    // its pixel ratio: the world's picture lies in device pixels, and at a
+    // ratio of 2 an area scaled twice would leave part of the world by day.
+    struct Case {
+        const char* what;
+        double ratio;
+        double camera_scale;
+    };
+    for (const Case c : {Case{"a camera transform", 1.0, 3.0}, Case{"ratio 2", 2.0, 1.0}, Case{"ratio 1.5", 1.5, 1.0}}) {
+        SCOPED_TRACE(c.what);
+        QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.ratio);
+        image.fill(QColor(200, 100, 50));
+        {
+            QPainter painter(&image);
+            painter.scale(c.camera_scale, c.camera_scale);
+            paint_tint(painter, QRect(0, 0, 20, 20), DayNight::NIGHT);
+        }
+        for (const int x : {0, 5, 19}) {
+            const QColor inside = image.pixelColor(x, 10);
+            EXPECT_NEAR(inside.red(), 200 * 0.62, 1.5) << x;
+            EXPECT_NEAR(inside.green(), 100 * 0.67, 1.5) << x;
+            EXPECT_NEAR(inside.blue(), 50 * 0.85, 1.5) << x;
+            EXPECT_EQ(inside.alpha(), 255);
+        }
+        // The part beyond the world area (where the panels sit) keeps its colour.
+        for (const int x : {20, 30, 39}) EXPECT_EQ(image.pixelColor(x, 10), QColor(200, 100, 50)) << x;
     }
-    const QColor inside = image.pixelColor(5, 10);
-    EXPECT_NEAR(inside.red(), 200 * 0.62, 1.5);
-    EXPECT_NEAR(inside.green(), 100 * 0.67, 1.5);
-    EXPECT_NEAR(inside.blue(), 50 * 0.85, 1.5);
-    EXPECT_EQ(inside.alpha(), 255);
-    // The part beyond the world area (where the panels sit) keeps its colour.
-    EXPECT_EQ(image.pixelColor(30, 10), QColor(200, 100, 50));
 }
 
 TEST_F(PaintTintTest, TintBecomesAnOpaqueColour) {

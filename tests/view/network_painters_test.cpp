@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "transit/depot.h"
 #include "transit/stop.h"
 #include "transit/support/network_fixture.h"
+#include "transit/support/transit_network_probe.h"
 #include "transit/transit_line.h"
 #include "view/depot_painter.h"
 #include "view/infrastructure_painter.h"
@@ -284,7 +287,7 @@ protected:
     }
     void TearDown() override {
         // The vehicles here only pretend to be in traffic.
-        for (const auto& bus : network->buses) bus->in_traffic = false;
+        for (const auto& bus : network->buses()) bus->in_traffic = false;
         Stop::marker_scale = 1.0;
         NetworkFixture::TearDown();
     }
@@ -298,7 +301,7 @@ protected:
         const bool forward = hit.right_side;
         EXPECT_TRUE(
             stop->setup(roads(), hit.edge->dir_id(forward), forward ? hit.t : 1.0 - hit.t, kind));
-        network->stops.push_back(stop);
+        TransitNetworkProbe(*network).stops().adopt(stop);
         return stop;
     }
 
@@ -320,23 +323,21 @@ protected:
         EXPECT_TRUE(hit.found());
         depot->setup(lot, hit.point, kind, hit.edge ? hit.edge->road_name : "");
         depot->edge = hit.edge;
-        city->set_lot_depot(lot, true);
-        network->depots.push_back(depot);
+        TransitNetworkProbe(*network).depots().adopt(depot);
         return depot;
     }
 
     TransitLine& line_through(const std::vector<std::shared_ptr<Stop>>& line_stops,
                               std::uint32_t color) {
-        auto line = std::make_unique<TransitLine>(
-            VehicleType::BUS, static_cast<std::int64_t>(network->lines.size() + 1));
+        auto line = std::make_shared<TransitLine>(
+            VehicleType::BUS, static_cast<std::int64_t>(network->lines().size() + 1));
         line->color = color;
         for (const auto& stop : line_stops) line->add_stop(stop);
         if (line_stops.size() >= 2) {
             EXPECT_TRUE(line->rebuild(roads()));
         }
-        for (const auto& stop : line_stops) stop->add_line(line.get());
-        network->lines.push_back(std::move(line));
-        return *network->lines.back();
+        TransitNetworkProbe(*network).lines().adopt(std::move(line));
+        return *network->lines().back();
     }
 
     // A vehicle of the line standing at a map point, in traffic or not.
@@ -347,7 +348,7 @@ protected:
         bus->in_traffic = in_traffic;
         bus->vehicle.world_position = at;
         line.buses.push_back(bus);
-        network->buses.push_back(bus);
+        TransitNetworkProbe(*network).fleet().adopt(bus);
         return bus;
     }
 };
@@ -420,32 +421,60 @@ TEST_F(NetworkPaintersTest, SelectedDepotLinksToTheNearestStopOfEachOfItsLines) 
     EXPECT_GT(red_near(paint_depot(*depot, view)), 20);
 }
 
-// Paints the network through one painter, frame after frame, and through a
-// fresh one for comparison.
+// Draws the network as the map's tiles take it: once a frame the painter
+// names the areas that changed, and only those are drawn again into a
+// picture kept from frame to frame. A fresh painter draws the picture whole
+// for comparison.
 struct Frames {
     explicit Frames(const TransitNetwork& painted) : network(painted) {}
     const TransitNetwork& network;
     CityViewport view{1.0, {0.0, 0.0}, {1200.0, 800.0}, 1.0};
     NetworkPainter painter;
     double now = 0.0;
+    QImage kept;
+    std::vector<Rect2> changes;
 
-    QImage paint() { return paint_with(painter); }
+    QImage paint() {
+        changes.clear();
+        painter.collect_changes(network, now, changes);
+        if (kept.isNull()) {
+            kept = whole_with(painter);
+        } else {
+            for (const Rect2& area : changes) mend(area);
+        }
+        return kept;
+    }
+    void mend(const Rect2& area) {
+        const QTransform t = view.transform();
+        const QRect pixels = t.mapRect(QRectF(area.position.x, area.position.y, area.size.x, area.size.y))
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1);
+        QPainter q(&kept);
+        q.setClipRect(pixels);
+        q.fillRect(pixels, QColor::fromRgba(GROUND));
+        q.setRenderHint(QPainter::Antialiasing, true);
+        q.setTransform(t);
+        const QRectF drawn = t.inverted().mapRect(QRectF(pixels));
+        painter.draw(q, Rect2{{drawn.left(), drawn.top()}, {drawn.width(), drawn.height()}});
+    }
     QImage fresh() {
         NetworkPainter other;
-        return paint_with(other);
+        std::vector<Rect2> ignored;
+        other.collect_changes(network, now, ignored);
+        return whole_with(other);
     }
-    QImage paint_with(NetworkPainter& p) {
+    QImage whole_with(NetworkPainter& p) {
         QImage image = ground(view);
         QPainter q(&image);
         q.setRenderHint(QPainter::Antialiasing, true);
-        p.paint(q, view, network, now);
+        q.setTransform(view.transform());
+        p.draw(q, Rect2{{-1e6, -1e6}, {2e6, 2e6}});
         return image;
     }
-    using Layer = TransitNetwork::Layer;
-    using Repaint = NetworkPainter::Repaint;
-    std::array<Repaint, 4> repaints() const {
-        return {painter.last_repaint(Layer::DEPOTS), painter.last_repaint(Layer::LINES),
-                painter.last_repaint(Layer::STOPS), painter.last_repaint(Layer::PREVIEW)};
+    bool changed_at(Vec2 point) const {
+        for (const Rect2& area : changes)
+            if (area.intersects(Rect2{point, {0.01, 0.01}})) return true;
+        return false;
     }
 };
 
@@ -467,84 +496,80 @@ Difference differing(const QImage& a, const QImage& b) {
     return d;
 }
 
-TEST_F(NetworkPaintersTest, LayersRedrawOnlyWhenTheNetworkOrAnItemAsks) {
+TEST_F(NetworkPaintersTest, ChangesNameWhereToDrawAgainAndNothingStaysStale) {
+    // Two stops close together, so that mending one draws the other over it.
     auto depot = depot_at({300.0, 260.0});
     auto west = stop_at({250.0, 300.0});
+    auto near = stop_at({280.0, 300.0});
     auto east = stop_at({900.0, 300.0});
     TransitLine& line = line_through({west, east}, 0x8e24aa);
+    auto bus = bus_on(line, {0.0, 0.0}, false);
+    depot->add_vehicle(bus);
     Frames frames(*network);
-    using R = NetworkPainter::Repaint;
     using Layer = TransitNetwork::Layer;
-    using ::testing::ElementsAre;
 
     const QImage first = frames.paint();
-    EXPECT_THAT(frames.repaints(),
-                ElementsAre(R::WHOLE, R::WHOLE, R::WHOLE, R::NONE));  // nothing in preview
-    const QPoint hall =
-        pixel_of(frames.view, on_lot(*depot->lot, {5.0, -depot->road_side() * 1.5}));
-    EXPECT_TRUE(near_color(first.pixel(hall), HALL, 10));
+    EXPECT_TRUE(frames.changed_at(west->sign_point));  // everything, the first time
+    const Vec2 hall_at = on_lot(*depot->lot, {5.0, -depot->road_side() * 1.5});
+    EXPECT_TRUE(near_color(first.pixel(pixel_of(frames.view, hall_at)), HALL, 10));
     EXPECT_TRUE(near_color(first.pixel(pixel_of(frames.view, west->sign_point + Vec2{-6.0, -6.0})),
                            west->type_color(), 8));
     const Vec2 on_route = line.path()[line.path().size() / 4];
     EXPECT_GT(count_near(first, pixel_of(frames.view, on_route), 2, 0x8e24aa, 50), 0);
 
+    // What changes where: a point that must be drawn again, and one far off that must not.
     struct Step {
         const char* what;
         std::function<void()> change;
-        std::array<R, 4> expected;
+        std::optional<Vec2> again;
+        std::optional<Vec2> not_again;
         bool current = true;  // false: the works bar lags until the next half hour, as meant
     };
+    const Vec2 far_away{1150.0, 780.0};
     const Step steps[] = {
-        {"nothing", [] {}, {R::NONE, R::NONE, R::NONE, R::NONE}},
-        {"lines revised",
-         [&] { network->redraw_layer(Layer::LINES); },
-         {R::NONE, R::WHOLE, R::NONE, R::NONE}},
-        {"line selected", [&] { line.set_selected(true); }, {R::NONE, R::WHOLE, R::NONE, R::NONE}},
-        {"a rider waits",
-         [&] { east->add_passenger(west.get()); },
-         {R::NONE, R::NONE, R::AREAS, R::NONE}},
-        {"stops revised",
-         [&] { network->redraw_layer(Layer::STOPS); },
-         {R::NONE, R::NONE, R::WHOLE, R::NONE}},
-        {"depot selected",
-         [&] { depot->set_selected(true); },
-         {R::AREAS, R::NONE, R::NONE, R::NONE}},
-        {"depots revised",
-         [&] { network->redraw_layer(Layer::DEPOTS); },
-         {R::WHOLE, R::NONE, R::NONE, R::NONE}},
+        {"nothing", [] {}, std::nullopt, far_away},
+        {"lines revised", [&] { TransitNetworkProbe(*network).redraw(Layer::LINES); }, on_route, far_away},
+        {"line selected", [&] { line.set_selected(true); }, on_route, far_away},
+        {"a rider waits", [&] { east->add_passenger(west.get()); }, east->sign_point, west->sign_point},
+        {"riders at the neighbour",
+         [&] {
+             for (int i = 0; i < 12; ++i) near->add_passenger(east.get());
+         },
+         near->sign_point, east->sign_point},
+        // Stops are compared look by look: a revision alone shows nothing new.
+        {"stops revised", [&] { TransitNetworkProbe(*network).redraw(Layer::STOPS); }, std::nullopt, west->sign_point},
+        {"catchment on", [&] { west->set_selected(true); }, west->curb_point + Vec2{0.0, 60.0}, east->sign_point},
+        {"catchment off", [&] { west->set_selected(false); }, west->curb_point + Vec2{0.0, 60.0}, east->sign_point},
+        {"depot selected", [&] { depot->set_selected(true); }, hall_at, east->sign_point},
+        {"depot deselected", [&] { depot->set_selected(false); }, hall_at, east->sign_point},
+        {"vehicle leaves the yard",
+         [&] {
+             bus->in_traffic = true;
+             depot->mark_redraw();
+         },
+         hall_at, east->sign_point},
+        {"depots revised", [&] { TransitNetworkProbe(*network).redraw(Layer::DEPOTS); }, hall_at, east->sign_point},
         {"works begin",
          [&] {
              depot->start_construction(frames.now);
              depot->mark_redraw();
          },
-         {R::AREAS, R::NONE, R::NONE, R::NONE}},
-        {"same half hour", [&] { frames.now = 20.0; }, {R::NONE, R::NONE, R::NONE, R::NONE}, false},
-        {"next half hour", [&] { frames.now = 31.0; }, {R::AREAS, R::NONE, R::NONE, R::NONE}},
-        {"marker scale", [] { Stop::marker_scale = 1.5; }, {R::WHOLE, R::NONE, R::WHOLE, R::NONE}},
-        {"a stop goes", [&] { network->stops.pop_back(); }, {R::NONE, R::NONE, R::WHOLE, R::NONE}},
-        {"zoom", [&] { frames.view.zoom = 1.25; }, {R::WHOLE, R::WHOLE, R::WHOLE, R::NONE}},
-        {"pan inside the margin",
-         [&] { frames.view.offset.x -= NetworkPainter::MARGIN / 2.0; },
-         {R::NONE, R::NONE, R::NONE, R::NONE}},
-        // Past the margin the pictures move along and only the uncovered strips are painted.
-        {"pan past it",
-         [&] { frames.view.offset.x -= NetworkPainter::MARGIN; },
-         {R::AREAS, R::AREAS, R::AREAS, R::NONE}},
-        {"pan back across",
-         [&] {
-             frames.view.offset +=
-                 Vec2{2.0 * NetworkPainter::MARGIN, -1.2 * NetworkPainter::MARGIN};
-         },
-         {R::AREAS, R::AREAS, R::AREAS, R::NONE}},
-        {"pan far away",
-         [&] { frames.view.offset.x += 1000.0; },
-         {R::WHOLE, R::WHOLE, R::WHOLE, R::NONE}},
+         hall_at, east->sign_point},
+        {"same half hour", [&] { frames.now = 20.0; }, std::nullopt, hall_at, false},
+        {"next half hour", [&] { frames.now = 31.0; }, hall_at, east->sign_point},
+        {"marker scale", [] { Stop::marker_scale = 1.5; }, east->sign_point, far_away},
+        {"a stop goes", [&] { TransitNetworkProbe(*network).stops().take(east.get()); }, east->sign_point, far_away},
     };
     for (const Step& step : steps) {
         step.change();
         const QImage image = frames.paint();
-        EXPECT_EQ(frames.repaints(), step.expected) << step.what;
-        // Whatever was repainted, the picture is the one a fresh painter makes.
+        if (step.again) {
+            EXPECT_TRUE(frames.changed_at(*step.again)) << step.what;
+        } else {
+            EXPECT_TRUE(frames.changes.empty()) << step.what;
+        }
+        if (step.not_again) EXPECT_FALSE(frames.changed_at(*step.not_again)) << step.what;
+        // Whatever was drawn again, the picture is the one a fresh painter makes.
         if (step.current) {
             const Difference d = differing(image, frames.fresh());
             EXPECT_EQ(d.count, 0) << step.what << " first at " << d.first.x() << "," << d.first.y();
@@ -554,108 +579,28 @@ TEST_F(NetworkPaintersTest, LayersRedrawOnlyWhenTheNetworkOrAnItemAsks) {
     EXPECT_FALSE(west->needs_redraw());
 }
 
-TEST_F(NetworkPaintersTest, StretchedFramesOfAPinchPaintNothingAgain) {
+TEST_F(NetworkPaintersTest, TheSceneHoldsTheSelectedLineLast) {
     auto west = stop_at({250.0, 300.0});
-    Frames frames(*network);
-    frames.view = view_on(west->sign_point, 1.0, {600.0, 400.0});
-    auto stretched = [&] {
-        QImage image = ground(frames.view);
-        QPainter p(&image);
-        frames.painter.paint_stretched(p, frames.view, *network, 0.0);
-        return image;
-    };
-    // Without pictures yet it paints them.
-    const QImage first = stretched();
-    EXPECT_EQ(frames.painter.last_repaint(TransitNetwork::Layer::STOPS),
-              NetworkPainter::Repaint::WHOLE);
-    EXPECT_TRUE(near_color(first.pixel(pixel_of(frames.view, west->sign_point + Vec2{-6.0, -6.0})),
-                           west->type_color(), 8));
-    // Mid-pinch at twice the zoom: the same picture, twice as large, nothing painted again.
-    frames.view = view_on(west->sign_point, 2.0, {600.0, 400.0});
-    west->add_passenger(west.get());
-    const QImage pinched = stretched();
-    EXPECT_EQ(frames.painter.last_repaint(TransitNetwork::Layer::STOPS),
-              NetworkPainter::Repaint::NONE);
-    EXPECT_TRUE(
-        near_color(pinched.pixel(pixel_of(frames.view, west->sign_point + Vec2{-6.0, -6.0})),
-                   west->type_color(), 8));
-    EXPECT_TRUE(near_color(
-        pinched.pixel(pixel_of(frames.view, west->sign_point + Vec2{-3.0, -7.6})), 0x0d2a4a, 30));
-    // The pinch ends: painted afresh at the new zoom.
-    frames.paint();
-    EXPECT_EQ(frames.painter.last_repaint(TransitNetwork::Layer::STOPS),
-              NetworkPainter::Repaint::WHOLE);
-}
-
-TEST_F(NetworkPaintersTest, RepaintedAreasMatchAWholeRedraw) {
-    // Two stops close together, so that mending one redraws the other over it.
-    auto a = stop_at({300.0, 300.0});
-    auto b = stop_at({330.0, 300.0});
-    auto c = stop_at({900.0, 300.0});
-    TransitLine& line = line_through({a, c}, 0x2e86de);
-    auto depot = depot_at({330.0, 260.0});
-    auto bus = bus_on(line, {0.0, 0.0}, false);
-    depot->add_vehicle(bus);
-    Frames frames(*network);
-    frames.view = view_on({320.0, 300.0}, 1.0, {1200.0, 800.0});
-    frames.paint();
-
-    using Layer = TransitNetwork::Layer;
-    using R = NetworkPainter::Repaint;
-    struct Step {
-        const char* what;
-        Layer mended;  // the one layer painted again: in parts unless said
-        std::function<void()> change;
-        R how = R::AREAS;
-    };
-    const Step steps[] = {
-        {"catchment on", Layer::STOPS, [&] { a->set_selected(true); }},
-        {"riders at the neighbour", Layer::STOPS,
-         [&] {
-             for (int i = 0; i < 12; ++i) b->add_passenger(c.get());
-         }},
-        {"catchment off", Layer::STOPS, [&] { a->set_selected(false); }},
-        {"depot selected", Layer::DEPOTS, [&] { depot->set_selected(true); }},
-        {"depot deselected", Layer::DEPOTS, [&] { depot->set_selected(false); }},
-        {"vehicle leaves the yard", Layer::DEPOTS,
-         [&] {
-             bus->in_traffic = true;
-             depot->mark_redraw();
-         }},
-        {"stop candidate here", Layer::PREVIEW,
-         [&] {
-             StopCandidate site;
-             site.stop = std::make_shared<Stop>();
-             const NearestRoad road = roads().nearest({360.0, 300.0}, 80.0);
-             ASSERT_TRUE(road.found());
-             ASSERT_TRUE(site.stop->setup(roads(), road.edge->dir_id(!road.right_side),
-                                          road.right_side ? 1.0 - road.t : road.t));
-             site.stop->preview = true;
-             network->show_stop_preview(site);
-         },
-         R::WHOLE},  // the first preview makes its picture
-        {"stop candidate there", Layer::PREVIEW,
-         [&] {
-             StopCandidate site;
-             site.stop = std::make_shared<Stop>();
-             const NearestRoad road = roads().nearest({250.0, 300.0}, 80.0);
-             ASSERT_TRUE(road.found());
-             ASSERT_TRUE(site.stop->setup(roads(), road.edge->dir_id(true), road.t));
-             site.stop->preview = true;
-             network->show_stop_preview(site);
-         }},
-        {"no candidate", Layer::PREVIEW, [&] { network->clear_stop_preview(); },
-         R::WHOLE},  // gives it back
-    };
-    for (const Step& step : steps) {
-        step.change();
-        const QImage image = frames.paint();
-        for (const Layer layer : {Layer::DEPOTS, Layer::LINES, Layer::STOPS, Layer::PREVIEW})
-            EXPECT_EQ(frames.painter.last_repaint(layer), layer == step.mended ? step.how : R::NONE)
-                << step.what << " " << static_cast<int>(layer);
-        const Difference d = differing(image, frames.fresh());
-        EXPECT_EQ(d.count, 0) << step.what << " first at " << d.first.x() << "," << d.first.y();
-    }
+    auto east = stop_at({900.0, 300.0});
+    TransitLine& first = line_through({west, east}, 0xe53935);
+    TransitLine& second = line_through({east, west}, 0x2e86de);
+    first.set_selected(true);
+    NetworkPainter painter;
+    std::vector<Rect2> changes;
+    painter.collect_changes(*network, 0.0, changes);
+    OverlayScene scene;
+    painter.fill_scene(scene);
+    ASSERT_EQ(scene.lines.size(), 2u);
+    EXPECT_EQ(scene.lines[0].look->color, second.color);
+    EXPECT_EQ(scene.lines[1].look->color, first.color);
+    EXPECT_TRUE(scene.lines[1].look->selected);
+    ASSERT_EQ(scene.stops.size(), 2u);
+    // Looks that did not change are the same objects from one scene to the next.
+    painter.collect_changes(*network, 0.0, changes);
+    OverlayScene again;
+    painter.fill_scene(again);
+    EXPECT_EQ(again.stops[0].look, scene.stops[0].look);
+    EXPECT_EQ(again.lines[1].look, scene.lines[1].look);
 }
 
 TEST_F(NetworkPaintersTest, StopsAreDrawnOverTheirLine) {
@@ -663,28 +608,26 @@ TEST_F(NetworkPaintersTest, StopsAreDrawnOverTheirLine) {
     auto east = stop_at({900.0, 300.0});
     TransitLine& line = line_through({west, east}, 0xe53935);
     line.set_selected(true);  // the widest band
-    const CityViewport view = view_on(west->sign_point, 4.0);
-    NetworkPainter painter;
+    Frames frames(*network);
+    frames.view = view_on(west->sign_point, 4.0);
     auto paint = [&] {
-        QImage image = ground(view);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        painter.paint(p, view, *network, 0.0);
-        return image;
+        std::vector<Rect2> ignored;
+        frames.painter.collect_changes(*network, 0.0, ignored);
+        return frames.whole_with(frames.painter);
     };
     // Where the band runs under the sign, the sign shows.
-    const QPoint under = pixel_of(view, west->curb_point.lerp(west->sign_point, 0.5));
+    const QPoint under = pixel_of(frames.view, west->curb_point.lerp(west->sign_point, 0.5));
     const QImage with_stop = paint();
     EXPECT_TRUE(near_color(with_stop.pixel(under), west->type_color(), 8))
         << std::hex << with_stop.pixel(under);
-    network->stops.clear();
+    for (Stop* stop : network->line_stops(line)) TransitNetworkProbe(*network).stops().take(stop);
     const QImage without = paint();
     EXPECT_FALSE(near_color(without.pixel(under), west->type_color(), 30))
         << std::hex << without.pixel(under);
     EXPECT_NE(without.pixel(under), GROUND);
 }
 
-TEST_F(NetworkPaintersTest, PreviewLayerShowsCandidatesAndThePendingLine) {
+TEST_F(NetworkPaintersTest, PreviewShowsCandidatesAndThePendingLine) {
     auto a = stop_at({250.0, 300.0});
     auto b = stop_at({900.0, 300.0});
     const CityViewport view{1.0, {0.0, 0.0}, {1200.0, 800.0}, 1.0};
@@ -693,20 +636,15 @@ TEST_F(NetworkPaintersTest, PreviewLayerShowsCandidatesAndThePendingLine) {
         QImage image = ground(view);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
-        painter.paint(p, view, *network, 0.0);
+        painter.paint_preview(p, view, *network, 0.0);
         return image;
     };
-    const TransitNetwork::Layer preview = TransitNetwork::Layer::PREVIEW;
     const QPoint disc = pixel_of(view, a->sign_point + Vec2{-7.0, -5.0});
-    EXPECT_FALSE(near_color(paint().pixel(disc), 0xffffff, 10));
-    EXPECT_FALSE(painter.last_paint_redrew(preview));  // nothing to show
+    EXPECT_EQ(paint().pixel(disc), GROUND);  // nothing to show
 
     network->set_pending_stops({a.get(), b.get()}, VehicleType::BUS);
     ASSERT_EQ(network->pending_stops().size(), 2u);
     EXPECT_TRUE(near_color(paint().pixel(disc), 0xffffff, 10));  // the numbered disc over the sign
-    EXPECT_TRUE(painter.last_paint_redrew(preview));
-    paint();
-    EXPECT_FALSE(painter.last_paint_redrew(preview));
 
     // A stop candidate and a depot candidate, drawn see-through.
     StopCandidate stop_site;
@@ -728,18 +666,19 @@ TEST_F(NetworkPaintersTest, PreviewLayerShowsCandidatesAndThePendingLine) {
     const QPoint sign = pixel_of(view, stop_site.stop->sign_point + Vec2{-6.0, -6.0});
     const QPoint hall = pixel_of(view, on_lot(*lot, {5.0, -depot_site.depot->road_side() * 1.5}));
     const QImage shown = paint();
-    EXPECT_TRUE(painter.last_paint_redrew(preview));
     EXPECT_NE(shown.pixel(sign), GROUND);
     EXPECT_FALSE(
         near_color(shown.pixel(sign), stop_site.stop->type_color(), 8));  // at 0.6 over the ground
     EXPECT_NE(shown.pixel(hall), GROUND);
     EXPECT_FALSE(near_color(shown.pixel(hall), HALL, 8));  // at 0.65
     EXPECT_FALSE(depot_site.depot->needs_redraw());
-
-    // The candidate asks to be drawn again (the marker scale changed, say).
-    depot_site.depot->mark_redraw();
-    paint();
-    EXPECT_TRUE(painter.last_paint_redrew(preview));
+    // The candidates are no part of the tiles.
+    std::vector<Rect2> changes;
+    painter.collect_changes(*network, 0.0, changes);
+    OverlayScene scene;
+    painter.fill_scene(scene);
+    EXPECT_EQ(scene.stops.size(), 2u);
+    EXPECT_TRUE(scene.depots.empty());
 
     network->clear_stop_preview();
     network->clear_depot_preview();
@@ -914,9 +853,8 @@ TEST_F(NetworkPaintersTest, DeletedLineShowsNothing) {
     const Vec2 inside = bubbles.bubble_rect(*bus).center();
     EXPECT_EQ(bubbles.bus_at(inside), bus.get());
 
-    // The player deletes the line: it leaves the list, and lingers until the frame ends.
-    auto removed = std::move(network->lines.back());
-    network->lines.pop_back();
+    // The player deletes the line: it leaves the list and is gone at once.
+    TransitNetworkProbe(*network).lines().take(&line);
     EXPECT_EQ(bubbles.line(), nullptr);
     EXPECT_EQ(bubbles.bus_at(inside), nullptr);
     const CityViewport view = view_on({500.0, 300.0}, 1.0);
@@ -931,7 +869,6 @@ TEST_F(NetworkPaintersTest, DeletedLineShowsNothing) {
     bubbles.show_line(nullptr);
     EXPECT_EQ(bubbles.line(), nullptr);
     EXPECT_EQ(bubbles.selected_bus(), nullptr);
-    removed->buses.clear();
 }
 
 TEST_F(NetworkPaintersTest, OverlappingBubblesShowTheOneATapSelects) {
@@ -1076,7 +1013,6 @@ TEST_F(NetworkPaintersTest, SceneForInspection) {
 
     VehicleBubbles bubbles(*network);
     bubbles.show_line(&line, other.get());
-    NetworkPainter painter;
     auto render = [&](const CityViewport& view) {
         QImage image(static_cast<int>(view.size.x), static_cast<int>(view.size.y),
                      QImage::Format_ARGB32);
@@ -1091,13 +1027,16 @@ TEST_F(NetworkPaintersTest, SceneForInspection) {
                           Qt::SolidLine, Qt::FlatCap));
             p.drawPolyline(poly);
         }
+        NetworkPainter fresh;
+        std::vector<Rect2> changes;
+        fresh.collect_changes(*network, 360.0, changes);
+        EXPECT_FALSE(changes.empty());
+        fresh.draw(p, Rect2{{-1e6, -1e6}, {2e6, 2e6}});
         p.resetTransform();
-        painter.invalidate();
-        painter.paint(p, view, *network, 360.0);
+        fresh.paint_preview(p, view, *network, 360.0);
         bubbles.camera_zoom = view.zoom;
         bubbles.paint(p, view);
         p.end();
-        EXPECT_TRUE(painter.last_paint_redrew(TransitNetwork::Layer::DEPOTS));
         return image;
     };
     const QImage whole = render(CityViewport{1.0, {0.0, 0.0}, {1200.0, 800.0}, 1.0});

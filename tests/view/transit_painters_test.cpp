@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "transit/infrastructure.h"
 #include "transit/stop.h"
 #include "transit/transit_line.h"
+#include "view/city_viewport.h"
 #include "view/infrastructure_painter.h"
 #include "view/line_painter.h"
 #include "view/stop_painter.h"
@@ -82,7 +84,11 @@ QImage paint_stops(StopPainter& painter, const CityViewport& view, std::vector<S
     QImage image = ground(view);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    painter.paint(p, view, stops, roads, now);
+    p.setTransform(view.transform());
+    for (Stop* stop : stops) {
+        const bool platform = roads && stop->kind == StopKind::TRAM && stop->is_platform(*roads);
+        painter.paint_stop(p, *stop, platform, now);
+    }
     p.end();
     return image;
 }
@@ -183,36 +189,58 @@ TEST(StopPainter, ConstructionRingOnlyWhileBuilding) {
     EXPECT_EQ(count_near(done, pixel_of(view, stop->sign_point), 14, StopPainter::BUILD_ARC, 40), 0);
 }
 
-TEST(StopPainter, LayerIsReusedUntilSomethingChanges) {
+TEST(StopPainter, TheLookChangesWithWhatTheMarkerShows) {
     auto roads = town();
     auto stop = place_stop(*roads, "Mill Street", 0.5);
-    stop->ready_at = 1000.0;
-    const CityViewport view = town_view();
+    auto other = place_stop(*roads, "Bridge Street", 0.5);
+    stop->ready_at = 100.0;
+    stop->build_started = 0.0;
+    // The ring moves only with the half hour its marks are taken at.
+    const StopLook first = StopPainter::look_of(*stop, false, 10.0, 0.0);
+    EXPECT_EQ(first.mark, StopLook::Mark::BUILDING);
+    EXPECT_EQ(StopPainter::look_of(*stop, false, 20.0, 0.0), first);
+    struct Case {
+        const char* what;
+        std::function<StopLook()> change;
+    };
+    const Case cases[] = {
+        {"a new half hour", [&] { return StopPainter::look_of(*stop, false, 31.0, 30.0); }},
+        {"built", [&] { return StopPainter::look_of(*stop, false, 101.0, 0.0); }},
+        {"on a platform", [&] { return StopPainter::look_of(*stop, true, 10.0, 0.0); }},
+        {"selected",
+         [&] {
+             stop->set_selected(true);
+             const StopLook look = StopPainter::look_of(*stop, false, 10.0, 0.0);
+             stop->set_selected(false);
+             return look;
+         }},
+        {"a rider",
+         [&] {
+             stop->add_passenger(other.get());
+             return StopPainter::look_of(*stop, false, 10.0, 0.0);
+         }},
+        {"marker scale",
+         [&] {
+             const double scale = Stop::marker_scale;
+             Stop::marker_scale = 1.5;
+             const StopLook look = StopPainter::look_of(*stop, false, 10.0, 0.0);
+             Stop::marker_scale = scale;
+             return look;
+         }},
+    };
+    for (const Case& c : cases) EXPECT_NE(c.change(), first) << c.what;
+    // The look draws what the stop draws.
+    const CityViewport view = town_view(2.0);
     StopPainter painter;
-    paint_stops(painter, view, {stop.get()}, roads.get(), 10.0);
-    EXPECT_TRUE(painter.last_paint_redrew());
-    EXPECT_FALSE(stop->needs_redraw());
-    paint_stops(painter, view, {stop.get()}, roads.get(), 20.0);
-    EXPECT_FALSE(painter.last_paint_redrew());
-    paint_stops(painter, view, {stop.get()}, roads.get(), 31.0);  // a new half hour: the ring moves
-    EXPECT_TRUE(painter.last_paint_redrew());
-    stop->set_selected(true);
-    paint_stops(painter, view, {stop.get()}, roads.get(), 32.0);
-    EXPECT_TRUE(painter.last_paint_redrew());
-    paint_stops(painter, town_view(1.5), {stop.get()}, roads.get(), 32.0);
-    EXPECT_TRUE(painter.last_paint_redrew());
-    // Panning within the margin only moves the picture; past it the picture is drawn again.
-    CityViewport panned = town_view(1.5);
-    panned.offset += Vec2{LayerPicture::MARGIN / 2.0, -LayerPicture::MARGIN / 2.0};
-    const QImage moved = paint_stops(painter, panned, {stop.get()}, roads.get(), 32.0);
-    EXPECT_FALSE(painter.last_paint_redrew());
-    const QPoint corner = pixel_of(panned, stop->sign_point + Vec2{-6.0, -6.0});
-    EXPECT_TRUE(near_color(moved.pixel(corner), stop->type_color(), 8)) << std::hex << moved.pixel(corner);
-    panned.offset.x += LayerPicture::MARGIN;
-    paint_stops(painter, panned, {stop.get()}, roads.get(), 32.0);
-    EXPECT_TRUE(painter.last_paint_redrew());
-    paint_stops(painter, town_view(1.5), {}, roads.get(), 32.0);
-    EXPECT_TRUE(painter.last_paint_redrew());
+    QImage from_stop = paint_stops(painter, view, {stop.get()}, roads.get(), 10.0);
+    QImage from_look = ground(view);
+    {
+        QPainter p(&from_look);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setTransform(view.transform());
+        painter.paint_stop(p, StopPainter::look_of(*stop, false, 10.0, 10.0));
+    }
+    EXPECT_TRUE(from_stop == from_look);
 }
 
 TEST(StopPainter, WaitingRidersShowAsAmberDots) {
@@ -288,20 +316,17 @@ TEST(LinePainter, SelectedRouteIsWiderWithAWhiteUnderlay) {
     const Vec2 on_route = scene.line.path()[scene.line.path().size() / 4];
     const QPoint at = pixel_of(view, on_route) + QPoint(0, 3);
 
-    std::vector<TransitLine*> lines{&scene.line};
-    LinePainter painter;
-    QImage plain = ground(view);
-    {
-        QPainter p(&plain);
-        painter.paint(p, view, lines);
-    }
+    const auto paint = [&] {
+        QImage image = ground(view);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setTransform(view.transform());
+        LinePainter::paint_line(p, LinePainter::look_of(scene.line));
+        return image;
+    };
+    const QImage plain = paint();
     scene.line.set_selected(true);
-    QImage selected = ground(view);
-    {
-        QPainter p(&selected);
-        painter.paint(p, view, lines);
-    }
-    EXPECT_TRUE(painter.last_paint_redrew());  // the line announced its change
+    const QImage selected = paint();
     const int plain_rows = band_rows(plain, at, 0xe53935);
     const int selected_rows = band_rows(selected, at, 0xe53935);
     EXPECT_GE(plain_rows, 5);
@@ -379,12 +404,22 @@ struct InfraScene {
         infra.setup(roads.get());
         painter.setup(infra);
     }
+    // What the tiles would draw again, and the layer as they would draw it.
+    std::vector<Rect2> changes;
     QImage paint(double now) {
+        changes.clear();
+        painter.collect_changes(now, changes);
         QImage image = ground(view);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
-        painter.paint(p, view, now);
+        p.setTransform(view.transform());
+        painter.draw(p, Rect2{{-1e6, -1e6}, {2e6, 2e6}});
         return image;
+    }
+    bool changed_at(Vec2 point) const {
+        for (const Rect2& area : changes)
+            if (area.intersects(Rect2{point, {0.01, 0.01}})) return true;
+        return false;
     }
 };
 
@@ -397,10 +432,11 @@ TEST(InfrastructurePainter, RailsAlongABuiltEdge) {
     const QPoint mid = pixel_of(scene.view, lane->sample(lane->length() / 2.0));
     EXPECT_EQ(count_near(scene.paint(0.0), mid, 10, InfrastructurePainter::COLOR_RAIL, 30), 0);
 
+    EXPECT_FALSE(scene.changed_at(lane->sample(lane->length() / 2.0)));
     scene.infra.apply_dict(Json::parse(R"({"track": [)" + std::to_string(avenue->id) + "]}"));
     ASSERT_TRUE(avenue->has_track);
     const QImage built = scene.paint(0.0);
-    EXPECT_TRUE(scene.painter.last_paint_redrew());
+    EXPECT_TRUE(scene.changed_at(lane->sample(lane->length() / 2.0)));
     EXPECT_GT(count_near(built, mid, 10, InfrastructurePainter::COLOR_RAIL, 30), 8);
     EXPECT_GT(count_near(built, mid, 10, InfrastructurePainter::COLOR_TRACK_BED, 20), 8);
 }
@@ -423,7 +459,7 @@ TEST(InfrastructurePainter, WorksShowOnlyWhileTheJobRuns) {
     ASSERT_TRUE(scene.infra.pending().empty());
     ASSERT_TRUE(street->has_wire);
     const QImage done = scene.paint(140.0);
-    EXPECT_TRUE(scene.painter.last_paint_redrew());
+    EXPECT_TRUE(scene.changed_at(middle));
     EXPECT_EQ(count_near(done, at, 24, InfrastructurePainter::COLOR_BUILDING, 30), 0);
     EXPECT_GT(count_near(done, at, 24, 0x141a1f, 40), 4);  // the wire itself
 }
@@ -458,13 +494,52 @@ TEST(InfrastructurePainter, SwitchDiamondAtTheNode) {
 
 TEST(InfrastructurePainter, NothingBeforeSetup) {
     InfrastructurePainter painter;
+    std::vector<Rect2> changes;
+    painter.collect_changes(0.0, changes);
+    EXPECT_TRUE(changes.empty());
     const CityViewport view = town_view();
     QImage image = ground(view);
     QPainter p(&image);
-    painter.paint(p, view, 0.0);
+    p.setTransform(view.transform());
+    painter.draw(p, Rect2{{0, 0}, {1000, 1000}});
     p.end();
-    EXPECT_FALSE(painter.last_paint_redrew());
     EXPECT_EQ(image.pixel(100, 100), GROUND);
+}
+
+TEST(InfrastructurePainter, ChangesNameTheEdgesThatLookDifferent) {
+    InfraScene scene;
+    RoadEdge* avenue = edge_named(*scene.roads, "Grand Avenue", 1);
+    ASSERT_NE(avenue, nullptr);
+    ASSERT_FALSE(avenue->trimmed.empty());
+    const Vec2 on_avenue = avenue->trimmed[avenue->trimmed.size() / 2];
+    // The street farthest from the avenue.
+    RoadEdge* street = nullptr;
+    for (const auto& edge : scene.roads->edges())
+        if (!edge->trimmed.empty() && edge->road_type != RoadTypes::AVENUE &&
+            (!street || edge->trimmed[edge->trimmed.size() / 2].distance_to(on_avenue) >
+                            street->trimmed[street->trimmed.size() / 2].distance_to(on_avenue)))
+            street = edge.get();
+    ASSERT_NE(street, nullptr);
+    const Vec2 on_street = street->trimmed[street->trimmed.size() / 2];
+    ASSERT_GT(on_street.distance_to(on_avenue), 250.0);
+    scene.paint(0.0);
+    EXPECT_TRUE(scene.changes.empty());  // a town without track or wire
+    scene.infra.apply_dict(Json::parse(R"({"track": [)" + std::to_string(avenue->id) + "]}"));
+    scene.paint(0.0);
+    EXPECT_TRUE(scene.changed_at(on_avenue));
+    EXPECT_FALSE(scene.changed_at(on_street));
+    // Nothing new: nothing to draw again, in the same half hour or the next.
+    scene.paint(10.0);
+    EXPECT_TRUE(scene.changes.empty());
+    scene.paint(40.0);
+    EXPECT_TRUE(scene.changes.empty());
+    // The track tool plans the street: only the street changes.
+    scene.infra.set_tool_active(true);
+    scene.infra.set_plan_kind(Infrastructure::WIRE);
+    scene.infra.toggle_plan(*street);
+    scene.paint(40.0);
+    EXPECT_TRUE(scene.changed_at(on_street));
+    EXPECT_FALSE(scene.changed_at(on_avenue));
 }
 
 // ---------------------------------------------------------------- a look at the whole
@@ -521,19 +596,18 @@ TEST(TransitPainters, SceneForInspection) {
                           Qt::FlatCap));
             p.drawPolyline(poly);
         }
-        p.resetTransform();
         InfrastructurePainter infra_painter;
         infra_painter.setup(infra);
-        infra_painter.paint(p, view, 100.0);
-        LinePainter line_painter;
-        std::vector<TransitLine*> lines{&line};
-        line_painter.paint(p, view, lines);
+        std::vector<Rect2> changes;
+        infra_painter.collect_changes(100.0, changes);
+        EXPECT_FALSE(changes.empty());
+        const Rect2 all{{-1e6, -1e6}, {2e6, 2e6}};
+        infra_painter.draw(p, all);
+        LinePainter::paint_line(p, LinePainter::look_of(line), &all);
         StopPainter stop_painter;
-        std::vector<Stop*> stops{a.get(), b.get(), c.get()};
-        stop_painter.paint(p, view, stops, roads.get(), 100.0);
+        for (Stop* stop : {a.get(), b.get(), c.get()})
+            stop_painter.paint_stop(p, *stop, stop->kind == StopKind::TRAM && stop->is_platform(*roads), 100.0);
         p.end();
-        EXPECT_TRUE(infra_painter.last_paint_redrew() && line_painter.last_paint_redrew() &&
-                    stop_painter.last_paint_redrew());
         return image;
     };
     const QImage whole = render(town_view());

@@ -54,8 +54,8 @@ TEST_F(WorldSaveTest, ASavedWorldLoadsIntoAFreshOneWithTheSameSections) {
 
     // The network comes back with its line, garage and buses; what a load
     // resets on purpose (riders, places in traffic) is not in the section.
-    EXPECT_EQ(loaded->network().lines.size(), 1u);
-    EXPECT_EQ(loaded->network().buses.size(), 2u);
+    EXPECT_EQ(loaded->network().lines().size(), 1u);
+    EXPECT_EQ(loaded->network().buses().size(), 2u);
     // City life measures access anew from the loaded stops, whose riders'
     // mood has moved since the last morning's measure; all else must match.
     const auto without_access = [](Json city) {

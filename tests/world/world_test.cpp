@@ -126,4 +126,32 @@ TEST_F(WorldTest, AReloadedGameNeverCallsTheCityLifeOfTheOldOne) {
     EXPECT_EQ(state->month_ended.listener_count(), listeners + 2);
 }
 
+// The track-and-wire plan and works point into the road graph of the first
+// set-up; loading the map again would have freed it under them.
+TEST_F(WorldTest, ASecondSetUpIsRefusedAndTheWorldPlaysOn) {
+    auto world = make_world();
+    state->money = 50'000'000;
+    Infrastructure& infra = world->infrastructure();
+    infra.set_plan_kind(Infrastructure::TRACK);
+    RoadEdge* edge = world->city().network().edges().front().get();
+    infra.toggle_plan(*edge);
+    ASSERT_TRUE(infra.apply_plan());
+    ASSERT_FALSE(infra.pending().empty());
+    infra.toggle_plan(*world->city().network().edges().back());  // a plan still open, too
+    const std::size_t edges = world->city().network().edges().size();
+
+    const CityLoadResult again = world->setup();
+    EXPECT_FALSE(again.ok);
+    EXPECT_FALSE(again.error.empty());
+    EXPECT_TRUE(world->is_set_up());
+    EXPECT_EQ(world->city().network().edges().size(), edges);
+    EXPECT_EQ(world->city().network().edges().front().get(), edge)
+        << "the roads were not loaded again";
+
+    state->set_time_scale(4.0);
+    for (int i = 0; i < 20000 && !infra.pending().empty(); ++i) world->advance(0.25);
+    EXPECT_TRUE(infra.pending().empty());
+    EXPECT_TRUE(edge->has_track);
+}
+
 }  // namespace

@@ -14,7 +14,7 @@ void BrowseTool::tap(Vec2 point) {
         return;
     }
     if (Depot* depot = net.find_depot_at(point, _game.pick(Game::DEPOT_PICK_MARGIN))) {
-        _game.select(Selection::of_depot(_game.shared_depot(depot)));
+        _game.select(Selection::of_depot(_game.network().shared_depot(depot)));
         return;
     }
     // A vehicle in traffic stands for its line; one heading home without a

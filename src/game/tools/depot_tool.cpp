@@ -39,7 +39,7 @@ void DepotTool::confirm() {
     }
     Game::Building building;
     building.kind = Game::Building::Kind::DEPOT;
-    building.depot = _game.shared_depot(placed);
+    building.depot = _game.network().shared_depot(placed);
     _game.follow_construction(building);
     _game.update_build_marks();
     _game.toast(trf("MSG_DEPOT_BUILT", placed->display_name()));

@@ -8,8 +8,7 @@
 std::vector<Stop*> LineTool::pending() const {
     std::vector<Stop*> list;
     for (const auto& weak : _pending) {
-        std::shared_ptr<Stop> stop = weak.lock();
-        if (stop && _game.network().stop_index(stop.get()) >= 0) list.push_back(stop.get());
+        if (const std::shared_ptr<Stop> stop = weak.lock()) list.push_back(stop.get());
     }
     return list;
 }

@@ -10,7 +10,7 @@ void RouteTool::start(const std::shared_ptr<TransitLine>& line) {
     if (line) line->set_editing(true);
 }
 
-TransitLine* RouteTool::line() const { return _game.live_line(_line).get(); }
+TransitLine* RouteTool::line() const { return _line.lock().get(); }
 
 void RouteTool::deactivate() {
     _site.cancel();
@@ -118,7 +118,7 @@ void RouteTool::confirm() {
         _confirm_new_stop();
         return;
     }
-    const std::shared_ptr<TransitLine> edited = _game.live_line(_line);
+    const std::shared_ptr<TransitLine> edited = _line.lock();
     _game.set_tool(Tool::BROWSE);
     if (edited) _game.select(Selection::of_line(edited));
 }

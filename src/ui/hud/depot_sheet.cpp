@@ -44,7 +44,7 @@ QLabel* table_label(const std::string& text, RgbColor color, Qt::Alignment align
 DepotSheet::DepotSheet(SheetContext context, std::weak_ptr<Depot> depot)
     : InfoSheet(context), _depot(std::move(depot)) {}
 
-Depot* DepotSheet::_live() const { return live_depot(_depot, network()); }
+Depot* DepotSheet::_live() const { return network() != nullptr ? _depot.lock().get() : nullptr; }
 
 bool DepotSheet::alive() const { return _live() != nullptr; }
 

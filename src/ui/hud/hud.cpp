@@ -437,8 +437,7 @@ void Hud::_answer_rename() {
     // The line may have been deleted while the player typed; without a network
     // yet there is nothing to ask, and the controller checks it anyway.
     const std::shared_ptr<TransitLine> held = std::exchange(_renamed_handle, {}).lock();
-    const bool gone =
-        line == nullptr || (_network != nullptr && (held.get() != line || !_is_live_line(line)));
+    const bool gone = line == nullptr || (_network != nullptr && held.get() != line);
     if (!gone && !name.empty()) rename_line_requested.emit(line, name);
 }
 

@@ -221,7 +221,7 @@ void Hud::_place_info_panel() {
 }
 
 bool Hud::_is_live_line(const TransitLine* line) const {
-    return line != nullptr && _network != nullptr && _network->line_index(line) >= 0;
+    return _network != nullptr && _network->shared_line(line) != nullptr;
 }
 
 void Hud::_start_rename() {

@@ -37,9 +37,7 @@ LineSheet::LineSheet(SheetContext context, std::weak_ptr<TransitLine> line)
     : InfoSheet(context), _line(std::move(line)) {}
 
 TransitLine* LineSheet::_live() const {
-    std::shared_ptr<TransitLine> line = _line.lock();
-    if (!line || network() == nullptr || network()->line_index(line.get()) < 0) return nullptr;
-    return line.get();
+    return network() != nullptr ? _line.lock().get() : nullptr;
 }
 
 bool LineSheet::alive() const { return _live() != nullptr; }
@@ -80,7 +78,7 @@ std::string LineSheet::depot_text(const TransitLine& line, const TransitNetwork&
         return trf("INFO_DEPOT", depot->display_name(),
                    state.format_money(depot->deadhead_cost_per_day(line, state.cost_multiplier())));
     if (line.vehicle_type != VehicleType::TRAM) return tr("INFO_NO_DEPOT");
-    for (const auto& d : network.depots)
+    for (const auto& d : network.depots())
         if (d->kind == DepotKind::TRAM_DEPOT) return tr("INFO_TRAM_DEPOT_NOT_LINKED");
     return tr("INFO_NO_TRAM_DEPOT");
 }

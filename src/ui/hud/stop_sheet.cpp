@@ -30,9 +30,7 @@ StopSheet::StopSheet(SheetContext context, std::weak_ptr<Stop> stop)
     : InfoSheet(context), _stop(std::move(stop)) {}
 
 Stop* StopSheet::_live() const {
-    std::shared_ptr<Stop> stop = _stop.lock();
-    if (!stop || network() == nullptr || network()->stop_index(stop.get()) < 0) return nullptr;
-    return stop.get();
+    return network() != nullptr ? _stop.lock().get() : nullptr;
 }
 
 bool StopSheet::alive() const { return _live() != nullptr; }
@@ -115,11 +113,9 @@ void StopSheet::_build_level(SheetFrame& frame, const Stop& stop) {
 void StopSheet::_build_lines(SheetFrame& frame, const Stop& stop) {
     for (TransitLine* line : stop.lines()) {
         const RgbColor tint = SheetFormat::lightened(line->color, 0.35);
-        std::shared_ptr<TransitLine> held = network()->shared_line(line);
-        std::weak_ptr<TransitLine> weak = held;
+        const std::weak_ptr<TransitLine> weak = network()->shared_line(line);
         KitButton* button = frame.add_action(line->display_name(), "", [this, weak] {
-            std::shared_ptr<TransitLine> still = weak.lock();
-            if (still && network()->line_index(still.get()) >= 0)
+            if (std::shared_ptr<TransitLine> still = weak.lock())
                 hud().line_info_requested.emit(still.get());
         });
         button->setIcon(tinted_icon("line", tint));

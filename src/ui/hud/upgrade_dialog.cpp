@@ -36,15 +36,11 @@ UpgradeDialog::~UpgradeDialog() = default;
 bool UpgradeDialog::is_open() const { return _dialog->is_open(); }
 
 std::shared_ptr<Stop> UpgradeDialog::_live_stop() const {
-    std::shared_ptr<Stop> stop = _stop.lock();
-    if (!stop || _network == nullptr || _network->stop_index(stop.get()) < 0) return nullptr;
-    return stop;
+    return _network != nullptr ? _stop.lock() : nullptr;
 }
 
 std::shared_ptr<Depot> UpgradeDialog::_live_depot() const {
-    std::shared_ptr<Depot> depot = _depot.lock();
-    if (!depot || live_depot(depot, _network) == nullptr) return nullptr;
-    return depot;
+    return _network != nullptr ? _depot.lock() : nullptr;
 }
 
 void UpgradeDialog::open_stop(Stop* target) {
@@ -83,7 +79,7 @@ void UpgradeDialog::open_stop(Stop* target) {
 
 void UpgradeDialog::open_depot(Depot* target) {
     if (_network == nullptr || target == nullptr) return;
-    std::shared_ptr<Depot> depot = depot_handle(target, *_network).lock();
+    std::shared_ptr<Depot> depot = _network->shared_depot(target);
     if (!depot || !depot->can_upgrade() || depot->is_upgrading()) return;
     _depot = depot;
     _stop.reset();

@@ -21,7 +21,7 @@
 VehicleInfoSheet::VehicleInfoSheet(SheetContext context, std::weak_ptr<Bus> bus)
     : InfoSheet(context), _bus(std::move(bus)) {}
 
-Bus* VehicleInfoSheet::_live() const { return live_bus(_bus, network()); }
+Bus* VehicleInfoSheet::_live() const { return network() != nullptr ? _bus.lock().get() : nullptr; }
 
 bool VehicleInfoSheet::alive() const { return _live() != nullptr; }
 
@@ -42,9 +42,9 @@ void VehicleInfoSheet::build(SheetFrame& frame) {
         _build_spare_actions(frame, *bus);
     }
     if (bus->depot == nullptr) return;
-    std::weak_ptr<Depot> depot = depot_handle(bus->depot, *network());
+    std::weak_ptr<Depot> depot = network()->shared_depot(bus->depot);
     KitButton* home = frame.add_action(bus->depot->display_name(), "depot", [this, depot] {
-        if (Depot* d = live_depot(depot, network())) hud().depot_info_requested.emit(d);
+        if (Depot* d = depot.lock().get()) hud().depot_info_requested.emit(d);
     });
     home->setObjectName("VehicleDepotButton");
 }
@@ -69,8 +69,7 @@ void VehicleInfoSheet::_build_line_actions(SheetFrame& frame, Bus& bus) {
     std::weak_ptr<TransitLine> weak = network()->shared_line(&line);
     const RgbColor tint = SheetFormat::lightened(line.color, 0.35);
     KitButton* open = frame.add_action(line.display_name(), "", [this, weak] {
-        std::shared_ptr<TransitLine> still = weak.lock();
-        if (still && network()->line_index(still.get()) >= 0)
+        if (std::shared_ptr<TransitLine> still = weak.lock())
             hud().line_info_requested.emit(still.get());
     });
     open->setObjectName("VehicleLineButton");
@@ -90,7 +89,7 @@ void VehicleInfoSheet::_build_spare_actions(SheetFrame& frame, Bus& bus) {
             line->display_name(), "",
             [this, weak] {
                 std::shared_ptr<TransitLine> target = weak.lock();
-                if (!target || network()->line_index(target.get()) < 0) return;
+                if (!target) return;
                 _with_bus([this, &target](Bus& b) {
                     hud().vehicle_assign_pressed.emit(&b, target.get());
                 });

@@ -1,10 +1,33 @@
 #include "ui/hud/window_registry.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <algorithm>
 
+// A shown window whose texts grow after it was placed (a refresh, a longer
+// translation) is placed again, so its rows never squeeze into each other.
+class WindowRegistry::Regrow : public QObject {
+public:
+    explicit Regrow(const WindowRegistry& registry) : _registry(registry) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::LayoutRequest) return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isVisible() && window->hasHeightForWidth() &&
+            window->heightForWidth(window->width()) > window->height())
+            _registry.place(window);
+        return false;
+    }
+
+private:
+    const WindowRegistry& _registry;
+};
+
 WindowRegistry::WindowRegistry(QWidget* parent, Hooks hooks)
-    : _parent(parent), _hooks(std::move(hooks)) {}
+    : _parent(parent), _regrow(std::make_unique<Regrow>(*this)), _hooks(std::move(hooks)) {}
+
+WindowRegistry::~WindowRegistry() = default;
 
 GameWindow* WindowRegistry::add(const std::string& key, const Factory& factory,
                                 const std::string& name, const Anchor& help) {
@@ -18,6 +41,7 @@ GameWindow* WindowRegistry::add(const std::string& key, const Factory& factory,
     window->hide();
     if (_hooks.insert) _hooks.insert(window);
     window->ready();
+    window->installEventFilter(_regrow.get());
     QObject::connect(window, &GameWindow::closed, window, [window] { window->hide(); });
     _windows[key] = window;
     return window;
@@ -110,6 +134,8 @@ bool WindowRegistry::any_shown() const {
 }
 
 void WindowRegistry::_show(QWidget* window) {
+    // The theme's fonts come with the polish; the size is measured in them.
+    window->ensurePolished();
     window->adjustSize();
     place(window);
     window->show();
@@ -125,9 +151,13 @@ void WindowRegistry::place_all() {
 void WindowRegistry::place(QWidget* window) const {
     if (window == nullptr || _parent == nullptr) return;
     const QSize area = _parent->size();
-    const QSize size(std::min(window->sizeHint().width(), area.width()),
-                     std::min(window->sizeHint().height(), area.height()));
-    window->resize(size.expandedTo(window->minimumSize()).boundedTo(area));
+    const int width =
+        std::min(std::max(window->sizeHint().width(), window->minimumWidth()), area.width());
+    // Wrapped texts need the height their lines take at that width, which the
+    // size hint alone does not count.
+    const int height =
+        window->hasHeightForWidth() ? window->heightForWidth(width) : window->sizeHint().height();
+    window->resize(QSize(width, height).expandedTo(window->minimumSize()).boundedTo(area));
     const int x = (area.width() - window->width()) / 2;
     const int y = (area.height() - window->height()) / 2 + WINDOW_CENTER_SHIFT;
     window->move(std::max(0, x), std::clamp(y, 0, std::max(0, area.height() - window->height())));

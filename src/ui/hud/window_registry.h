@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,6 +38,7 @@ public:
 
     // `parent` is the container the windows live in.
     WindowRegistry(QWidget* parent, Hooks hooks);
+    ~WindowRegistry();
 
     // Makes the window and keeps it under `key`, hidden, named `name` and with
     // its help topic; its `closed` hides it. A key added again replaces the
@@ -70,9 +72,11 @@ public:
     void place(QWidget* window) const;
 
 private:
+    class Regrow;
     void _show(QWidget* window);
 
     QWidget* _parent;
+    std::unique_ptr<Regrow> _regrow;
     Hooks _hooks;
     std::map<std::string, QPointer<QWidget>> _windows;
 };

@@ -199,5 +199,6 @@ bool BuildPanel::is_showing_progress() const { return !_progress->isHidden(); }
 void BuildPanel::_fit() {
     // The panel hugs its content: a tool with fewer parts gives a shorter panel.
     if (layout() != nullptr) layout()->activate();
-    resize(width(), sizeHint().height());
+    // Wrapped titles and hints take the lines they need at the panel's width.
+    resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
 }

@@ -79,7 +79,11 @@ void MainMenu::_build_frame() {
     root->setSpacing(6);
 
     _logo = new QLabel(this);
+    _logo->setObjectName("MenuLogo");
     _logo->setAlignment(Qt::AlignCenter);
+    _logo->setAccessibleName(QString::fromStdString(::tr("MENU_TITLE")));
+    _logo_picture =
+        QPixmap(QString::fromStdString(FileRoots::asset("ui/brand/logo_dark.png").string()));
     root->addWidget(_logo);
 
     _subtitle = menu_parts::label(trf("MENU_SUBTITLE", ::tr("CITY_DUNAVAR")), SUBTITLE_SIZE,
@@ -102,14 +106,16 @@ void MainMenu::_build_frame() {
 }
 
 void MainMenu::_fit_logo() {
-    // The logo takes at most a fifth of the height, so the pages keep their room.
-    const int max_height = std::max(60, height() / 5);
+    // The pages keep their room: the logo takes at most a fifth of the height.
+    const int max_height = std::clamp(height() / 5, 60, LOGO_MAX_HEIGHT);
     const int max_width = std::max(200, width() - 2 * SCREEN_MARGIN);
-    const QPixmap picture(
-        QString::fromStdString(FileRoots::asset("ui/brand/logo_dark.png").string()));
-    if (!picture.isNull()) {
-        _logo->setPixmap(
-            picture.scaled(max_width, max_height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!_logo_picture.isNull()) {
+        // Scaled for the screen's pixels, so a screen that doubles them shows it sharp.
+        const qreal ratio = devicePixelRatioF();
+        QPixmap fitted = _logo_picture.scaled(QSize(max_width, max_height) * ratio,
+                                              Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        fitted.setDevicePixelRatio(ratio);
+        _logo->setPixmap(fitted);
         return;
     }
     // Without the picture the game's name stands in for it.
@@ -147,7 +153,8 @@ void MainMenu::_fit_page() {
     const QMargins margins = layout()->contentsMargins();
     const int room = height() - margins.top() - margins.bottom() - _logo->sizeHint().height() -
                      _subtitle->sizeHint().height() - 3 * layout()->spacing();
-    _scroll->setFixedHeight(std::max(std::min(content + frame, room), std::min(content + frame, 160)));
+    _scroll->setFixedHeight(
+        std::max(std::min(content + frame, room), std::min(content + frame, 160)));
 }
 
 void MainMenu::resizeEvent(QResizeEvent* event) {

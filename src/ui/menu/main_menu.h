@@ -6,6 +6,7 @@
 // state and asks for the game scene. Each page is built afresh from the save
 // files, the mission table and the profile, so what it shows is never stale.
 
+#include <QPixmap>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     static constexpr int BUTTON_FONT_SIZE = 18;
     static constexpr int PRIMARY_FONT_SIZE = 22;
     static constexpr int STAR_SIZE = 26;
+    // The logo takes at most a fifth of the height, and never more than this.
+    static constexpr int LOGO_MAX_HEIGHT = 200;
 
     MainMenu(GameState& state, const Profile& profile, QWidget* parent = nullptr);
 
@@ -46,6 +49,8 @@ public:
     // The shown difficulty hint; null off the free-play page.
     QLabel* difficulty_hint() const { return _difficulty_hint; }
     QLabel* version_label() const { return _version; }
+    // The logo picture, or the game's name while the picture is missing.
+    QLabel* logo_label() const { return _logo; }
     QLabel* subtitle_label() const { return _subtitle; }
     // The current page's box; the tests read its controls.
     QWidget* page_box() const;
@@ -97,6 +102,7 @@ private:
     std::string _page = "main";
     std::int64_t _difficulty;
     QLabel* _logo = nullptr;
+    QPixmap _logo_picture;  // as drawn, read once
     QLabel* _subtitle = nullptr;
     QLabel* _version = nullptr;
     QScrollArea* _scroll = nullptr;

@@ -80,9 +80,9 @@ std::vector<Bus*> DepotVehiclesWindow::of_type(const Depot& depot, VehicleType t
 
 RgbColor DepotVehiclesWindow::state_color(const Bus& bus) { return vehicle_state_color(bus); }
 
-Depot* DepotVehiclesWindow::depot() const { return live_depot(_depot, network); }
+Depot* DepotVehiclesWindow::depot() const { return _depot.lock().get(); }
 
-TransitLine* DepotVehiclesWindow::filter_line() const { return _filter_line.resolve(network); }
+TransitLine* DepotVehiclesWindow::filter_line() const { return _filter_line.lock().get(); }
 
 std::vector<Bus*> DepotVehiclesWindow::shown_vehicles() const {
     const Depot* shown = depot();
@@ -93,7 +93,7 @@ std::vector<Bus*> DepotVehiclesWindow::shown_vehicles() const {
 std::vector<TransitLine*> DepotVehiclesWindow::served_lines() const {
     const Depot* shown = depot();
     if (shown == nullptr) return {};
-    return ::served_lines(*shown, vehicle_type, *network);
+    return ::served_lines(*shown, vehicle_type);
 }
 
 // ---- Building ----
@@ -149,8 +149,8 @@ void DepotVehiclesWindow::_build_filters(QVBoxLayout* page) {
 // ---- Opening and filters ----
 
 void DepotVehiclesWindow::open_for(Depot* target) {
-    _depot = network != nullptr ? depot_handle(target, *network) : std::weak_ptr<Depot>();
-    _filter_line.clear();
+    _depot = network != nullptr ? network->shared_depot(target) : std::weak_ptr<Depot>();
+    _filter_line.reset();
     filter_spare = false;
     const Depot* shown = depot();
     _types = shown != nullptr ? accepted_types(*shown) : std::vector<VehicleType>();
@@ -185,7 +185,7 @@ void DepotVehiclesWindow::_rebuild_tabs() {
 void DepotVehiclesWindow::select_type(VehicleType type) {
     vehicle_type = type;
     filter_spare = false;
-    _filter_line.clear();
+    _filter_line.reset();
     refresh();
 }
 
@@ -195,10 +195,10 @@ void DepotVehiclesWindow::toggle_spare() {
 }
 
 void DepotVehiclesWindow::toggle_line(TransitLine* line) {
-    if (_filter_line.refers_to(line) && filter_line() == line) {
-        _filter_line.clear();
-    } else {
-        _filter_line = LineHandle(line);
+    if (line != nullptr && filter_line() == line) {
+        _filter_line.reset();
+    } else if (network != nullptr) {
+        _filter_line = network->shared_line(line);
     }
     refresh();
 }
@@ -212,7 +212,7 @@ void DepotVehiclesWindow::_refresh() {
         return;
     }
     _refresh_header(*shown);
-    if (!_filter_line.empty() && filter_line() == nullptr) _filter_line.clear();
+    if (filter_line() == nullptr) _filter_line.reset();
     _refresh_filters();
     _refresh_tiles();
 }
@@ -278,9 +278,9 @@ void DepotVehiclesWindow::_add_line_toggle(TransitLine* line, bool on) {
     toggle->setMaximumWidth(LINE_TOGGLE_MAX_WIDTH);
     set_button_text_color(toggle, RgbColor::hex(line->color).lightened(0.35));
     toggle->setToolTip(plain_tooltip(line->display_name()));
-    const LineHandle handle(line);
+    const std::weak_ptr<TransitLine> handle = network->shared_line(line);
     connect(toggle, &QAbstractButton::clicked, this, [this, handle] {
-        if (TransitLine* still = handle.resolve(network)) {
+        if (TransitLine* still = handle.lock().get()) {
             toggle_line(still);
         } else {
             refresh();
@@ -336,7 +336,7 @@ std::vector<KitButton*> DepotVehiclesWindow::tiles() const {
 // ---- Requests ----
 
 void DepotVehiclesWindow::_choose(const std::weak_ptr<Bus>& handle) {
-    if (Bus* bus = live_bus(handle, network)) Q_EMIT vehicle_chosen(bus);
+    if (Bus* bus = handle.lock().get()) Q_EMIT vehicle_chosen(bus);
 }
 
 void DepotVehiclesWindow::_request_shop() {

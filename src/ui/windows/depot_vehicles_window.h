@@ -108,7 +108,7 @@ private:
     void _request_line();
 
     std::weak_ptr<Depot> _depot;
-    LineHandle _filter_line;
+    std::weak_ptr<TransitLine> _filter_line;
     std::vector<VehicleType> _types;
     std::vector<std::pair<VehicleType, KitButton*>> _tabs_shown;
 

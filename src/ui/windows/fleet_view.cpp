@@ -32,46 +32,6 @@ long long whole_percent(double share) {
 
 }  // namespace
 
-// ---- Handles ----
-
-LineHandle::LineHandle(const TransitLine* line) : _line(line) {
-    if (line != nullptr) {
-        _number = line->number;
-        _type = line->vehicle_type;
-    }
-}
-
-TransitLine* LineHandle::resolve(const TransitNetwork* network) const {
-    if (_line == nullptr || network == nullptr) return nullptr;
-    const int index = network->line_index(_line);
-    if (index < 0) return nullptr;
-    TransitLine* line = network->lines[static_cast<std::size_t>(index)].get();
-    // A line made later at a freed address is another line.
-    if (line->number != _number || line->vehicle_type != _type) return nullptr;
-    return line;
-}
-
-bool LineHandle::refers_to(const TransitLine* line) const { return line != nullptr && line == _line; }
-
-Depot* live_depot(const std::weak_ptr<Depot>& handle, const TransitNetwork* network) {
-    const std::shared_ptr<Depot> depot = handle.lock();
-    if (!depot || network == nullptr) return nullptr;
-    // A demolished depot lingers in the graveyard for a frame; it is gone for the player.
-    return network->depot_index(depot.get()) >= 0 ? depot.get() : nullptr;
-}
-
-Bus* live_bus(const std::weak_ptr<Bus>& handle, const TransitNetwork* network) {
-    const std::shared_ptr<Bus> bus = handle.lock();
-    if (!bus || network == nullptr) return nullptr;
-    return network->bus_index(bus.get()) >= 0 ? bus.get() : nullptr;
-}
-
-std::weak_ptr<Depot> depot_handle(const Depot* depot, const TransitNetwork& network) {
-    const int index = network.depot_index(depot);
-    if (index < 0) return {};
-    return network.depots[static_cast<std::size_t>(index)];
-}
-
 // ---- Depot vehicles ----
 
 FleetBreakdown fleet_breakdown(const std::vector<Bus*>& vehicles) {
@@ -159,12 +119,11 @@ std::vector<Bus*> filtered_vehicles(const Depot& depot, VehicleType type, const 
     return out;
 }
 
-std::vector<TransitLine*> served_lines(const Depot& depot, VehicleType type,
-                                       const TransitNetwork& network) {
+std::vector<TransitLine*> served_lines(const Depot& depot, VehicleType type) {
     std::vector<TransitLine*> out;
     for (const Bus* bus : vehicles_of_type(depot, type)) {
         TransitLine* line = bus->line;
-        if (line == nullptr || network.line_index(line) < 0) continue;
+        if (line == nullptr) continue;
         if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
     }
     std::stable_sort(out.begin(), out.end(), [](const TransitLine* a, const TransitLine* b) {
@@ -214,11 +173,9 @@ std::string picker_key(std::string_view mode, const std::vector<Bus*>& vehicles)
     return key;
 }
 
-bool still_pickable(const TransitNetwork& network, const Bus& bus, const TransitLine& line,
-                    bool add_mode) {
-    if (network.bus_index(&bus) < 0) return false;
+bool still_pickable(const Bus& bus, const TransitLine& line, bool add_mode, double now_minutes) {
     if (!add_mode) return bus.line == &line;
-    return bus.type == line.vehicle_type && bus.is_available(network.state().game_minutes);
+    return bus.type == line.vehicle_type && bus.is_available(now_minutes);
 }
 
 // ---- Vehicle sheet ----
@@ -239,7 +196,7 @@ bool maintenance_allowed(const Bus& bus) {
 std::vector<TransitLine*> lines_of_type(const TransitNetwork& network, VehicleType type,
                                         std::size_t limit) {
     std::vector<TransitLine*> out;
-    for (const auto& line : network.lines) {
+    for (const auto& line : network.lines()) {
         if (out.size() >= limit) break;
         if (line->vehicle_type == type) out.push_back(line.get());
     }

@@ -5,9 +5,8 @@
 // filters, change keys and purchase refusals.
 //
 // Vehicles, depots and lines can vanish while a window shows them (sold,
-// demolished, deleted). The windows keep handles and test them against the
-// network's own lists before every use, never a bare pointer from an earlier
-// frame.
+// demolished, deleted). The windows keep weak handles and lock them before
+// every use, never a bare pointer from an earlier frame.
 
 #include <cstdint>
 #include <memory>
@@ -23,32 +22,6 @@ class Depot;
 class GameState;
 class TransitLine;
 class TransitNetwork;
-
-// A line as a window keeps it. Lines are owned outright by the network, so
-// there is no weak reference: the handle remembers the address with the
-// line's number and type, and counts as the same line only while the network
-// still lists that address with that number and type.
-class LineHandle {
-public:
-    LineHandle() = default;
-    explicit LineHandle(const TransitLine* line);
-
-    TransitLine* resolve(const TransitNetwork* network) const;
-    bool empty() const { return _line == nullptr; }
-    void clear() { *this = LineHandle(); }
-    // Whether it was made for this line (no check that the line still exists).
-    bool refers_to(const TransitLine* line) const;
-
-private:
-    const TransitLine* _line = nullptr;
-    std::int64_t _number = 0;
-    VehicleType _type = VehicleType::BUS;
-};
-
-// A depot or vehicle still owned by the network, else nullptr.
-Depot* live_depot(const std::weak_ptr<Depot>& handle, const TransitNetwork* network);
-Bus* live_bus(const std::weak_ptr<Bus>& handle, const TransitNetwork* network);
-std::weak_ptr<Depot> depot_handle(const Depot* depot, const TransitNetwork& network);
 
 // ---- Depot vehicles ----
 
@@ -75,9 +48,8 @@ VehicleType opening_type(const Depot& depot);
 // The vehicles a depot window shows for its filters.
 std::vector<Bus*> filtered_vehicles(const Depot& depot, VehicleType type, const TransitLine* line,
                                     bool spare_only);
-// The distinct existing lines of the depot's vehicles of the type, by short name.
-std::vector<TransitLine*> served_lines(const Depot& depot, VehicleType type,
-                                       const TransitNetwork& network);
+// The distinct lines of the depot's vehicles of the type, by short name.
+std::vector<TransitLine*> served_lines(const Depot& depot, VehicleType type);
 std::string tiles_key(const std::vector<Bus*>& vehicles);
 std::string filter_key(VehicleType type, bool spare_only, const TransitLine* line,
                        const std::vector<TransitLine*>& served);
@@ -90,8 +62,7 @@ std::vector<Bus*> picker_candidates(const TransitNetwork& network, const Transit
 // moved to another depot must show the new name).
 std::string picker_key(std::string_view mode, const std::vector<Bus*>& vehicles);
 // Whether a row's vehicle may still be offered for the choice the row stood for.
-bool still_pickable(const TransitNetwork& network, const Bus& bus, const TransitLine& line,
-                    bool add_mode);
+bool still_pickable(const Bus& bus, const TransitLine& line, bool add_mode, double now_minutes);
 
 // ---- Vehicle sheet ----
 

@@ -162,7 +162,7 @@ void MaintenancePanel::_refresh() {
 void MaintenancePanel::_refresh_thresholds() {
     for (std::size_t i = 0; i < VEHICLE_TYPES.size(); ++i) {
         const Stepper& s = _thresholds[i];
-        const double v = _network.service_thresholds[static_cast<std::size_t>(VEHICLE_TYPES[i])];
+        const double v = _network.service_threshold(VEHICLE_TYPES[i]);
         s.caption->setText(
             QString::fromStdString(trf("MAINT_THRESHOLD", type_name(VEHICLE_TYPES[i]))));
         s.value->setText(QString::fromStdString(percent_text(v)));
@@ -170,7 +170,7 @@ void MaintenancePanel::_refresh_thresholds() {
     }
     // Showing the state must not approve every repair again.
     const QSignalBlocker quiet(_auto_repair);
-    _auto_repair->setChecked(_network.auto_repair);
+    _auto_repair->setChecked(_network.auto_repair());
 }
 
 std::int64_t MaintenancePanel::_plan_cost(std::size_t index) const {
@@ -179,7 +179,7 @@ std::int64_t MaintenancePanel::_plan_cost(std::size_t index) const {
     if (infra == nullptr) return 0;
     const auto kind = index == 1 ? Infrastructure::TRACK : Infrastructure::WIRE;
     return std::llround(static_cast<double>(infra->monthly_maintenance_of(kind)) *
-                        _network.maintenance_plan[index]);
+                        _network.maintenance_plan(TransitNetwork::PLAN_KEYS[index]));
 }
 
 void MaintenancePanel::_refresh_plan() {
@@ -187,7 +187,7 @@ void MaintenancePanel::_refresh_plan() {
     for (std::size_t i = 0; i < _plan.size(); ++i) {
         const std::string_view key = TransitNetwork::PLAN_KEYS[i];
         const PlanRow& row = _plan[i];
-        const double v = _network.maintenance_plan[i];
+        const double v = _network.maintenance_plan(key);
         row.stepper.caption->setText(QString::fromStdString(::tr(plan_caption_key(key))));
         row.stepper.value->setText(QString::fromStdString(percent_text(v)));
         tint_text(row.stepper.value, v < 0.999 ? UiColors::DANGER_TEXT : UiColors::WHITE);
@@ -217,7 +217,7 @@ void MaintenancePanel::_refresh_averages() {
 }
 
 void MaintenancePanel::_refresh_workers() {
-    const Staff& workers = _network.workers;
+    const Staff& workers = _network.workers();
     const std::int64_t need = _network.workers_needed();
     _workers->set_info(trf("MAINT_WORKERS", workers.count, need));
     const bool trouble = workers.is_short(need) || workers.is_on_strike();

@@ -285,7 +285,7 @@ void StaffPanel::_refresh_mood(Staff& group, std::int64_t need) {
 }
 
 void StaffPanel::_refresh_depot_rows() {
-    const auto& depots = _network.depots;
+    const auto& depots = _network.depots();
     bool same = depots.size() == _depot_rows.size();
     for (std::size_t i = 0; same && i < depots.size(); ++i) {
         same = _depot_rows[i].depot.lock() == depots[i];
@@ -314,7 +314,7 @@ void StaffPanel::_rebuild_depot_rows() {
         row.row->deleteLater();
     }
     _depot_rows.clear();
-    for (const auto& depot : _network.depots) {
+    for (const auto& depot : _network.depots()) {
         DepotRow row;
         row.depot = depot;
         row.row = new QWidget();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/game_state.h"
 #include "platform/translation.h"
 #include "transit/transit_network.h"
 #include "transit/vehicle_models.h"
@@ -61,15 +62,14 @@ void VehiclePicker::_build_content() {
 }
 
 void VehiclePicker::open_for(TransitLine* transit_line, std::string_view picker_mode) {
-    _line = network != nullptr && network->line_index(transit_line) >= 0 ? LineHandle(transit_line)
-                                                                          : LineHandle();
+    _line = network != nullptr ? network->shared_line(transit_line) : nullptr;
     mode = std::string(picker_mode == MODE_REMOVE ? MODE_REMOVE : MODE_ADD);
     _key.clear();
     show();
     refresh();
 }
 
-TransitLine* VehiclePicker::line() const { return _line.resolve(network); }
+TransitLine* VehiclePicker::line() const { return _line.lock().get(); }
 
 std::vector<Bus*> VehiclePicker::candidates() const {
     const TransitLine* shown = line();
@@ -80,10 +80,11 @@ std::vector<Bus*> VehiclePicker::candidates() const {
 void VehiclePicker::choose(int index) {
     if (index < 0 || index >= static_cast<int>(_shown.size())) return;
     TransitLine* shown = line();
-    Bus* bus = live_bus(_shown[static_cast<std::size_t>(index)], network);
+    Bus* bus = _shown[static_cast<std::size_t>(index)].lock().get();
     // The rows are up to half a second old: the vehicle may have been sold,
     // sent away or assigned elsewhere since.
-    if (shown != nullptr && bus != nullptr && still_pickable(*network, *bus, *shown, _adding())) {
+    const double now = network->state().game_minutes;
+    if (shown != nullptr && bus != nullptr && still_pickable(*bus, *shown, _adding(), now)) {
         if (_adding()) {
             Q_EMIT assign_requested(bus, shown);
         } else {

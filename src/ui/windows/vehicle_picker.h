@@ -62,7 +62,7 @@ private:
     KitButton* _make_row(const Bus& bus, int index);
     std::string _details(const Bus& bus) const;
 
-    LineHandle _line;
+    std::weak_ptr<TransitLine> _line;
     QLabel* _hint = nullptr;
     QScrollArea* _list = nullptr;
     QVBoxLayout* _column = nullptr;

@@ -46,7 +46,7 @@ VehicleWindow::VehicleWindow(QWidget* screen, TransitNetwork* net)
 
 VehicleWindow::~VehicleWindow() = default;
 
-Bus* VehicleWindow::bus() const { return live_bus(_bus, network); }
+Bus* VehicleWindow::bus() const { return _bus.lock().get(); }
 
 void VehicleWindow::open_for(Bus* target) {
     _bus = network != nullptr ? network->shared_bus(target) : std::shared_ptr<Bus>();
@@ -141,9 +141,9 @@ void VehicleWindow::_build_line_actions(Bus& shown) {
     _line = _action_button(line.display_name(), "");
     _line->setIcon(tinted_icon("line", line_tint(line)));
     _line->setIconSize(QSize(22, 22));
-    const LineHandle handle(&line);
+    const std::weak_ptr<TransitLine> handle = network->shared_line(&line);
     connect(_line, &QAbstractButton::clicked, this, [this, handle] {
-        TransitLine* still = handle.resolve(network);
+        TransitLine* still = handle.lock().get();
         if (still == nullptr) {
             refresh();
             return;
@@ -164,9 +164,9 @@ void VehicleWindow::_build_spare_actions(Bus& shown) {
         button->setIcon(tinted_icon("to_line", line_tint(*line)));
         button->setIconSize(QSize(22, 22));
         button->setEnabled(available);
-        const LineHandle handle(line);
+        const std::weak_ptr<TransitLine> handle = network->shared_line(line);
         connect(button, &QAbstractButton::clicked, this, [this, handle] {
-            TransitLine* target = handle.resolve(network);
+            TransitLine* target = handle.lock().get();
             _with_bus([&](Bus& b) {
                 if (target != nullptr && b.is_available(network->state().game_minutes)) {
                     Q_EMIT assign_requested(&b, target);

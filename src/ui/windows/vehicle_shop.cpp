@@ -81,12 +81,12 @@ VehicleShop::~VehicleShop() {
     delete confirm_dialog;
 }
 
-Depot* VehicleShop::depot() const { return live_depot(_depot, network); }
+Depot* VehicleShop::depot() const { return _depot.lock().get(); }
 
 // ---- Opening ----
 
 void VehicleShop::open_for(Depot* target, VehicleType type) {
-    _depot = network != nullptr ? depot_handle(target, *network) : std::weak_ptr<Depot>();
+    _depot = network != nullptr ? network->shared_depot(target) : std::weak_ptr<Depot>();
     vehicle_type = type;
     const Depot* shown = depot();
     const std::string type_name(
@@ -259,6 +259,6 @@ void VehicleShop::_confirm(const std::string& model) {
 }
 
 void VehicleShop::_request(const std::weak_ptr<Depot>& handle, const std::string& model) {
-    if (Depot* target = live_depot(handle, network)) Q_EMIT buy_requested(target, model);
+    if (Depot* target = handle.lock().get()) Q_EMIT buy_requested(target, model);
     refresh();
 }

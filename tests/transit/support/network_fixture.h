@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "roads/road_network.h"
 #include "traffic/traffic_sim.h"
 #include "transit/infrastructure.h"
+#include "transit/support/transit_network_probe.h"
 #include "transit/transit_network.h"
 
 inline std::unique_ptr<CityMapData> small_town_map() {
@@ -63,6 +65,28 @@ protected:
     }
 
     RoadNetwork& roads() { return city->network(); }
+    // The network's parts, for the rules one part keeps.
+    TransitNetworkProbe probe() { return TransitNetworkProbe(*network); }
+
+    // The service thresholds by vehicle type and the maintenance plan by part,
+    // in the order the save keeps them.
+    std::array<double, 3> thresholds() const {
+        return {network->service_threshold(VehicleType::BUS),
+                network->service_threshold(VehicleType::TROLLEY),
+                network->service_threshold(VehicleType::TRAM)};
+    }
+    std::array<double, 3> plan() const {
+        return {network->maintenance_plan("stops"), network->maintenance_plan("rails"),
+                network->maintenance_plan("wires")};
+    }
+    // Sets them as a loaded game would, without the window's steps.
+    void set_thresholds(const std::array<double, 3>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            probe().fleet().restore_service_threshold(static_cast<VehicleType>(i), values[i]);
+    }
+    void set_plan(const std::array<double, 3>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) probe().upkeep().restore_plan(i, values[i]);
+    }
 
     // The first edge of the named road (edges in id order).
     RoadEdge* edge_of(const std::string& road, int nth = 0) {

@@ -1,12 +1,13 @@
-// The shipped help pages and icons: every topic a help button asks for has a
-// page in every language, the pages are well formed, and every icon the
-// screens name is a drawable SVG.
+// The shipped help pages and pictures: every topic a help button asks for
+// has a page in every language, the pages are well formed, and the pictures
+// they show are there. The icons are checked with the whole icon set
+// (icon_set_test.cpp).
 #include <gtest/gtest.h>
 
-#include <QRectF>
+#include <QImage>
 #include <QString>
-#include <QSvgRenderer>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,16 +19,18 @@
 
 namespace {
 
-constexpr std::string_view SCREEN_ICONS[] = {
-    "build",       "stop",           "bus",      "tram",        "trolley",  "depot",   "depot_bus",
-    "depot_tram",  "line",           "infra",    "wire",        "route",    "rules",   "hr",
-    "ticket",      "cone",           "info",     "chart",       "trend",    "money",   "bank",
-    "bars",        "check",          "cross",    "save",        "load",     "play",    "news",
-    "staff",       "worker",         "wrench",   "star",        "edit",     "trash",   "upgrade",
-    "gold",        "diamond",        "help",     "plus",        "minus",    "bus_add", "bus_remove",
-    "trolley_add", "trolley_remove", "tram_add", "tram_remove", "to_depot", "to_line", "chart_stop",
-    "worker_add",  "worker_remove",  "back",     "energy",
-};
+// The picture names a page's picture lines ask for, in page order.
+std::vector<std::string> pictures_of(const HelpBook& book) {
+    static const std::regex PICTURE(R"(^!\[.*\]\(([a-z0-9_-]+)\)\s*$)");
+    std::vector<std::string> names;
+    for (const HelpBook::Chapter& chapter : book.chapters) {
+        for (const std::string& line : chapter.lines) {
+            std::smatch match;
+            if (std::regex_match(line, match, PICTURE)) names.push_back(match[1]);
+        }
+    }
+    return names;
+}
 
 class HelpAssetsTest : public ::testing::TestWithParam<std::string> {
 protected:
@@ -111,15 +114,38 @@ TEST_P(HelpAssetsTest, BothLanguagesHaveTheSameAnchors) {
 INSTANTIATE_TEST_SUITE_P(Languages, HelpAssetsTest, ::testing::Values("hu", "en"),
                          [](const auto& info) { return info.param; });
 
-TEST(HelpIconsTest, EveryScreenIconIsADrawable24PixelSvg) {
-    for (std::string_view name : SCREEN_ICONS) {
-        const std::filesystem::path file = std::filesystem::path(TEST_SOURCE_ASSET_DIR) /
-                                           "ui/icons" / (std::string(name) + ".svg");
-        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << name;
-        QSvgRenderer renderer(QString::fromStdString(file.string()));
-        EXPECT_TRUE(renderer.isValid()) << name;
-        EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, 24, 24)) << name;
+// Pictures show the screens with their texts, so each language has its own
+// and none falls back to the other's; each is drawn one to one.
+TEST_P(HelpAssetsTest, EveryPictureAPageShowsIsItsLanguagesOwnAtFullSize) {
+    const std::vector<std::string> names = pictures_of(book);
+    EXPECT_FALSE(names.empty()) << "the pages show no pictures";
+    for (const std::string& name : names) {
+        const std::string path = book.image_path(name);
+        ASSERT_FALSE(path.empty()) << "no picture " << name;
+        EXPECT_TRUE(path.ends_with(name + "_" + GetParam() + ".png")) << path;
+        const QImage picture(QString::fromStdString(path));
+        ASSERT_FALSE(picture.isNull()) << path;
+        EXPECT_LE(picture.width(), HelpBook::MAX_IMAGE_WIDTH) << path;
+        EXPECT_EQ(HelpBook::image_width(path), picture.width()) << path;
     }
+}
+
+// A picture no page shows is dead weight in the game's assets.
+TEST(HelpPicturesTest, EveryShippedPictureIsShownByAPageOfItsLanguage) {
+    const std::filesystem::path old_root = FileRoots::asset_root();
+    FileRoots::set_asset_root(TEST_SOURCE_ASSET_DIR);
+    std::set<std::string> shown;
+    for (std::string_view language : HelpBook::LANGUAGES) {
+        for (const std::string& name : pictures_of(HelpBook::load_language(language)))
+            shown.insert(name + "_" + std::string(language) + ".png");
+    }
+    const std::filesystem::path folder =
+        std::filesystem::path(TEST_SOURCE_ASSET_DIR) / HelpBook::IMAGE_FOLDER;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_TRUE(shown.count(entry.path().filename().string()))
+            << entry.path().filename().string() << " is shown by no page";
+    }
+    FileRoots::set_asset_root(old_root);
 }
 
 }  // namespace

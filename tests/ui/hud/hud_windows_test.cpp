@@ -155,7 +155,9 @@ TEST_P(HudRoutingTest, DockItemsOpenWindowsOrChooseATool) {
     hud->menu_dock()->item_chosen.emit(c.item);
     if (*c.window) {
         EXPECT_EQ(shown_keys(), std::vector<std::string>{c.window});
-        if (*c.tab) EXPECT_EQ(hud->window(c.window)->current_tab, c.tab);
+        if (*c.tab) {
+            EXPECT_EQ(hud->window(c.window)->current_tab, c.tab);
+        }
         EXPECT_TRUE(chosen.empty());
     } else {
         EXPECT_TRUE(shown_keys().empty());
@@ -351,6 +353,24 @@ TEST_F(HudWindowsTest, MapButtonsRaiseTheBuildCommands) {
     kit_test::click(node<KitButton>("MapCancelButton"));
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(closed, 1);
+}
+
+// A text that grows while its window is shown (a refresh, a longer
+// translation) makes the window taller instead of squeezing its rows.
+TEST_F(HudWindowsTest, AShownWindowGrowsWithItsTexts) {
+    hud->open_window("news");
+    GameWindow* news = hud->window("news");
+    QLabel* text = nullptr;
+    for (QLabel* label : news->findChildren<QLabel*>())
+        if (label->text() == "probe") text = label;
+    ASSERT_NE(text, nullptr);
+    const int before = news->height();
+    text->setWordWrap(true);
+    text->setText(QString("A long line of news that wraps over many lines. ").repeated(14));
+    QApplication::processEvents();
+    EXPECT_GT(news->height(), before);
+    EXPECT_GE(news->height(), news->heightForWidth(news->width()));
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 }
 
 TEST_F(HudWindowsTest, AWindowAddedAgainReplacesTheOldOne) {

@@ -26,7 +26,7 @@ protected:
         hud->resize(screen);
         hud->show();
         hud->setup(*network);
-        hud->show_depot_info(network->depots.front());
+        hud->show_depot_info(network->depots().front());
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         return hud->findChild<QScrollArea*>("InfoScroll");
     }

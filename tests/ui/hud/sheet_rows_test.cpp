@@ -80,7 +80,7 @@ TEST_F(SheetRowsTest, ALineNamesTheDepotItsVehiclesComeFrom) {
     for (const Case& c : linked)
         EXPECT_EQ(keys_of({LineSheet::depot_text(*c.line, *network, *state)}).front(), c.key);
 
-    std::erase_if(network->depots, [this](const auto& d) { return d.get() == tram_depot; });
+    TransitNetworkProbe(*network).depots().take(tram_depot);
     EXPECT_EQ(LineSheet::depot_text(trams, *network, *state), "INFO_NO_TRAM_DEPOT");
     EXPECT_EQ(LineSheet::depot_text(buses, *network, *state).substr(0, 10), "INFO_DEPOT");
 }
@@ -151,7 +151,7 @@ TEST_F(SheetRowsTest, TheStatusTextFollowsWhatTheVehicleDoesNow) {
     };
     for (const Case& c : cases) {
         Bus& bus = c.on_line ? lined(line) : buy(garage);
-        if (!c.has_depot) network->_set_home_depot(bus, nullptr);
+        if (!c.has_depot) TransitNetworkProbe(*network).fleet().set_home_depot(bus, nullptr);
         bus.status = c.status;
         bus.busy_until = now + c.busy_for;
         EXPECT_EQ(VehicleSheetRows::status_text(bus, now, *state), c.key) << c.key;

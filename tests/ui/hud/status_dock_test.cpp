@@ -81,9 +81,9 @@ TEST_F(StatusDockTest, ANewGameShowsDashesInTheHintColour) {
 }
 
 TEST_F(StatusDockTest, StrikingDriversShowARedIconAndTheirMood) {
-    network->staff.count = 5;
-    network->staff.satisfaction = 0.31;
-    network->staff.strike_until = state->game_minutes + 600.0;
+    network->drivers().count = 5;
+    network->drivers().satisfaction = 0.31;
+    network->drivers().strike_until = state->game_minutes + 600.0;
     dock->refresh(network.get());
     EXPECT_EQ(dock->chip("drivers")->text(), QString("31%"));
     EXPECT_EQ(qc(dock->chip_tint("drivers")), qc(UiColors::RED));

@@ -310,7 +310,9 @@ TEST_F(NetworkVersionFetcherTest, AnHttpsAddressIsAsked) {
 // The build's own settings keep the link off until a page is configured.
 TEST(VersionFeedSettingsTest, TheDefaultBuildHasNoTestBuildLink) {
     const VersionFeed::Settings s = VersionFeed::Settings::from_build();
-    if (s.page.empty()) EXPECT_FALSE(s.link_active());
+    if (s.page.empty()) {
+        EXPECT_FALSE(s.link_active());
+    }
     EXPECT_TRUE(s.headless);  // the tests run on the offscreen platform
 }
 

@@ -1,9 +1,8 @@
 // Every kit control on one screen, and a management window under an open
-// dialog, saved as pictures for a developer to look at (in the temporary
-// folder, under kit_shots). The test checks only what can be measured.
+// dialog, saved as pictures for a developer to look at (in TEST_SHOT_DIR when
+// set). The test checks only what can be measured.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 
 #include "core/balance.h"
 #include "support/kit_test_support.h"
+#include "support/temp_folder.h"
 #include "ui/kit/button_style_3d.h"
 #include "ui/kit/game_window.h"
 #include "ui/kit/help_button.h"
@@ -31,8 +31,7 @@
 namespace {
 
 QString shot_path(const QString& name) {
-    const QString dir = QDir::tempPath() + "/kit_shots";
-    QDir().mkpath(dir);
+    const QString dir = QString::fromStdString(test_support::shot_folder().string());
     return dir + "/" + name + ".png";
 }
 

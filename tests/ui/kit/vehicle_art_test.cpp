@@ -10,6 +10,7 @@
 
 #include "core/balance.h"
 #include "support/kit_test_support.h"
+#include "support/temp_folder.h"
 #include "transit/vehicle_models.h"
 
 namespace {
@@ -211,8 +212,8 @@ TEST_F(VehicleArtTest, EveryModelIsDrawnAtAnySize) {
 }
 
 TEST_F(VehicleArtTest, APictureFileWinsForCatalogueModelsOnly) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / "vehicle_art_test_assets";
+    const test_support::TempFolder assets("vehicle_art_test_assets");
+    const std::filesystem::path& root = assets.path();
     std::filesystem::create_directories(root / "ui/vehicles");
     QImage red(40, 20, QImage::Format_ARGB32);
     red.fill(Qt::red);
@@ -233,7 +234,6 @@ TEST_F(VehicleArtTest, APictureFileWinsForCatalogueModelsOnly) {
     EXPECT_EQ(shot.pixel(100, 100), qRgb(255, 0, 0));
     EXPECT_EQ(shot.pixel(5, 55), qRgb(255, 0, 0));
     EXPECT_EQ(qAlpha(shot.pixel(100, 40)), 0);
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

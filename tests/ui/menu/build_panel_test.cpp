@@ -125,6 +125,21 @@ TEST_F(BuildPanelTest, ProgressFractionIsHeldWithinTheBar) {
     }
 }
 
+// A title and a hint that wrap keep every line: the panel grows for them.
+TEST_F(BuildPanelTest, WrappedTitleAndHintKeepAllTheirLines) {
+    panel.open("route", "A title long enough to wrap in the panel",
+               "A hint that runs over three lines of the panel at the least, since it is "
+               "written out at great length for the sake of the test.",
+               "build.route");
+    flush_deletes();
+    for (const QLabel* label : {panel.title_label(), panel.hint_label()}) {
+        ASSERT_GT(label->heightForWidth(label->width()), label->fontMetrics().height() * 3 / 2)
+            << "the text does not wrap";
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << label->text().toStdString();
+    }
+}
+
 TEST_F(BuildPanelTest, BothCrossesCloseAndTheConfirmConfirms) {
     panel.open("bus", "Stop", "");
     panel.set_confirm("Build", true);

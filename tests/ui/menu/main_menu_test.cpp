@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QTemporaryDir>
 
 #include "core/build_info.h"
 #include "core/missions.h"
 #include "support/menu_test_support.h"
+#include "ui/kit/support/kit_test_support.h"
 #include "ui/menu/star_row.h"
 
 using ::testing::ElementsAre;
@@ -310,6 +312,34 @@ TEST_F(MainMenuTest, FrameShowsSubtitleAndVersion) {
     auto menu = make_menu();
     EXPECT_EQ(menu->subtitle_label()->text().toStdString(), "Transit of Quelmora");
     EXPECT_EQ(menu->version_label()->text().toStdString(), "v" + BuildInfo::version_name());
+}
+
+// The logo stands at the top in proportion, within a fifth of the height;
+// without its file the game's name takes its place.
+TEST_F(MainMenuTest, TheLogoFitsTheTopAndTheNameStandsInWithoutIt) {
+    const QTemporaryDir no_assets;
+    FileRoots::set_asset_root(no_assets.path().toStdString());
+    auto bare = make_menu();
+    EXPECT_TRUE(bare->logo_label()->pixmap().isNull());
+    EXPECT_EQ(bare->logo_label()->text().toStdString(), "MENU_TITLE");
+
+    kit_test::use_build_assets();
+    const QPixmap drawn(
+        QString::fromStdString(FileRoots::asset("ui/brand/logo_dark.png").string()));
+    ASSERT_FALSE(drawn.isNull());
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(420, 900)}) {
+        auto menu = make_menu();
+        menu->resize(size);
+        const QPixmap shown = menu->logo_label()->pixmap();
+        ASSERT_FALSE(shown.isNull()) << size.width();
+        const QSizeF logical = shown.deviceIndependentSize();
+        EXPECT_LE(logical.height(), std::min(size.height() / 5, MainMenu::LOGO_MAX_HEIGHT) + 1);
+        EXPECT_LE(logical.width(), size.width() - 32);
+        EXPECT_NEAR(logical.width() / logical.height(), double(drawn.width()) / drawn.height(),
+                    0.02);
+        EXPECT_TRUE(menu->logo_label()->text().isEmpty());
+    }
+    FileRoots::set_asset_root({});
 }
 
 }  // namespace

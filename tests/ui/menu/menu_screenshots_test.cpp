@@ -1,10 +1,9 @@
 // The menu screens and the build and mission panels as the player sees them,
 // in English, at a desktop and a phone size, saved as pictures for a
-// developer to look at (in the temporary folder, under menu_shots). The
-// tests check what can be measured: nothing is cut off or out of the screen.
+// developer to look at (in TEST_SHOT_DIR when set). The tests check what
+// can be measured: nothing is cut off or out of the screen.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -12,6 +11,7 @@
 
 #include "core/missions.h"
 #include "support/menu_test_support.h"
+#include "support/temp_folder.h"
 #include "transit/infrastructure.h"
 #include "ui/kit/kit_panel.h"
 #include "ui/kit/kit_theme.h"
@@ -27,8 +27,7 @@ using namespace menu_test;
 namespace {
 
 QString shot_path(const std::string& name) {
-    const QString dir = QDir::tempPath() + "/menu_shots";
-    QDir().mkpath(dir);
+    const QString dir = QString::fromStdString(test_support::shot_folder().string());
     return dir + "/" + QString::fromStdString(name) + ".png";
 }
 

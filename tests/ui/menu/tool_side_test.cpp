@@ -106,7 +106,9 @@ TEST_P(ToolPanelTest, EachToolOpensThePanelWithItsOwnHeader) {
     EXPECT_EQ(panel.icon_name(), c.icon);
     EXPECT_EQ(panel.title_label()->text().toStdString(), c.title);
     EXPECT_EQ(panel.hint_label()->isHidden(), std::string(c.hint).empty());
-    if (*c.hint) EXPECT_EQ(panel.hint_label()->text().toStdString(), c.hint);
+    if (*c.hint) {
+        EXPECT_EQ(panel.hint_label()->text().toStdString(), c.hint);
+    }
     EXPECT_EQ(panel.help_button()->current_anchor(), c.topic);
     EXPECT_EQ(panel.confirm_button()->text().toStdString(), c.confirm);
     EXPECT_EQ(panel.confirm_button()->isEnabled(), c.confirm_enabled);

@@ -93,7 +93,7 @@ TEST_F(FareWindowTest, OnlyTheFactorsTheNetworkWroteAreShown) {
     EXPECT_EQ(text_of(label("FARE_FUEL_effect")), tr("FARE_NEUTRAL"));
 
     // What the network writes itself reads the same way.
-    network->update_fare_parts();
+    probe().costs().update_fare_parts();
     window->refresh();
     for (const Json& part : state->fare_parts) {
         const std::string key = read_text(part, "key", "");

@@ -13,6 +13,7 @@
 #include "core/economy.h"
 #include "core/game_state.h"
 #include "money_windows_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/kit/line_chart.h"
 #include "ui/kit/ui_colors.h"
 #include "ui/windows/finance_view.h"
@@ -333,7 +334,8 @@ TEST_F(FinanceWindowTest, AnEnergyBarTapShowsThatMonthsPriceWithItsUnit) {
     EXPECT_EQ(diesel->selected(), -1);
 }
 
-// Run by hand with --gtest_also_run_disabled_tests to look at the pages.
+// Run by hand with --gtest_also_run_disabled_tests and TEST_SHOT_DIR set to look at
+// the pages.
 TEST_F(FinanceWindowTest, DISABLED_Screenshots) {
     state->history = {month(2027, 1, 90000, 120000), month(2027, 2, 150000, 100000, 20000)};
     state->current_month->add_income(MonthRecord::TICKETS, 64000);
@@ -344,7 +346,7 @@ TEST_F(FinanceWindowTest, DISABLED_Screenshots) {
     for (const char* tab : {"budget", "gdp", "rate", "energy"}) {
         window->show_tab(tab);
         QApplication::processEvents();
-        const QString dir = qEnvironmentVariable("TMPDIR", "/tmp");
+        const QString dir = QString::fromStdString(test_support::shot_folder().string());
         EXPECT_TRUE(window->grab().save(dir + "/finance_" + tab + ".png"));
     }
 }

@@ -16,6 +16,7 @@
 #include "core/game_state.h"
 #include "money_windows_fixture.h"
 #include "support/request_log.h"
+#include "support/temp_folder.h"
 #include "ui/kit/info_label.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/popup_dialog.h"
@@ -478,7 +479,8 @@ TEST_F(LoanPanelTest, TheDialogFollowsTheMoneyAndItsLoan) {
     EXPECT_FALSE(dialog->is_open());
 }
 
-// Run by hand with --gtest_also_run_disabled_tests to look at both views.
+// Run by hand with --gtest_also_run_disabled_tests and TEST_SHOT_DIR set to look at
+// both views.
 TEST_F(LoanPanelTest, DISABLED_Screenshots) {
     borrow(103, 400000, 24);
     state->banking.offers.push_back(offer(105, "MERKUR", "fixed", 2.2, 3, 12, 600000, 0.0, true));
@@ -486,7 +488,7 @@ TEST_F(LoanPanelTest, DISABLED_Screenshots) {
     panel->show();
     panel->select_bank("KAVEN");
     next_frame();
-    const QString dir = qEnvironmentVariable("TMPDIR", "/tmp");
+    const QString dir = QString::fromStdString(test_support::shot_folder().string());
     EXPECT_TRUE(panel->grab().save(dir + "/loan_offers.png"));
     panel->show_my_loans();
     next_frame();

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "core/balance.h"
+#include "transit/support/transit_network_probe.h"
 #include "ui/kit/info_label.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/repeat_button.h"
@@ -49,12 +50,11 @@ protected:
 
     // Answers the way the game's commands do.
     void step_threshold(VehicleType type, std::int64_t steps) {
-        const double now = network->service_thresholds[static_cast<std::size_t>(type)];
+        const double now = network->service_threshold(type);
         network->set_service_threshold(type, now + steps * Balance::SERVICE_THRESHOLD_STEP);
     }
     void step_plan(const std::string& key, std::int64_t steps) {
-        const double now =
-            network->maintenance_plan[static_cast<std::size_t>(TransitNetwork::plan_index(key))];
+        const double now = network->maintenance_plan(key);
         network->set_maintenance_plan(key, now + steps * Balance::MAINTENANCE_PLAN_STEP);
     }
 
@@ -82,10 +82,10 @@ TEST_F(MaintenanceWindowTest, ThresholdSteppersStopAtTheirBounds) {
     tap(nth<RepeatButton>("threshold_plus", 2));
     EXPECT_EQ(asked.seen,
               (std::vector<std::tuple<VehicleType, std::int64_t>>{{VehicleType::TRAM, 1}}));
-    EXPECT_NEAR(network->service_thresholds[2], 0.55, 1e-9);
+    EXPECT_NEAR(network->service_threshold(VehicleType::TRAM), 0.55, 1e-9);
     EXPECT_EQ(text_of(nth<QLabel>("threshold_value", 2)), "55%");
     // The other types keep theirs.
-    EXPECT_NEAR(network->service_thresholds[0], Balance::SERVICE_THRESHOLD, 1e-9);
+    EXPECT_NEAR(network->service_threshold(VehicleType::BUS), Balance::SERVICE_THRESHOLD, 1e-9);
 }
 
 TEST_F(MaintenanceWindowTest, PlanSteppersStopAtTheirBoundsAndMarkLowCare) {
@@ -110,7 +110,7 @@ TEST_F(MaintenanceWindowTest, PlanSteppersStopAtTheirBoundsAndMarkLowCare) {
         [this](const std::string& key, std::int64_t s) { step_plan(key, s); });
     tap(nth<RepeatButton>("plan_minus", 1));
     EXPECT_EQ(asked.seen, (std::vector<std::tuple<std::string, std::int64_t>>{{"rails", -1}}));
-    EXPECT_NEAR(network->maintenance_plan[1], 1.9, 1e-9);
+    EXPECT_NEAR(network->maintenance_plan("rails"), 1.9, 1e-9);
     EXPECT_TRUE(nth<RepeatButton>("plan_plus", 1)->isEnabled());
 }
 
@@ -131,7 +131,7 @@ TEST_F(MaintenanceWindowTest, TheCostLineTellsWhereTheConditionIsHeading) {
     }
     // On strike the workers look after nothing, however generous the plan.
     network->set_maintenance_plan("wires", 2.0);
-    network->workers.strike_until = state->game_minutes + 600.0;
+    network->workers().strike_until = state->game_minutes + 600.0;
     window->refresh();
     EXPECT_EQ(cost_line(2),
               trf("MAINT_PLAN_COST", state->format_money(0), 0) + "  " + tr("MAINT_DECLINING"));
@@ -185,25 +185,25 @@ TEST_F(MaintenanceWindowTest, TheSwitchShowsTheSettingWithoutActingOnIt) {
     EXPECT_FALSE(toggle->isChecked());
     // Turned on elsewhere: shown on, but no repair gets approved by the showing.
     bus->repair_approved = false;
-    network->auto_repair = true;
+    TransitNetworkProbe(*network).fleet().restore_auto_repair(true);
     window->refresh();
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_FALSE(bus->repair_approved);
 
     // Unanswered, a press leaves the setting and the switch shows it again.
     tap(toggle);
-    EXPECT_TRUE(network->auto_repair);
+    EXPECT_TRUE(network->auto_repair());
     EXPECT_TRUE(toggle->isChecked());
 
     RequestLog<bool> asked(window->auto_repair_requested,
                            [this](bool on) { network->set_auto_repair(on); });
     tap(toggle);
-    EXPECT_FALSE(network->auto_repair);
+    EXPECT_FALSE(network->auto_repair());
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_FALSE(bus->repair_approved);
     tap(toggle);
     EXPECT_EQ(asked.seen, (std::vector<std::tuple<bool>>{{false}, {true}}));
-    EXPECT_TRUE(network->auto_repair);
+    EXPECT_TRUE(network->auto_repair());
     EXPECT_TRUE(bus->repair_approved);
 }
 
@@ -219,9 +219,9 @@ TEST_F(MaintenanceWindowTest, RaisingThePlanMayHireWorkersShownAtOnce) {
     for (int i = 0; i < 10; ++i) tap(plus);
     EXPECT_EQ(asked.seen.size(), 10u);
     EXPECT_FALSE(plus->isEnabled());
-    EXPECT_NEAR(network->maintenance_plan[0], Balance::MAINTENANCE_PLAN_MAX, 1e-9);
+    EXPECT_NEAR(network->maintenance_plan("stops"), Balance::MAINTENANCE_PLAN_MAX, 1e-9);
     EXPECT_EQ(named<InfoLabel>(*window, "workers")->info(),
-              trf("MAINT_WORKERS", network->workers.count, network->workers_needed()));
+              trf("MAINT_WORKERS", network->workers().count, network->workers_needed()));
     EXPECT_EQ(cost_line(0).rfind(
                   trf("MAINT_PLAN_COST", state->format_money(network->monthly_stop_maintenance()),
                       static_cast<long long>(

@@ -11,6 +11,7 @@
 
 #include "core/game_state.h"
 #include "money_windows_fixture.h"
+#include "support/temp_folder.h"
 #include "ui/kit/ui_colors.h"
 #include "ui/windows/finance_view.h"
 #include "ui/windows/finance_window.h"
@@ -157,13 +158,14 @@ TEST_F(MonthsWindowTest, APrepaymentWithoutFeeShowsInThePrincipalRow) {
     EXPECT_EQ(text_of(cell("total", 0)), "-300,000 Ft");
 }
 
-// Run by hand with --gtest_also_run_disabled_tests to look at the window.
+// Run by hand with --gtest_also_run_disabled_tests and TEST_SHOT_DIR set to look at
+// the window.
 TEST_F(MonthsWindowTest, DISABLED_Screenshot) {
     fill_year();
     state->history[3]->loan_out = 20000;
     window->show();
     next_frame();
-    const QString dir = qEnvironmentVariable("TMPDIR", "/tmp");
+    const QString dir = QString::fromStdString(test_support::shot_folder().string());
     EXPECT_TRUE(window->grab().save(dir + "/months.png"));
 }
 

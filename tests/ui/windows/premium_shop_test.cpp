@@ -14,6 +14,7 @@
 #include "core/balance.h"
 #include "core/support/game_state_fixture.h"
 #include "platform/translation.h"
+#include "support/temp_folder.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/support/kit_test_support.h"
 #include "ui/windows/exchange_window.h"
@@ -283,7 +284,8 @@ TEST_F(PremiumTest, PackButtonsShowTheAmountOverTheFreeNote) {
     EXPECT_TRUE(said->empty());
 }
 
-// Run by hand with --gtest_also_run_disabled_tests to look at both windows.
+// Run by hand with --gtest_also_run_disabled_tests and TEST_SHOT_DIR set to look at
+// both windows.
 TEST_F(PremiumTest, DISABLED_Screenshots) {
     Translation::current().load_locale(TEST_SOURCE_ASSET_DIR, "en");
     set_wallet(60, 5);
@@ -293,7 +295,7 @@ TEST_F(PremiumTest, DISABLED_Screenshots) {
     shop.show();
     window.refresh();
     QApplication::processEvents();
-    const QString dir = qEnvironmentVariable("TMPDIR", "/tmp");
+    const QString dir = QString::fromStdString(test_support::shot_folder().string());
     EXPECT_TRUE(window.grab().save(dir + "/exchange.png"));
     EXPECT_TRUE(shop.grab().save(dir + "/shop.png"));
 }

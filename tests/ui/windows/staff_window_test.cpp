@@ -90,8 +90,8 @@ TEST_F(StaffWindowTest, AnIdThatIsNoTabOpensTheDrivers) {
 }
 
 TEST_F(StaffWindowTest, EachTabShowsItsOwnGroupAndHelpTopic) {
-    network->workers.count = 7;
-    network->staff.count = 3;
+    network->workers().count = 7;
+    network->drivers().count = 3;
     window->show_tab("workers");
     EXPECT_EQ(window->current_help_anchor(), "staff.workers");
     EXPECT_EQ(text_of(window->title_label), tr("HR_TAB_WORKERS"));
@@ -107,7 +107,7 @@ TEST_F(StaffWindowTest, EachTabShowsItsOwnGroupAndHelpTopic) {
 TEST_F(StaffWindowTest, TraineesMakeTheGroupShortWhileTheCountMeetsTheNeed) {
     run_one_vehicle();
     ASSERT_EQ(network->staff_needed("drivers"), 2);
-    Staff& drivers = network->staff;
+    Staff& drivers = network->drivers();
     ASSERT_EQ(drivers.count, 2);
     ASSERT_EQ(drivers.onboarding.size(), 2u);
     window->show_tab("drivers");
@@ -122,7 +122,7 @@ TEST_F(StaffWindowTest, TraineesMakeTheGroupShortWhileTheCountMeetsTheNeed) {
 
 TEST_F(StaffWindowTest, TheHireMissingButtonFillsTheGap) {
     run_one_vehicle();
-    Staff& drivers = network->staff;
+    Staff& drivers = network->drivers();
     drivers.fire(drivers.count);
     window->show_tab("drivers");
     RequestLog<StaffKind> asked(window->hire_missing_requested, [&](StaffKind kind) {
@@ -145,7 +145,7 @@ TEST_F(StaffWindowTest, TheCountSteppersAskForOneMoreOrOneLessOfTheShownGroup) {
                                               [this](StaffKind k, std::int64_t n) { hire(k, n); });
     RequestLog<StaffKind, std::int64_t> fires(window->fire_requested,
                                               [this](StaffKind k, std::int64_t n) { fire(k, n); });
-    Staff& workers = network->workers;
+    Staff& workers = network->workers();
     workers.count = 3;
     workers.onboarding = {state->game_minutes + 100.0};
     window->show_tab("workers");
@@ -177,13 +177,13 @@ TEST_F(StaffWindowTest, HoldingPlusHiresOnePerRepetition) {
                                               [this](StaffKind k, std::int64_t n) { hire(k, n); });
     window->show();
     window->show_tab("workers");
-    const std::int64_t before = network->workers.count;
+    const std::int64_t before = network->workers().count;
     RepeatButton* plus = step("count_plus");
     kit_test::press(plus);
     kit_test::run_frames(RepeatButton::FIRST_DELAY + RepeatButton::REPEAT_INTERVAL + 0.01);
     kit_test::release(plus);
     EXPECT_EQ(hires.seen.size(), 3u);
-    EXPECT_EQ(network->workers.count, before + 3);
+    EXPECT_EQ(network->workers().count, before + 3);
     EXPECT_EQ(info("count"), trf("HR_COUNT_ONBOARDING", before + 3, 3));
 }
 
@@ -192,7 +192,7 @@ TEST_F(StaffWindowTest, WageSteppersStopAtTheirBounds) {
         std::int64_t wage;
         bool minus, plus;
     };
-    Staff& drivers = network->staff;
+    Staff& drivers = network->drivers();
     for (const Case c : {Case{0, false, true}, Case{1000, true, true},
                          Case{Balance::STAFF_WAGE_MAX, true, false}}) {
         drivers.set_wage(c.wage);
@@ -217,7 +217,7 @@ TEST_F(StaffWindowTest, WageSteppersStopAtTheirBounds) {
 }
 
 TEST_F(StaffWindowTest, UnansweredPressesChangeNothing) {
-    Staff& workers = network->workers;
+    Staff& workers = network->workers();
     workers.count = 3;
     workers.set_wage(200000);
     state->money = Balance::RESEARCH_COST * 2;
@@ -236,7 +236,7 @@ TEST_F(StaffWindowTest, UnansweredPressesChangeNothing) {
 }
 
 TEST_F(StaffWindowTest, AStrikeOutranksItsWarningAndAShortage) {
-    Staff& workers = network->workers;
+    Staff& workers = network->workers();
     window->show_tab("workers");
     const auto status = [&] { return label("status"); };
 
@@ -348,7 +348,7 @@ TEST_F(StaffWindowTest, ARowAsksForItsOwnDepotAfterADemolishAndABuild) {
 
 TEST_F(StaffWindowTest, TheFleetLineShowsOnlyOnTheDriversTab) {
     run_one_vehicle();
-    Depot* garage = network->depots.front().get();
+    Depot* garage = network->depots().front().get();
     ASSERT_NE(network->purchase_vehicle(garage, "bus_solo"), nullptr);
     window->show_tab("drivers");
     // Two vehicles: one on its line (on its way, not yet running), one parked spare.
@@ -366,8 +366,8 @@ TEST_F(StaffWindowTest, TheMechanicsBillCountsEveryDepot) {
     ASSERT_TRUE(a && b);
     network->set_mechanics(*a, 2);
     network->set_mechanics(*b, 3);
-    network->mechanics.set_wage(200000);
-    EXPECT_EQ(staff_view::monthly_bill(network->mechanics, *network), 5 * 200000);
+    network->mechanics().set_wage(200000);
+    EXPECT_EQ(staff_view::monthly_bill(network->mechanics(), *network), 5 * 200000);
     window->show_tab("mechanics");
     EXPECT_EQ(label("cost").rfind(trf("HR_MONTHLY_COST", state->format_money(1000000)), 0), 0u);
 }
@@ -384,7 +384,7 @@ TEST_F(StaffWindowTest, TheWageChartKeepsTwelveMonthsWithGapsBeforeTheGame) {
 
     while (economy.history.size() < 15) economy.history.push_back(economy.history.back());
     const Json& last = economy.history.back();
-    network->workers.history.push_back(
+    network->workers().history.push_back(
         {read_int(last, "year", 0), read_int(last, "month", 0), 123000, 0.5});
     const staff_view::WageChart chart = staff_view::wage_chart(economy, network->staff_groups());
     ASSERT_EQ(chart.labels.size(), 12u);

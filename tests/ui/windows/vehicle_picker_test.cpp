@@ -48,7 +48,7 @@ TEST_F(VehiclePickerTest, AddModeOffersTheNearestDepotFirstThenTheBetterConditio
     Bus& near_good = buy(garage);
     near_good.condition = 0.9;
     Bus& homeless = buy(garage);
-    network->_set_home_depot(homeless, nullptr);
+    TransitNetworkProbe(*network).fleet().set_home_depot(homeless, nullptr);
     Bus& on_its_way = buy(garage);
     on_its_way.busy_until = state->game_minutes + 30.0;  // still driving back
     buy(garage, "trolley_solo");                         // the wrong type

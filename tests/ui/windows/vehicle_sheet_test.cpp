@@ -82,7 +82,7 @@ TEST_F(VehicleSheetTest, MaintenanceFollowsTheConditionWithoutARebuild) {
     EXPECT_NE(sheet->maintenance_button(), maintenance);
     EXPECT_TRUE(sheet->maintenance_button()->isEnabled());
 
-    network->_set_home_depot(bus, nullptr);
+    TransitNetworkProbe(*network).fleet().set_home_depot(bus, nullptr);
     run_frames(0.25);
     EXPECT_FALSE(sheet->maintenance_button()->isEnabled());
 }

@@ -55,7 +55,9 @@ TransitLine* build_bus_line(World& world, std::size_t stop_count, int buses, Fra
     for (int i = 0; i < buses; ++i) {
         Bus* bus = network.purchase_vehicle(garage, "bus_solo");
         EXPECT_NE(bus, nullptr);
-        if (bus != nullptr) EXPECT_TRUE(network.assign_to_line(*bus, *line));
+        if (bus != nullptr) {
+            EXPECT_TRUE(network.assign_to_line(*bus, *line));
+        }
     }
     return line;
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "core/profile.h"
 #include "platform/file_roots.h"
 #include "platform/translation.h"
+#include "support/temp_folder.h"
 #include "ui/hud/hud.h"
 #include "ui/kit/frame_clock.h"
 #include "ui/kit/game_window.h"
@@ -121,7 +121,7 @@ protected:
 
     // A picture of the HUD for a developer to look at.
     void grab(const std::string& name) const {
-        const QString dir = qEnvironmentVariable("TMPDIR", QDir::tempPath());
+        const QString dir = QString::fromStdString(test_support::shot_folder().string());
         hud->grab().save(dir + "/" + QString::fromStdString(name) + ".png");
     }
 

@@ -13,6 +13,7 @@
 
 #include "platform/translation.h"
 #include "transit/support/network_fixture.h"
+#include "transit/support/transit_network_probe.h"
 #include "transit/vehicle_models.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/support/kit_test_support.h"
@@ -56,18 +57,18 @@ protected:
     // A line of two stops at these fractions of the road's first edge.
     TransitLine& add_line(VehicleType type, std::string name = "", double from = 0.3, double to = 0.6) {
         const int dir = edge_of(type == VehicleType::TRAM ? "Tram Avenue" : "High Street")->dir_id(true);
-        auto made = std::make_unique<TransitLine>(type, next_number(type));
+        TransitNetworkProbe probe(*network);
+        auto made = std::make_shared<TransitLine>(type, next_number(type));
         made->custom_name = std::move(name);
         for (double t : {from, to}) {
             auto stop = std::make_shared<Stop>();
             EXPECT_TRUE(stop->setup(roads(), dir, t,
                                     type == VehicleType::TRAM ? StopKind::TRAM : StopKind::BUS));
-            network->stops.push_back(stop);
+            probe.stops().adopt(stop);
             made->add_stop(stop);
-            stop->add_line(made.get());
         }
-        network->lines.push_back(std::move(made));
-        TransitLine& line = *network->lines.back();
+        probe.lines().adopt(std::move(made));
+        TransitLine& line = *network->lines().back();
         line.rebuild(roads());  // the windows never need the route
         return line;
     }
@@ -116,7 +117,7 @@ protected:
 private:
     std::int64_t next_number(VehicleType type) const {
         std::int64_t n = 1;
-        for (const auto& l : network->lines) {
+        for (const auto& l : network->lines()) {
             if (l->vehicle_type == type) n = std::max(n, l->number + 1);
         }
         return n;

@@ -1,0 +1,79 @@
+#include "view/tile_workers.h"
+
+#include <algorithm>
+
+TileWorkers::TileWorkers(int count) {
+    const int n = std::max(count, 1);
+    _threads.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) _threads.emplace_back([this, i] { _run(i); });
+}
+
+TileWorkers::~TileWorkers() {
+    {
+        const std::lock_guard lock(_mutex);
+        _stopping = true;
+        _queue.clear();
+    }
+    _wake.notify_all();
+    for (std::thread& t : _threads) t.join();
+}
+
+int TileWorkers::default_count() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores) / 3, 1, 3);
+}
+
+void TileWorkers::submit(double priority, std::uint64_t tag, Job job) {
+    {
+        const std::lock_guard lock(_mutex);
+        if (_stopping) return;
+        _queue.push_back({priority, _next_order++, tag, std::move(job)});
+    }
+    _wake.notify_one();
+}
+
+std::vector<std::uint64_t> TileWorkers::take_queued(std::uint64_t mask, std::uint64_t value) {
+    std::vector<Entry> dropped;
+    std::vector<std::uint64_t> tags;
+    {
+        const std::lock_guard lock(_mutex);
+        const auto keep = std::partition(_queue.begin(), _queue.end(),
+                                         [&](const Entry& e) { return (e.tag & mask) != value; });
+        dropped.assign(std::make_move_iterator(keep), std::make_move_iterator(_queue.end()));
+        _queue.erase(keep, _queue.end());
+        if (_queue.empty() && _running == 0) _idle.notify_all();
+    }
+    tags.reserve(dropped.size());
+    for (const Entry& e : dropped) tags.push_back(e.tag);
+    return tags;  // the dropped jobs let go of what they hold here, outside the lock
+}
+
+std::size_t TileWorkers::queued() const {
+    const std::lock_guard lock(_mutex);
+    return _queue.size();
+}
+
+void TileWorkers::wait_idle() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return _queue.empty() && _running == 0; });
+}
+
+void TileWorkers::_run(int worker) {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+        if (_stopping) return;
+        const auto best = std::min_element(_queue.begin(), _queue.end(), [](const Entry& a, const Entry& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        });
+        Job job = std::move(best->job);
+        _queue.erase(best);
+        ++_running;
+        lock.unlock();
+        job(worker);
+        job = nullptr;  // whatever the job held goes before the next one starts
+        lock.lock();
+        --_running;
+        if (_queue.empty() && _running == 0) _idle.notify_all();
+    }
+}

@@ -1,0 +1,126 @@
+// What a screen or the controller keeps of a stop, line, vehicle or depot is
+// a weak handle. The network is the only holder: the moment it takes an
+// object out of the game, every handle to it stops locking, and a new object
+// is never mistaken for the one that went, wherever it was built.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "transit/support/network_fixture.h"
+
+namespace {
+
+// "High Street" (y 302) running west to east over empty ground.
+std::unique_ptr<CityMapData> street_map() {
+    return MapBuilder({1200.0, 600.0})
+        .road({{100.0, 302.0}, {1100.0, 302.0}}, RoadTypes::STREET, "High Street")
+        .zone(box(0, 0, 1200, 600), Zone::EMPTY, 1, "Everywhere")
+        .build();
+}
+
+class NetworkHandlesTest : public NetworkFixture {
+protected:
+    void SetUp() override {
+        NetworkFixture::SetUp();
+        start(street_map());
+        state->money = 100'000'000;
+        garage = network->place_depot(network->depot_candidate({300.0, 262.0}));
+        ASSERT_NE(garage, nullptr);
+        garage->ready_at = state->game_minutes;
+        west = built_stop({350.0, 302.0});
+        middle = built_stop({600.0, 302.0});
+        east = built_stop({850.0, 302.0});
+        ASSERT_TRUE(west != nullptr && middle != nullptr && east != nullptr);
+    }
+
+    TransitLine* line_through(const std::vector<Stop*>& stops) {
+        TransitLine* line = network->create_line(stops);
+        EXPECT_NE(line, nullptr);
+        return line;
+    }
+
+    Depot* garage = nullptr;
+    Stop* west = nullptr;
+    Stop* middle = nullptr;
+    Stop* east = nullptr;
+};
+
+TEST_F(NetworkHandlesTest, EveryKindOfObjectIsHeldByTheNetworkAlone) {
+    TransitLine* line = line_through({west, east});
+    ASSERT_NE(line, nullptr);
+    Bus* bus = network->purchase_vehicle(garage, "bus_solo");
+    ASSERT_NE(bus, nullptr);
+    // The depot and line list the vehicle, the line its stops, each stop its
+    // lines: none of those links is an owning one.
+    EXPECT_EQ(network->shared_stop(west).use_count(), 2);
+    EXPECT_EQ(network->shared_line(line).use_count(), 2);
+    EXPECT_EQ(network->shared_bus(bus).use_count(), 2);
+    EXPECT_EQ(network->shared_depot(garage).use_count(), 2);
+    EXPECT_EQ(network->shared_stop(nullptr), nullptr);
+}
+
+TEST_F(NetworkHandlesTest, ADeletedLineStopsLockingAtOnceAndItsVehiclesStay) {
+    TransitLine* line = line_through({west, east});
+    Bus* bus = network->purchase_vehicle(garage, "bus_solo");
+    ASSERT_TRUE(network->assign_to_line(*bus, *line));
+    const std::weak_ptr<TransitLine> handle = network->shared_line(line);
+    const std::weak_ptr<Bus> vehicle = network->shared_bus(bus);
+
+    network->remove_line(line);
+    EXPECT_TRUE(handle.expired());
+    ASSERT_FALSE(vehicle.expired());
+    EXPECT_EQ(vehicle.lock()->line, nullptr);
+    EXPECT_TRUE(west->lines().empty());
+
+    // A line made now, perhaps at the same address, is a new line.
+    TransitLine* again = line_through({west, east});
+    EXPECT_TRUE(handle.expired());
+    EXPECT_NE(network->shared_line(again), nullptr);
+}
+
+TEST_F(NetworkHandlesTest, ARemovedStopTakesTheLinesItLeavesTooShortWithIt) {
+    TransitLine* pair = line_through({west, east});
+    TransitLine* triple = line_through({west, middle, east});
+    const std::weak_ptr<Stop> stop = network->shared_stop(east);
+    const std::weak_ptr<TransitLine> short_line = network->shared_line(pair);
+    const std::weak_ptr<TransitLine> long_line = network->shared_line(triple);
+
+    network->remove_stop(east);
+    EXPECT_TRUE(stop.expired());
+    EXPECT_TRUE(short_line.expired()) << "two stops less one cannot make a line";
+    ASSERT_FALSE(long_line.expired());
+    EXPECT_EQ(network->line_stops(*triple), (std::vector<Stop*>{west, middle}));
+    EXPECT_EQ(network->lines().size(), 1u);
+}
+
+TEST_F(NetworkHandlesTest, ASoldVehicleAndADemolishedDepotStopLocking) {
+    Bus* bus = network->purchase_vehicle(garage, "bus_solo");
+    ASSERT_NE(bus, nullptr);
+    const std::weak_ptr<Bus> vehicle = network->shared_bus(bus);
+    ASSERT_TRUE(network->sell_vehicle(bus));
+    EXPECT_TRUE(vehicle.expired());
+
+    Depot* other = network->place_depot(network->depot_candidate({700.0, 262.0}));
+    ASSERT_NE(other, nullptr);
+    const std::weak_ptr<Depot> depot = network->shared_depot(other);
+    ASSERT_TRUE(network->remove_depot(other));
+    EXPECT_TRUE(depot.expired());
+    EXPECT_EQ(network->depots().size(), 1u);
+}
+
+TEST_F(NetworkHandlesTest, AnObjectTheNetworkNeverListedHasNoHandle) {
+    const StopCandidate candidate = network->stop_candidate({500.0, 302.0});
+    ASSERT_TRUE(candidate.stop);
+    network->show_stop_preview(candidate);
+    // The preview is drawn but is no stop of the game yet.
+    EXPECT_EQ(network->preview_stop(), candidate.stop.get());
+    EXPECT_EQ(network->shared_stop(candidate.stop.get()), nullptr);
+    const DepotCandidate site = network->depot_candidate({900.0, 262.0});
+    ASSERT_TRUE(site.depot);
+    EXPECT_EQ(network->shared_depot(site.depot.get()), nullptr);
+    EXPECT_EQ(network->purchase_problem(site.depot.get(), "bus_solo"), "MSG_WRONG_DEPOT");
+}
+
+}  // namespace
