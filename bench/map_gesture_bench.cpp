@@ -301,10 +301,6 @@ void BM_MapGesture(benchmark::State& state) {
     QImage picture(static_cast<int>(VIEW_W * ratio), static_cast<int>(VIEW_H * ratio), QImage::Format_RGB32);
     picture.setDevicePixelRatio(ratio);
     MapWidget& map = *window.scene()->map();
-    if (getenv("MAP_WIDGET_TIMING"))
-        for (QWidget* w : window.findChildren<QWidget*>())
-            if (w->width() >= 1000 && w->isVisibleTo(&window))
-                fprintf(stderr, "%s %s fill=%d opaque=%d nobg=%d styled=%d %dx%d\n", w->metaObject()->className(), qPrintable(w->objectName()), w->autoFillBackground(), w->testAttribute(Qt::WA_OpaquePaintEvent), w->testAttribute(Qt::WA_NoSystemBackground), w->testAttribute(Qt::WA_StyledBackground), w->width(), w->height());
     GestureInput input(map);
     const std::vector<Stroke> strokes = gesture();
 
@@ -315,10 +311,11 @@ void BM_MapGesture(benchmark::State& state) {
     double zoom_low = game.camera().zoom(), zoom_high = game.camera().zoom();
     for (auto _ : state) {
         frames.clear();
-        // Once before timing: the view the gesture starts from, settled.
+        // Once before timing: the view the gesture starts from, drawn whole.
         game.camera().setup(city.get_world_rect(), city.map_size() * 0.5, START_ZOOM);
         render(window, picture);
-        wait_for_beat(Clock::now() + std::chrono::milliseconds(500));
+        wait_for_beat(Clock::now() + std::chrono::milliseconds(200));
+        map.finish_drawing(ratio);
         render(window, picture);
 
         std::size_t stroke = 0;
@@ -340,10 +337,8 @@ void BM_MapGesture(benchmark::State& state) {
             }
             FrameClock::shared().tick(FRAME);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            const double ticked = ms_since(start);
             render(window, picture);
             frames.push_back(ms_since(start));
-            if (getenv("MAP_WIDGET_TIMING") && frames.back() > 14) fprintf(stderr, "frame %d: %.1f (tick %.1f)\n", frame, frames.back(), ticked);
             benchmark::DoNotOptimize(picture.constBits());
             zoom_low = std::min(zoom_low, game.camera().zoom());
             zoom_high = std::max(zoom_high, game.camera().zoom());

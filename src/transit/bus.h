@@ -162,8 +162,9 @@ public:
     // Puts the body into traffic standing at that stop of the line, so that
     // it serves the stop at its next advance. False, changing nothing, when
     // the line has no stops, lacks a mark for each stop, or the mark is not
-    // on its route.
-    bool start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop);
+    // on its route, or when room is asked for and another body stands there.
+    bool start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop,
+               bool needs_room = false);
     // Takes it out of traffic; riders go back to the stop it stands at, or
     // are lost when it is between stops.
     void leave_traffic(TrafficSim& sim);

@@ -51,13 +51,14 @@ Stop* Bus::_stop_at(std::int64_t index) const {
 
 bool Bus::_calls_at(const Stop* stop) const { return line != nullptr && line->has_stop(stop); }
 
-bool Bus::start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop) {
+bool Bus::start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop, bool needs_room) {
     if (!_line_ready(line_to_serve)) return false;
     const std::int64_t count = static_cast<std::int64_t>(line_to_serve.stops.size());
     const std::int64_t index = pos_mod(stop, count);
     const StopMark& mark = line_to_serve.stop_marks()[static_cast<std::size_t>(index)];
     const auto& pieces = line_to_serve.pieces();
     if (mark.piece >= pieces.size() || pieces[mark.piece].lane == nullptr) return false;
+    if (needs_room && !sim.has_room(pieces[mark.piece].lane, mark.distance, vehicle.length)) return false;
 
     line = &line_to_serve;
     vehicle.pieces = route_of(line_to_serve, *this);

@@ -332,9 +332,10 @@ private:
         } else if (line != nullptr && _net._context.traffic != nullptr) {
             // Riders and places in traffic are not saved: running vehicles
             // spread over the line's stops in the order they were saved. One
-            // that cannot start waits parked on its line for the dispatch.
+            // that cannot start, or would stand inside one already there (more
+            // vehicles than stops), waits parked on its line for the dispatch.
             bus.busy_until = saved.busy_until.value_or(0.0);
-            bus.start(*line, *_net._context.traffic, earlier_on_line);
+            bus.start(*line, *_net._context.traffic, earlier_on_line, true);
         }
     }
 

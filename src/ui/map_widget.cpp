@@ -6,9 +6,6 @@
 #include <QResizeEvent>
 #include <cmath>
 #include <vector>
-#include <chrono>
-#include <cstdio>
-namespace { struct Tm { const char* n; double sum=0; double mx=0; }; Tm tms[8]={{"collect"},{"update"},{"paint"},{"preview"},{"veh"},{"tint"},{"rest"},{"total"}}; int tframes=0; auto tnow(){return std::chrono::steady_clock::now();} }
 
 #include "core/game_state.h"
 #include "view/city_viewport.h"
@@ -84,35 +81,26 @@ void MapWidget::_collect_changes(double now_minutes) {
 }
 
 void MapWidget::paintEvent(QPaintEvent*) {
-    auto start = tnow(); auto t = start; int k = 0;
-    auto lap = [&]{ auto n = tnow(); double ms = std::chrono::duration<double,std::milli>(n - t).count(); tms[k].sum += ms; tms[k].mx = std::max(tms[k].mx, ms); ++k; t = n; };
     _follow_zoom();
     QPainter painter(this);
     // Rendered into a picture, the widget paints at the picture's ratio, not its screen's.
     const double ratio = device_pixel_ratio_of(painter);
     const CityViewport view = CityViewport::of(_camera, ratio).on_device_pixels();
     const GameState& state = _world.state();
-    _collect_changes(state.game_minutes); lap();
-    _tiles.update(view, _zoom_running()); lap();
+    _collect_changes(state.game_minutes);
+    _tiles.update(view, _zoom_running());
     if (_whole_redraw) {
         _tiles.paint_whole(painter, view);
     } else {
         _tiles.paint(painter, view);
-    } lap();
-    _network.paint_preview(painter, view, _world.network(), state.game_minutes); lap();
-    _vehicles.paint(painter, view.zoom, view.offset, state.sim_seconds); lap();
+    }
+    _network.paint_preview(painter, view, _world.network(), state.game_minutes);
+    _vehicles.paint(painter, view.zoom, view.offset, state.sim_seconds);
     paint_tint(painter, MapTiles::world_on_screen(view, _world.city().map_size()),
-               DayNight::color_at(state.game_minutes)); lap();
+               DayNight::color_at(state.game_minutes));
     // Over the tint: the player must see where the drag goes at night too.
     DragPreviewPainter::paint(painter, view, _camera.item_drag_preview());
-    _bubbles.paint(painter, view); lap();
-    t = start; lap();
-    if (qEnvironmentVariableIsSet("MAP_WIDGET_TIMING")) { double ms = std::chrono::duration<double,std::milli>(tnow() - start).count(); if (ms > 6) fprintf(stderr, "  map %.1f\n", ms); }
-    if (++tframes % 100 == 0 && qEnvironmentVariableIsSet("MAP_WIDGET_TIMING")) {
-        fprintf(stderr, "r=%.1f z=%d:", ratio, int(_zoom_running()));
-        for (auto& m : tms) { fprintf(stderr, " %s %.2f/%.1f", m.n, m.sum / 100, m.mx); m.sum = 0; m.mx = 0; }
-        fprintf(stderr, "\n");
-    }
+    _bubbles.paint(painter, view);
 }
 
 void MapWidget::finish_drawing(double device_pixel_ratio) {

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include "city/city_model.h"
 #include "view/city_palette.h"
@@ -292,9 +289,7 @@ void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
             bare -= filled_by(target);
         }
     }
-    auto T0 = std::chrono::steady_clock::now();
     if (!bare.isEmpty()) _paint_fallback(painter, at, bare, view);
-    auto T1 = std::chrono::steady_clock::now();
     for (const Shown& s : shown) {
         if (s.target.size() == QSizeF(s.image->size())) {
             painter.drawImage(s.target.topLeft(), *s.image);
@@ -302,8 +297,6 @@ void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
             painter.drawImage(s.target, *s.image);
         }
     }
-    auto T2 = std::chrono::steady_clock::now();
-    if (getenv("MAP_WIDGET_TIMING")) { double a = std::chrono::duration<double,std::milli>(T1-T0).count(), b = std::chrono::duration<double,std::milli>(T2-T1).count(); if (a + b > 5) fprintf(stderr, "   fallback %.1f (bare %d rects %d, old %zu) tiles %.1f (%zu, stretch %.3f)\n", a, bare.rectCount(), int(bare.boundingRect().width()*bare.boundingRect().height()/1000), _old_bases.size(), b, shown.size(), _grid.is_valid() ? view.device_scale()/_grid.scale() : 0.0); }
     painter.restore();
 }
 
@@ -341,26 +334,25 @@ void MapTiles::_paint_fallback(QPainter& painter, const Placement& at, const QRe
 
 void MapTiles::_draw_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
                               const CityViewport& view) const {
-    // The tiles of the scale before, then the overview where they do not
-    // reach, so that no pixel is stretched twice; piece by piece rather than
-    // through a clip (a clip of many pieces slows every copy under it), and a
-    // region of many pieces as its box: what is drawn beyond the bare part
-    // the tiles of this scale cover afterwards.
+    // The overview where no tile of the scale before reaches, then those
+    // tiles, so that no pixel is stretched twice. Each picture goes whole
+    // under a clip of one rectangle: Qt stretches a whole picture by a fast
+    // path, a part of one given in fractions of a pixel by a slow one, and
+    // a clip of many pieces slows every copy; a region of many pieces is
+    // drawn as its box (what lands beyond the bare part the tiles of this
+    // scale cover afterwards).
     const auto pieces = [](const QRegion& region) {
         return region.rectCount() > 8 ? std::vector<QRect>{region.boundingRect()}
                                       : std::vector<QRect>(region.begin(), region.end());
     };
-    const std::vector<QRect> bare_pieces = pieces(bare);
     struct Old {
         QRectF target;
         const QImage* image;
     };
     std::vector<Old> old_tiles;
     QRegion left = bare;
-    double old_stretch = 1.0;
     if (_old_grid.is_valid()) {
         const Placement old = _place(view, _old_grid);
-        old_stretch = old.stretch;
         for (const TileKey key : _old_grid.keys_in(_seen(old))) {
             const auto it = _old_bases.find(key);
             if (it == _old_bases.end()) continue;
@@ -371,27 +363,26 @@ void MapTiles::_draw_fallback(QPainter& painter, const Placement& at, const QReg
         }
     }
     const QImage& overview = _city.overview();
-    const QRect world(at.origin, TileGrid(view.device_scale(), _city.look().map_size).world_pixels());
-    left &= QRegion(world);
-    for (const QRect& piece : pieces(left)) {
-        if (overview.isNull() || !(_city.overview_scale() > 0.0)) {
-            painter.fillRect(piece, to_qcolor(CityPalette::GROUND));  // the first moments of a game
-            continue;
+    const TileGrid here(view.device_scale(), _city.look().map_size);
+    left &= QRegion(QRect(at.origin, here.world_pixels()));
+    painter.save();
+    if (overview.isNull() || !(_city.overview_scale() > 0.0)) {
+        for (const QRect& piece : pieces(left)) painter.fillRect(piece, to_qcolor(CityPalette::GROUND));
+    } else {
+        Placement o = at;
+        o.stretch = view.device_scale() / _city.overview_scale();
+        const QRectF target = _on_screen(o, QRect(QPoint(0, 0), overview.size()));
+        for (const QRect& piece : pieces(left)) {
+            painter.setClipRect(piece);
+            painter.drawImage(target, overview);
         }
-        // Screen pixel p shows the overview's pixel (p - origin) / stretch.
-        const double stretch = view.device_scale() / _city.overview_scale();
-        const QRectF source(QPointF(piece.topLeft() - at.origin) / stretch, QSizeF(piece.size()) / stretch);
-        painter.drawImage(QRectF(piece), overview, source);
     }
-    for (const Old& old : old_tiles)
-        for (const QRect& piece : bare_pieces) {
-            const QRectF cut = old.target.intersected(QRectF(piece));
-            if (cut.isEmpty()) continue;
-            const QRectF source(
-                QPointF((cut.left() - old.target.left()) / old_stretch, (cut.top() - old.target.top()) / old_stretch),
-                QSizeF(cut.width() / old_stretch, cut.height() / old_stretch));
-            painter.drawImage(cut, *old.image, source);
-        }
+    for (const QRect& piece : pieces(bare)) {
+        painter.setClipRect(piece);
+        for (const Old& old : old_tiles)
+            if (old.target.intersects(QRectF(piece))) painter.drawImage(old.target, *old.image);
+    }
+    painter.restore();
 }
 
 void MapTiles::paint_whole(QPainter& painter, const CityViewport& view) {

@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Workers yield to the GUI thread: a frame must not wait because tiles are
+// being drawn. On Linux (and Android) a thread has a nice value of its own.
+void lower_own_priority() {
+#if defined(__linux__)
+    constexpr int WORKER_NICENESS = 8;
+    const auto thread_id = static_cast<id_t>(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, thread_id, ::getpriority(PRIO_PROCESS, thread_id) + WORKER_NICENESS);
+#endif
+}
+
+}  // namespace
+
 TileWorkers::TileWorkers(int count) {
     const int n = std::max(count, 1);
     _threads.reserve(static_cast<std::size_t>(n));
@@ -59,6 +79,7 @@ void TileWorkers::wait_idle() {
 }
 
 void TileWorkers::_run(int worker) {
+    lower_own_priority();
     std::unique_lock lock(_mutex);
     for (;;) {
         _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });

@@ -531,11 +531,14 @@ TEST_F(NetworkSaveTest, RunningVehiclesRestartAtStopsInTurn) {
                   {"buses", buses}}));
 
     ASSERT_EQ(network->buses().size(), 5u);
-    const std::array<std::int64_t, 5> stop_at{0, -1, 2, 0, 1};  // counting the parked one
+    // Counting the parked one; the fourth comes round to stop 0 again, finds
+    // the first standing there and waits parked on its line (-1: not in traffic).
+    const std::array<std::int64_t, 5> stop_at{0, -1, 2, -1, 1};
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         const Bus& b = *network->buses()[i];
-        if (statuses[i] == Bus::PARKED) {
-            EXPECT_FALSE(b.in_traffic);
+        if (stop_at[i] < 0) {
+            EXPECT_FALSE(b.in_traffic) << i;
+            EXPECT_EQ(b.status, Bus::PARKED) << i;
             continue;
         }
         EXPECT_EQ(b.status, Bus::RUNNING) << i;

@@ -568,7 +568,9 @@ TEST_F(NetworkPaintersTest, ChangesNameWhereToDrawAgainAndNothingStaysStale) {
         } else {
             EXPECT_TRUE(frames.changes.empty()) << step.what;
         }
-        if (step.not_again) EXPECT_FALSE(frames.changed_at(*step.not_again)) << step.what;
+        if (step.not_again) {
+            EXPECT_FALSE(frames.changed_at(*step.not_again)) << step.what;
+        }
         // Whatever was drawn again, the picture is the one a fresh painter makes.
         if (step.current) {
             const Difference d = differing(image, frames.fresh());

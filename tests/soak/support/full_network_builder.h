@@ -19,6 +19,7 @@
 
 #include "city/city_model.h"
 #include "city/lot.h"
+#include "core/balance.h"
 #include "core/game_state.h"
 #include "roads/road_edge.h"
 #include "roads/road_network.h"
@@ -55,6 +56,9 @@ struct Chain {
 
 class FullNetworkBuilder {
 public:
+    // A new depot comes with one mechanic; the company keeps two in each.
+    static constexpr std::int64_t MECHANICS_PER_DEPOT = Balance::DEPOT_START_MECHANICS + 1;
+
     // `frame` advances the world one frame (construction takes game time).
     FullNetworkBuilder(World& world, std::function<void()> frame)
         : _world(world), _frame(std::move(frame)) {}
@@ -307,7 +311,7 @@ private:
             group.hire(std::max<std::int64_t>(network.staff_needed(kind) - group.count, 0) + 1);
         }
         for (Depot* depot : built.depots) {
-            if (depot != nullptr) network.set_mechanics(*depot, depot->mechanics + 1);
+            if (depot != nullptr) network.set_mechanics(*depot, MECHANICS_PER_DEPOT);
         }
     }
 };

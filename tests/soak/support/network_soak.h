@@ -44,10 +44,11 @@ protected:
     static constexpr double SPEED = 4.0;
     static constexpr std::uint64_t SEED = 20270301;
     // Thirty vehicles on four lines carry far too few riders at the default
-    // fares to pay their drivers and running costs (about ten million a month
-    // short), and a bankrupt company is a game that has ended; the company is
-    // given the money to keep going for ten years, and borrows on top of it.
-    static constexpr std::int64_t START_MONEY = 1'500'000'000;
+    // fares to pay their staff and running costs (ten million a month short
+    // at first, more as the wages follow the market), and a bankrupt company
+    // is a game that has ended; the company is given the money to keep going
+    // for ten years, and borrows on top of it.
+    static constexpr std::int64_t START_MONEY = 2'000'000'000;
     static constexpr int REPORTS_PER_FAULT = 3;
     // The overlap check walks every lane, so it runs once a game hour.
     static constexpr double OVERLAP_CHECK_MINUTES = 60.0;
@@ -238,16 +239,25 @@ private:
 
     // What a player does at the staff window once a month: wages kept at the
     // market's so people stay, and whoever left replaced, as the "hire
-    // missing" button does. Without it the drivers drift away over the years
-    // and the lines run ever fewer vehicles.
+    // missing" button and the depots' mechanics steppers do. Without it the
+    // staff drift away over the years: by the sixth year the garages had no
+    // mechanics left and every bus and trolley-bus stood in a workshop.
     void _manage_staff() {
         TransitNetwork& network = world->network();
-        for (const char* kind : {"drivers", "workers"}) {
+        for (const char* kind : {"drivers", "workers", "mechanics"}) {
             Staff& group = network.staff_group(kind);
             const auto market = static_cast<std::int64_t>(group.market() + 0.5);
             if (group.wage < market) group.set_wage(market + Balance::STAFF_WAGE_STEP);
+        }
+        for (const char* kind : {"drivers", "workers"}) {
+            Staff& group = network.staff_group(kind);
             const std::int64_t missing = network.staff_needed(kind) - group.count;
             if (missing > 0) group.hire(missing);
+        }
+        for (const auto& depot : network.depots()) {
+            if (depot->mechanics < FullNetworkBuilder::MECHANICS_PER_DEPOT) {
+                network.set_mechanics(*depot, FullNetworkBuilder::MECHANICS_PER_DEPOT);
+            }
         }
     }
 
@@ -283,23 +293,37 @@ private:
         }
     }
 
-    // What a load rightly makes anew: the moment of writing, the transit
-    // access that city life measures again from the loaded stops, and a
-    // broken-down vehicle, which comes back in its workshop (REPAIR from the
-    // moment of loading, as if towed there, without a second bill).
+    // What a load rightly makes anew: the moment of writing, and the transit
+    // access that city life measures again from the loaded stops.
     static Json _lasting(Json save) {
         if (save.contains("meta")) save["meta"].erase("saved_at");
         if (save.contains("city") && save["city"].contains("districts")) {
             for (Json& district : save["city"]["districts"]) district.erase("access");
         }
-        if (save.contains("network") && save["network"].contains("buses")) {
-            for (Json& bus : save["network"]["buses"]) {
-                if (read_int(bus, "status", Bus::RUNNING) != Bus::BROKEN) continue;
+        return save;
+    }
+
+    // The saved record as the load is meant to bring it back. A broken-down
+    // vehicle comes back in its workshop: REPAIR from the moment of loading,
+    // as if towed there, without a second bill. A running vehicle whose stop
+    // is taken by another comes back parked on its line, for the dispatch to
+    // send out once there is room.
+    static Json _as_loaded(Json saved, const Json& again) {
+        Json& buses = saved["network"]["buses"];
+        const Json& loaded = again["network"]["buses"];
+        for (std::size_t i = 0; i < buses.size(); ++i) {
+            Json& bus = buses[i];
+            const std::int64_t status = read_int(bus, "status", Bus::RUNNING);
+            if (status == Bus::BROKEN) {
                 bus["status"] = Bus::REPAIR;
-                bus["busy_until"] = save["state"]["game_minutes"];
+                bus["busy_until"] = saved["state"]["game_minutes"];
+            } else if (status == Bus::RUNNING && i < loaded.size() &&
+                       read_int(loaded[i], "status", -1) == Bus::PARKED &&
+                       read_int(loaded[i], "line", -1) == read_int(bus, "line", -1)) {
+                bus["status"] = Bus::PARKED;
             }
         }
-        return save;
+        return _lasting(std::move(saved));
     }
 
     // The autosave written, the world dropped, the game state reset as for a
@@ -321,10 +345,11 @@ private:
         _loaded_at = state->game_minutes;
 
         const Json again = SaveGame::capture(*_context);
-        if (const auto diff = first_difference(_lasting(saved), _lasting(again))) {
+        const Json expected = _as_loaded(saved, again);
+        if (const auto diff = first_difference(expected, _lasting(again))) {
             _fault("the loaded game saves differently", *diff);
         }
-        if (dump_json(_lasting(saved)) != dump_json(_lasting(again))) {
+        if (dump_json(expected) != dump_json(_lasting(again))) {
             _fault("the loaded game saves other bytes", "");
         }
         _fleet_size = world->network().buses().size();
