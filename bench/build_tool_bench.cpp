@@ -49,8 +49,8 @@
 #include "transit/transit_network.h"
 #include "ui/hud/hud.h"
 #include "ui/kit/frame_clock.h"
-#include "view/map_camera.h"
 #include "ui/map_widget.h"
+#include "view/map_camera.h"
 
 namespace {
 
@@ -202,32 +202,33 @@ void BM_ToolMove(benchmark::State& state, MoveTool which) {
     std::vector<Vec2> ring;
     Tool expected = Tool::BROWSE;
     switch (which) {
-    case MoveTool::STOP:
-        hud.build_chosen.emit("stop_bus");
-        bench_window::settle();
-        expected = Tool::BUILD_STOP;
-        ring = rush.stop_sites(RING_POINTS, RING_SPACING);
-        break;
-    case MoveTool::DEPOT:
-        hud.build_chosen.emit("depot_garage");
-        bench_window::settle();
-        expected = Tool::BUILD_DEPOT;
-        ring = rush.depot_sites(RING_POINTS, RING_SPACING);
-        break;
-    case MoveTool::LINE: {
-        // The stops are the network's own, built where the tool will pick them.
-        for (Vec2 site : rush.stop_sites(LINE_TOOL_STOPS, 160.0)) {
-            const StopCandidate c = game.network().stop_candidate(site);
-            if (c.ok && game.network().place_stop(c) != nullptr) {}
+        case MoveTool::STOP:
+            hud.build_chosen.emit("stop_bus");
+            bench_window::settle();
+            expected = Tool::BUILD_STOP;
+            ring = rush.stop_sites(RING_POINTS, RING_SPACING);
+            break;
+        case MoveTool::DEPOT:
+            hud.build_chosen.emit("depot_garage");
+            bench_window::settle();
+            expected = Tool::BUILD_DEPOT;
+            ring = rush.depot_sites(RING_POINTS, RING_SPACING);
+            break;
+        case MoveTool::LINE: {
+            // The stops are the network's own, built where the tool will pick them.
+            for (Vec2 site : rush.stop_sites(LINE_TOOL_STOPS, 160.0)) {
+                const StopCandidate c = game.network().stop_candidate(site);
+                if (c.ok && game.network().place_stop(c) != nullptr) {
+                }
+            }
+            bench_window::settle();
+            hud.build_chosen.emit("line_bus");
+            bench_window::settle();
+            expected = Tool::BUILD_LINE;
+            for (const auto& stop : game.network().stops())
+                if (rush.tappable(stop->sign_point)) ring.push_back(stop->sign_point);
+            break;
         }
-        bench_window::settle();
-        hud.build_chosen.emit("line_bus");
-        bench_window::settle();
-        expected = Tool::BUILD_LINE;
-        for (const auto& stop : game.network().stops())
-            if (rush.tappable(stop->sign_point)) ring.push_back(stop->sign_point);
-        break;
-    }
     }
     if (game.tool() != expected) {
         state.SkipWithError("the build menu's choice did not open the tool");
@@ -263,9 +264,9 @@ void BM_ToolMove(benchmark::State& state, MoveTool which) {
         steps.push_back(total);
 
         // A preview: a site proposed, or a stop picked or let go.
-        if (which == MoveTool::LINE ? line_tool != nullptr &&
-                                          line_tool->pending().size() != picked_before
-                                    : game.active_tool().mark().has_value())
+        if (which == MoveTool::LINE
+                ? line_tool != nullptr && line_tool->pending().size() != picked_before
+                : game.active_tool().mark().has_value())
             ++previews;
         bench_window::settle();
     }
@@ -303,9 +304,8 @@ std::vector<Stop*> place_line_stops(Game& game, std::size_t wanted, Vec2 centre)
         const Vec2 right = Vec2{-(b - a).y, (b - a).x}.normalized() * 6.0;
         sites.push_back(a.lerp(b, 0.5) + right);
     }
-    std::sort(sites.begin(), sites.end(), [&](Vec2 l, Vec2 r) {
-        return l.distance_to(centre) < r.distance_to(centre);
-    });
+    std::sort(sites.begin(), sites.end(),
+              [&](Vec2 l, Vec2 r) { return l.distance_to(centre) < r.distance_to(centre); });
     std::vector<Stop*> placed;
     for (Vec2 site : sites) {
         if (placed.size() >= wanted) break;
@@ -343,8 +343,7 @@ void BM_RouteDrag(benchmark::State& state) {
     }
     Game& game = rush.game();
     const CityModel& city = game.city();
-    const std::vector<Stop*> stops =
-        place_line_stops(game, DRAG_LINE_STOPS, city.map_size() * 0.5);
+    const std::vector<Stop*> stops = place_line_stops(game, DRAG_LINE_STOPS, city.map_size() * 0.5);
     if (stops.size() != DRAG_LINE_STOPS) {
         state.SkipWithError("too few stop sites on the map");
         return;

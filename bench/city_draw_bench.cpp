@@ -29,7 +29,9 @@ namespace {
 constexpr double VIEW_WIDTH = 1920.0;
 constexpr double VIEW_HEIGHT = 1080.0;
 
-std::filesystem::path map_path() { return std::filesystem::path(BENCH_ASSET_DIR) / std::string(CityModel::MAP_FILE); }
+std::filesystem::path map_path() {
+    return std::filesystem::path(BENCH_ASSET_DIR) / std::string(CityModel::MAP_FILE);
+}
 
 CityModel& shipped_city() {
     static CityModel* city = [] {
@@ -47,7 +49,9 @@ CityViewport view_at(const CityModel& city, double zoom) {
     return CityViewport::of(camera).on_device_pixels();
 }
 
-double zoom_of(const benchmark::State& state) { return static_cast<double>(state.range(0)) / 100.0; }
+double zoom_of(const benchmark::State& state) {
+    return static_cast<double>(state.range(0)) / 100.0;
+}
 
 bool loaded(benchmark::State& state, const CityModel& city) {
     if (city.is_loaded() && !city.lots().empty()) return true;
@@ -78,14 +82,20 @@ BENCHMARK(BM_CityTile)->Arg(45)->Arg(90)->Arg(200)->Unit(benchmark::kMillisecond
 void BM_CityViewTiles(benchmark::State& state) {
     CityModel& city = shipped_city();
     if (!loaded(state, city)) return;
-    const CityViewport views[2] = {view_at(city, zoom_of(state)), view_at(city, zoom_of(state) - 1e-6)};
+    const CityViewport views[2] = {view_at(city, zoom_of(state)),
+                                   view_at(city, zoom_of(state) - 1e-6)};
     MapTiles tiles(city, TileWorkers::default_count());
     int pass = 0;
     for (auto _ : state) tiles.finish(views[pass++ & 1]);
     state.counters["workers"] = TileWorkers::default_count();
     state.counters["tiles"] = tiles.city().requested() / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CityViewTiles)->Arg(45)->Arg(90)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CityViewTiles)
+    ->Arg(45)
+    ->Arg(90)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A building changes level: only the tiles it touches are drawn again.
 void BM_CityLotChange(benchmark::State& state) {
@@ -104,7 +114,8 @@ void BM_CityLotChange(benchmark::State& state) {
         tiles.finish(view);
     }
     city.set_lot_level(lot, level);
-    state.counters["tiles"] = (tiles.city().requested() - before) / static_cast<double>(state.iterations());
+    state.counters["tiles"] =
+        (tiles.city().requested() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CityLotChange)->Arg(45)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::filesystem::path map_path() { return std::filesystem::path(BENCH_ASSET_DIR) / std::string(CityModel::MAP_FILE); }
+std::filesystem::path map_path() {
+    return std::filesystem::path(BENCH_ASSET_DIR) / std::string(CityModel::MAP_FILE);
+}
 
 void BM_CityLoadShippedMap(benchmark::State& state) {
     std::size_t lots = 0;

@@ -33,8 +33,8 @@
 #include "support/bench_window.h"
 #include "traffic/traffic_sim.h"
 #include "ui/hud/hud.h"
-#include "ui/kit/game_window.h"
 #include "ui/kit/frame_clock.h"
+#include "ui/kit/game_window.h"
 #include "view/map_camera.h"
 
 namespace {
@@ -73,7 +73,8 @@ void BM_PlayedFrame(benchmark::State& state) {
     const CityModel& city = game.city();
     game.camera().setup(city.get_world_rect(), city.map_size() * 0.5, zoom);
     scene.hud().open_window("finance", "budget");
-    if (GameWindow* finance = scene.hud().window("finance"); finance == nullptr || finance->isHidden()) {
+    if (GameWindow* finance = scene.hud().window("finance");
+        finance == nullptr || finance->isHidden()) {
         state.SkipWithError("the finance window did not open");
         return;
     }
@@ -111,7 +112,8 @@ void BM_PlayedFrame(benchmark::State& state) {
         const int map_paints_before = map_paints.paints();
         window.render(&picture);
         const double total = ms_since(start);
-        map_painted_every_frame = map_painted_every_frame && map_paints.paints() > map_paints_before;
+        map_painted_every_frame =
+            map_painted_every_frame && map_paints.paints() > map_paints_before;
         state.SetIterationTime(total / 1000.0);
         benchmark::DoNotOptimize(picture.constBits());
 
@@ -126,9 +128,9 @@ void BM_PlayedFrame(benchmark::State& state) {
     }
     // GAME_FRAME_BENCH_SNAPSHOT=dir keeps the last frame as a picture to look at.
     if (const QByteArray dir = qgetenv("GAME_FRAME_BENCH_SNAPSHOT"); !dir.isEmpty())
-        picture.save(QString::fromUtf8(dir) + QStringLiteral("/game_frame_%1_%2.png")
-                                                .arg(state.range(0))
-                                                .arg(state.range(1)));
+        picture.save(
+            QString::fromUtf8(dir) +
+            QStringLiteral("/game_frame_%1_%2.png").arg(state.range(0)).arg(state.range(1)));
 
     state.counters["frame_ms"] = median(frames);
     state.counters["frame_p90_ms"] = [&] {
@@ -138,7 +140,8 @@ void BM_PlayedFrame(benchmark::State& state) {
     }();
     state.counters["tick_ms"] = median(ticks);
     state.counters["paint_ms"] = median(paints);
-    state.counters["bodies"] = frames.empty() ? 0.0 : bodies_sum / static_cast<double>(frames.size());
+    state.counters["bodies"] =
+        frames.empty() ? 0.0 : bodies_sum / static_cast<double>(frames.size());
     state.counters["bodies_min"] = static_cast<double>(bodies_min);
     state.counters["game_minutes"] = game_state.game_minutes - first_minute;
 }

@@ -105,7 +105,8 @@ std::vector<Stop*> build_stops(Game& game, std::size_t count) {
     std::vector<Vec2> sites = stop_sites(game.city().network());
     Rng order(PLACE_SEED);
     for (std::size_t i = sites.size(); i > 1; --i)
-        std::swap(sites[i - 1], sites[static_cast<std::size_t>(order.randi_range(0, static_cast<std::int64_t>(i) - 1))]);
+        std::swap(sites[i - 1], sites[static_cast<std::size_t>(
+                                    order.randi_range(0, static_cast<std::int64_t>(i) - 1))]);
     std::vector<Stop*> stops;
     for (const Vec2 site : sites) {
         if (stops.size() >= count) break;
@@ -147,10 +148,11 @@ class GestureInput {
 public:
     explicit GestureInput(QWidget& map)
         : _map(map),
-          _mouse("bench mouse", 701, QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic,
-                 QInputDevice::Capability::Position, 1, 3),
+          _mouse("bench mouse", 701, QInputDevice::DeviceType::Mouse,
+                 QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3),
           _screen("bench touch screen", 702, QInputDevice::DeviceType::TouchScreen,
-                  QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0) {}
+                  QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0) {
+    }
 
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent e(type, at, _map.mapToGlobal(at), button, held, Qt::NoModifier, &_mouse);
@@ -162,12 +164,13 @@ public:
                                          : type == QEvent::TouchEnd ? QEventPoint::State::Released
                                                                     : QEventPoint::State::Updated;
         QTouchEvent e(type, &_screen, Qt::NoModifier,
-                      {QEventPoint(1, state, a, _map.mapToGlobal(a)), QEventPoint(2, state, b, _map.mapToGlobal(b))});
+                      {QEventPoint(1, state, a, _map.mapToGlobal(a)),
+                       QEventPoint(2, state, b, _map.mapToGlobal(b))});
         QApplication::sendEvent(&_map, &e);
     }
     void wheel(QPointF at, int notches, Qt::KeyboardModifiers modifiers) {
-        QWheelEvent e(at, _map.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, &_mouse);
+        QWheelEvent e(at, _map.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, &_mouse);
         QApplication::sendEvent(&_map, &e);
     }
 
@@ -181,8 +184,8 @@ private:
 struct Stroke {
     enum Kind { PAN, PINCH, WHEEL, REST } kind;
     int frames;
-    QPointF from;  // the pointer's (or the fingers' midpoint's) start, in view pixels
-    QPointF to;    // and its end
+    QPointF from;              // the pointer's (or the fingers' midpoint's) start, in view pixels
+    QPointF to;                // and its end
     double spread_from = 0.0;  // the fingers' distance (pinch)
     double spread_to = 0.0;
     int notch = 0;  // wheel: +1 in, -1 out, one notch every few frames
@@ -193,7 +196,8 @@ std::vector<Stroke> gesture() {
     return {
         {Stroke::PAN, 80, c + QPointF(600, 300), c - QPointF(700, 250)},  // fast, past the margin
         {Stroke::REST, 20, {}, {}},
-        {Stroke::PINCH, 70, c, c + QPointF(-150, 80), 260.0, 620.0},  // in: the zoom more than doubles
+        {Stroke::PINCH, 70, c, c + QPointF(-150, 80), 260.0,
+         620.0},  // in: the zoom more than doubles
         {Stroke::REST, 40, {}, {}},
         {Stroke::PAN, 90, c - QPointF(500, 350), c + QPointF(650, 380)},
         {Stroke::REST, 20, {}, {}},
@@ -215,20 +219,22 @@ void play(GestureInput& input, const Stroke& s, int i) {
         case Stroke::PAN:
             if (i == 0) input.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
             input.mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-            if (i == s.frames - 1) input.mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            if (i == s.frames - 1)
+                input.mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
             break;
         case Stroke::PINCH: {
             const double spread = s.spread_from + (s.spread_to - s.spread_from) * t;
             const double angle = 0.4 + 0.3 * t;  // the fingers turn a little as they move
             const QPointF half(0.5 * spread * std::cos(angle), 0.5 * spread * std::sin(angle));
-            const QEvent::Type type = i == 0                ? QEvent::TouchBegin
+            const QEvent::Type type = i == 0              ? QEvent::TouchBegin
                                       : i == s.frames - 1 ? QEvent::TouchEnd
                                                           : QEvent::TouchUpdate;
             input.fingers(type, at - half, at + half);
             break;
         }
         case Stroke::WHEEL:
-            if (i % 5 == 0) input.wheel(s.from, s.notch, i % 10 == 0 ? Qt::ControlModifier : Qt::NoModifier);
+            if (i % 5 == 0)
+                input.wheel(s.from, s.notch, i % 10 == 0 ? Qt::ControlModifier : Qt::NoModifier);
             break;
         case Stroke::REST:
             break;
@@ -239,12 +245,15 @@ void play(GestureInput& input, const Stroke& s, int i) {
 
 // The whole window into the picture, as the screen shows it: the window's own
 // background is left out, as the screen leaves it out under the opaque map.
-void render(QWidget& window, QImage& picture) { window.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren); }
+void render(QWidget& window, QImage& picture) {
+    window.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+}
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
@@ -276,8 +285,8 @@ void BM_MapGesture(benchmark::State& state) {
     const std::vector<Stop*> stops = build_stops(game, STOPS);
     const std::size_t lines = build_lines(game, stops, LINES);
     if (stops.size() < STOPS || lines < LINES) {
-        const std::string error = "the network reached " + std::to_string(stops.size()) + " stops and " +
-                                  std::to_string(lines) + " lines, not 400 and 40";
+        const std::string error = "the network reached " + std::to_string(stops.size()) +
+                                  " stops and " + std::to_string(lines) + " lines, not 400 and 40";
         state.SkipWithError(error.c_str());
         return;
     }
@@ -298,7 +307,8 @@ void BM_MapGesture(benchmark::State& state) {
     // screen's own ratio.
     window.hide();
     bench_window::settle();
-    QImage picture(static_cast<int>(VIEW_W * ratio), static_cast<int>(VIEW_H * ratio), QImage::Format_RGB32);
+    QImage picture(static_cast<int>(VIEW_W * ratio), static_cast<int>(VIEW_H * ratio),
+                   QImage::Format_RGB32);
     picture.setDevicePixelRatio(ratio);
     MapWidget& map = *window.scene()->map();
     GestureInput input(map);
@@ -361,8 +371,8 @@ void BM_MapGesture(benchmark::State& state) {
         picture.save(folder + QStringLiteral("/map_gesture_%1_settled.png").arg(state.range(0)));
     }
     if (paints_in_gesture != GESTURE_FRAMES) {
-        const std::string error = "the map was painted " + std::to_string(paints_in_gesture) + " times in " +
-                                  std::to_string(GESTURE_FRAMES) + " frames";
+        const std::string error = "the map was painted " + std::to_string(paints_in_gesture) +
+                                  " times in " + std::to_string(GESTURE_FRAMES) + " frames";
         state.SkipWithError(error.c_str());
         return;
     }
@@ -378,7 +388,13 @@ void BM_MapGesture(benchmark::State& state) {
     state.counters["stops"] = static_cast<double>(game.network().stops().size());
     state.counters["lines"] = static_cast<double>(game.network().lines().size());
 }
-BENCHMARK(BM_MapGesture)->ArgName("ratio")->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapGesture)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -75,7 +75,8 @@ struct BigNetwork {
     std::vector<Stop*> stops;
 };
 
-std::unique_ptr<BigNetwork> build(std::size_t stop_count, std::size_t line_count, std::size_t vehicles) {
+std::unique_ptr<BigNetwork> build(std::size_t stop_count, std::size_t line_count,
+                                  std::size_t vehicles) {
     auto big = std::make_unique<BigNetwork>();
     if (!big->game->ok) return nullptr;
     World& world = big->game->world();
@@ -83,8 +84,10 @@ std::unique_ptr<BigNetwork> build(std::size_t stop_count, std::size_t line_count
     state.money = 1'000'000'000'000;
     TransitNetwork& network = world.network();
     big->stops = place_stops(world, stop_count);
-    const std::size_t per_line = std::max<std::size_t>(2, big->stops.size() / std::max<std::size_t>(line_count, 1));
-    for (std::size_t first = 0; first + 1 < big->stops.size() && big->lines.size() < line_count; first += per_line) {
+    const std::size_t per_line =
+        std::max<std::size_t>(2, big->stops.size() / std::max<std::size_t>(line_count, 1));
+    for (std::size_t first = 0; first + 1 < big->stops.size() && big->lines.size() < line_count;
+         first += per_line) {
         // Lines overlap by one stop so that transfers exist.
         const std::size_t last = std::min(big->stops.size(), first + per_line + 1);
         std::vector<Stop*> members(big->stops.begin() + static_cast<std::ptrdiff_t>(first),

@@ -199,7 +199,8 @@ void run_frames(benchmark::State& state, bool stop_changes, bool line_tool,
         if (all) changes.assign(1, view.world_area());
         for (const Rect2& area : changes) {
             const QRect pixels =
-                to_view.mapRect(QRectF(area.position.x, area.position.y, area.size.x, area.size.y)).toAlignedRect();
+                to_view.mapRect(QRectF(area.position.x, area.position.y, area.size.x, area.size.y))
+                    .toAlignedRect();
             p.save();
             p.setClipRect(pixels);
             p.drawImage(pixels.topLeft(), city_picture, pixels);

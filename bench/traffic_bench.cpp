@@ -32,7 +32,9 @@ constexpr std::size_t POINT_COUNT = 4096;
 // fails where the start of the way is taken.
 constexpr int FILL_TRIES_PER_BODY = 20;
 
-std::filesystem::path map_path() { return std::filesystem::path(BENCH_ASSET_DIR) / std::string(CityModel::MAP_FILE); }
+std::filesystem::path map_path() {
+    return std::filesystem::path(BENCH_ASSET_DIR) / std::string(CityModel::MAP_FILE);
+}
 
 // The shipped city, built once for every benchmark of the program.
 CityModel* shipped_city() {
@@ -50,7 +52,8 @@ CityModel* shipped_city() {
 // Where cars come from and go to: the centres of the plots along the roads.
 Vec2 random_lot_point(const CityModel& city, Rng& rng) {
     const auto& lots = city.lots();
-    const auto i = static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(lots.size()) - 1));
+    const auto i =
+        static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(lots.size()) - 1));
     return lots[i]->center;
 }
 
@@ -129,14 +132,16 @@ void BM_FindRouteCar(benchmark::State& state) {
         return;
     }
     if (state.range(0) == 1) congest_roads(*city);
-    const std::vector<RouteQuery> queries = route_queries(*city, static_cast<double>(state.range(1)));
+    const std::vector<RouteQuery> queries =
+        route_queries(*city, static_cast<double>(state.range(1)));
     RoadNetwork& network = city->network();
     std::size_t i = 0;
     std::int64_t found = 0, searched = 0, directions = 0;
     for (auto _ : state) {
         const RouteQuery& q = queries[i];
         i = (i + 1) % queries.size();
-        const std::vector<int> route = network.find_route(q.from.dir, q.from.t, q.to.dir, q.to.t, true);
+        const std::vector<int> route =
+            network.find_route(q.from.dir, q.from.t, q.to.dir, q.to.t, true);
         benchmark::DoNotOptimize(route.data());
         ++searched;
         if (!route.empty()) {
@@ -144,8 +149,10 @@ void BM_FindRouteCar(benchmark::State& state) {
             directions += static_cast<std::int64_t>(route.size());
         }
     }
-    state.counters["found_share"] = searched > 0 ? static_cast<double>(found) / static_cast<double>(searched) : 0.0;
-    state.counters["dirs_per_route"] = found > 0 ? static_cast<double>(directions) / static_cast<double>(found) : 0.0;
+    state.counters["found_share"] =
+        searched > 0 ? static_cast<double>(found) / static_cast<double>(searched) : 0.0;
+    state.counters["dirs_per_route"] =
+        found > 0 ? static_cast<double>(directions) / static_cast<double>(found) : 0.0;
 }
 BENCHMARK(BM_FindRouteCar)
     ->ArgNames({"congested", "min_apart"})
@@ -166,7 +173,8 @@ void BM_NearestRoad(benchmark::State& state) {
     Rng rng(PLACE_SEED + 2);
     std::vector<Vec2> points;
     points.reserve(POINT_COUNT);
-    for (std::size_t k = 0; k < POINT_COUNT; ++k) points.push_back({rng.randf_range(0.0, size.x), rng.randf_range(0.0, size.y)});
+    for (std::size_t k = 0; k < POINT_COUNT; ++k)
+        points.push_back({rng.randf_range(0.0, size.x), rng.randf_range(0.0, size.y)});
     std::size_t i = 0;
     std::int64_t hits = 0, asked = 0;
     for (auto _ : state) {
@@ -176,7 +184,8 @@ void BM_NearestRoad(benchmark::State& state) {
         ++asked;
         if (near) ++hits;
     }
-    state.counters["hit_share"] = asked > 0 ? static_cast<double>(hits) / static_cast<double>(asked) : 0.0;
+    state.counters["hit_share"] =
+        asked > 0 ? static_cast<double>(hits) / static_cast<double>(asked) : 0.0;
 }
 BENCHMARK(BM_NearestRoad)->Unit(benchmark::kNanosecond);
 
@@ -215,7 +224,8 @@ void BM_TrafficStep(benchmark::State& state) {
     }
     const double steps = static_cast<double>(state.iterations());
     state.counters["bodies"] = steps > 0 ? static_cast<double>(body_steps) / steps : 0.0;
-    state.counters["ns_per_body"] = body_steps > 0 ? step_ns / static_cast<double>(body_steps) : 0.0;
+    state.counters["ns_per_body"] =
+        body_steps > 0 ? step_ns / static_cast<double>(body_steps) : 0.0;
 }
 BENCHMARK(BM_TrafficStep)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -31,7 +31,9 @@ namespace {
 constexpr int VIEW_W = 1920;
 constexpr int VIEW_H = 1080;
 
-std::filesystem::path map_path() { return std::filesystem::path(BENCH_ASSET_DIR) / std::string(CityModel::MAP_FILE); }
+std::filesystem::path map_path() {
+    return std::filesystem::path(BENCH_ASSET_DIR) / std::string(CityModel::MAP_FILE);
+}
 
 void ensure_app() {
     if (!QGuiApplication::instance()) {
@@ -46,7 +48,8 @@ void ensure_app() {
 // A transit vehicle as far as drawing cares: livery, line colour and load.
 class BenchOwner : public VehicleOwner {
 public:
-    BenchOwner(std::uint32_t body, std::uint32_t roof, std::uint32_t line, std::int64_t riders, std::int64_t places)
+    BenchOwner(std::uint32_t body, std::uint32_t roof, std::uint32_t line, std::int64_t riders,
+               std::int64_t places)
         : _body(body), _roof(roof), _line(line), _riders(riders), _places(places) {}
     std::uint32_t body_color() const override { return _body; }
     std::uint32_t roof_color() const override { return _roof; }
@@ -65,7 +68,8 @@ struct Traffic {
     CityModel city;
     TrafficSim sim;
     std::vector<std::unique_ptr<BenchOwner>> owners;
-    std::vector<std::unique_ptr<Vehicle>> bodies;  // destroyed before the simulation: each leaves it
+    std::vector<std::unique_ptr<Vehicle>>
+        bodies;  // destroyed before the simulation: each leaves it
     TrafficClock clock{0.0, 480.0};
     bool ok = false;
 
@@ -75,10 +79,12 @@ struct Traffic {
         sim.setup(network);
         sim.rng().set_state(7);  // the same cars every run
         Rng rng(20240611);
-        constexpr std::uint32_t LINE_COLORS[] = {0xf28c28, 0x2e86de, 0x2ba36b, 0xe53935, 0x8e24aa, 0x00acc1};
+        constexpr std::uint32_t LINE_COLORS[] = {0xf28c28, 0x2e86de, 0x2ba36b,
+                                                 0xe53935, 0x8e24aa, 0x00acc1};
         for (int i = 0, tries = 0; i < transit && tries < transit * 50; ++tries) {
             const auto& edges = network.edges();
-            RoadEdge& edge = *edges[static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(edges.size()) - 1))];
+            RoadEdge& edge = *edges[static_cast<std::size_t>(
+                rng.randi_range(0, static_cast<std::int64_t>(edges.size()) - 1))];
             Lane* lane = edge.curb_lane(rng.randf() < 0.5);
             if (!lane || lane->length() < 90.0) continue;
             const int type = i % 3;
@@ -91,9 +97,10 @@ struct Traffic {
             body->set_pieces({{lane, 0.0, lane->length(), false}});
             const double at = rng.randf_range(body->length + 1.0, lane->length());
             if (!sim.has_room(lane, at, body->length)) continue;
-            owners.push_back(std::make_unique<BenchOwner>(VehicleLayer::DEFAULT_BODY_COLORS[static_cast<std::size_t>(type)],
-                                                          VehicleLayer::DEFAULT_ROOF_COLORS[static_cast<std::size_t>(type)],
-                                                          LINE_COLORS[i % 6], rng.randi_range(0, 140), 140));
+            owners.push_back(std::make_unique<BenchOwner>(
+                VehicleLayer::DEFAULT_BODY_COLORS[static_cast<std::size_t>(type)],
+                VehicleLayer::DEFAULT_ROOF_COLORS[static_cast<std::size_t>(type)],
+                LINE_COLORS[i % 6], rng.randi_range(0, 140), 140));
             body->owner = owners.back().get();
             body->broken = i % 25 == 0;
             if (!sim.add_vehicle_at(*body, 0, at)) continue;
@@ -101,8 +108,10 @@ struct Traffic {
             ++i;
         }
         const Vec2 size = city.map_size();
-        for (int tries = 0; sim.vehicle_count() < TrafficSim::MAX_VEHICLES && tries < 20000; ++tries) {
-            sim.spawn_car({rng.randf() * size.x, rng.randf() * size.y}, {rng.randf() * size.x, rng.randf() * size.y});
+        for (int tries = 0; sim.vehicle_count() < TrafficSim::MAX_VEHICLES && tries < 20000;
+             ++tries) {
+            sim.spawn_car({rng.randf() * size.x, rng.randf() * size.y},
+                          {rng.randf() * size.x, rng.randf() * size.y});
         }
         // Let the cars leave their spawn points and the congestion figures settle.
         for (int frame = 0; frame < 120; ++frame) step();
@@ -149,7 +158,8 @@ void run_frames(benchmark::State& state, int transit, bool with_congestion) {
         QPainter painter(&shot);
         vehicles.paint(painter, frame.zoom, frame.offset, traffic.clock.sim_seconds);
         painter.end();
-        shot.save(QString::fromUtf8(dir) + QStringLiteral("/frame_%1_%2.png").arg(transit).arg(state.range(0)));
+        shot.save(QString::fromUtf8(dir) +
+                  QStringLiteral("/frame_%1_%2.png").arg(transit).arg(state.range(0)));
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -163,7 +173,8 @@ void run_frames(benchmark::State& state, int transit, bool with_congestion) {
             std::vector<Rect2> changed;
             congestion.collect_changes(changed);
             painter.save();
-            painter.setTransform(QTransform(frame.zoom, 0.0, 0.0, frame.zoom, frame.offset.x, frame.offset.y));
+            painter.setTransform(
+                QTransform(frame.zoom, 0.0, 0.0, frame.zoom, frame.offset.x, frame.offset.y));
             for (const Rect2& area : changed) congestion.draw(painter, area);
             painter.restore();
         }
@@ -184,7 +195,9 @@ void BM_FrameCityTraffic(benchmark::State& state) { run_frames(state, 90, true);
 BENCHMARK(BM_FrameCityTraffic)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The worst case the body limit allows: 450 transit bodies, each with its dots.
-void BM_FrameAllTransit(benchmark::State& state) { run_frames(state, TrafficSim::MAX_VEHICLES, true); }
+void BM_FrameAllTransit(benchmark::State& state) {
+    run_frames(state, TrafficSim::MAX_VEHICLES, true);
+}
 BENCHMARK(BM_FrameAllTransit)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The vehicle layer alone over the city picture, no congestion overlay.

@@ -38,8 +38,8 @@ void run_day(benchmark::State& state, int warm_up_days) {
         state.ResumeTiming();
     }
     state.counters["bodies_at_end"] = static_cast<double>(bodies);
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(FRAMES_PER_DAY), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames_per_s"] = benchmark::Counter(
+        static_cast<double>(FRAMES_PER_DAY), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_WorldFirstDay(benchmark::State& state) { run_day(state, 0); }

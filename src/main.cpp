@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName("TransitCity");
     QCoreApplication::setApplicationName("TransitCity");
     set_up_file_roots();
-    Translation::current().load_locale(FileRoots::asset_root(), Translation::game_locale(QLocale::system().name().toStdString()));
+    Translation::current().load_locale(
+        FileRoots::asset_root(), Translation::game_locale(QLocale::system().name().toStdString()));
 
     Profile profile(FileRoots::user_dir());
     GameState game_state(profile);

@@ -18,7 +18,8 @@
 class BenchGame {
 public:
     BenchGame()
-        : _folder(std::filesystem::temp_directory_path() / ("bench_game_" + std::to_string(std::random_device{}()))) {
+        : _folder(std::filesystem::temp_directory_path() /
+                  ("bench_game_" + std::to_string(std::random_device{}()))) {
         std::uint64_t seed = 4242;
         Rng::set_seed_source([seed]() mutable { return seed++; });
         std::filesystem::create_directories(_folder);

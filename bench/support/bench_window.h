@@ -111,7 +111,8 @@ public:
         std::filesystem::create_directories(_folder);
         FileRoots::set_user_dir(_folder);
         Translation::current().load_locale(
-            FileRoots::asset_root(), locale.empty() ? QLocale::system().name().toStdString() : locale);
+            FileRoots::asset_root(),
+            locale.empty() ? QLocale::system().name().toStdString() : locale);
         profile = std::make_unique<Profile>(_folder);
         state = std::make_unique<GameState>(*profile);
     }

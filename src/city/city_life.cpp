@@ -29,7 +29,8 @@ bool is_same_kind(const Lot& lot, bool from_home) {
 
 }  // namespace
 
-void CityLife::setup(GameState& state, CityModel& city, const TransitAccessSource& transit, TrafficSim& traffic) {
+void CityLife::setup(GameState& state, CityModel& city, const TransitAccessSource& transit,
+                     TrafficSim& traffic) {
     clear();
     _state = &state;
     _city = &city;
@@ -42,7 +43,8 @@ void CityLife::setup(GameState& state, CityModel& city, const TransitAccessSourc
     // state lives on, and the month turn must not reach it afterwards.
     _month_turn = state.month_ended.connect([this](const MonthRecordPtr&) {
         if (!_state || !_state->current_month) return;
-        apply_growth(static_cast<int>(_state->current_month->year), static_cast<int>(_state->current_month->month));
+        apply_growth(static_cast<int>(_state->current_month->year),
+                     static_cast<int>(_state->current_month->month));
     });
     _daily_update();
 }
@@ -62,13 +64,15 @@ void CityLife::clear() {
 }
 
 std::optional<double> CityLife::car_progress(int district_id) const {
-    if (district_id < 0 || static_cast<std::size_t>(district_id) >= _car_progress.size()) return std::nullopt;
+    if (district_id < 0 || static_cast<std::size_t>(district_id) >= _car_progress.size())
+        return std::nullopt;
     return _car_progress[static_cast<std::size_t>(district_id)];
 }
 
 const std::vector<const RoadEdge*>& CityLife::district_edges(int district_id) const {
     static const std::vector<const RoadEdge*> none;
-    if (district_id < 0 || static_cast<std::size_t>(district_id) >= _district_edges.size()) return none;
+    if (district_id < 0 || static_cast<std::size_t>(district_id) >= _district_edges.size())
+        return none;
     return _district_edges[static_cast<std::size_t>(district_id)];
 }
 
@@ -80,13 +84,15 @@ void CityLife::_build_district_edges() {
     _district_edges.assign(_city->districts().size(), {});
     const auto& edges = _city->network().edges();
     for (const auto& district : _city->districts()) {
-        const Rect2 box{district->bounds.position - Vec2{DISTRICT_EDGE_MARGIN, DISTRICT_EDGE_MARGIN},
-                        district->bounds.size + Vec2{2.0 * DISTRICT_EDGE_MARGIN, 2.0 * DISTRICT_EDGE_MARGIN}};
+        const Rect2 box{
+            district->bounds.position - Vec2{DISTRICT_EDGE_MARGIN, DISTRICT_EDGE_MARGIN},
+            district->bounds.size + Vec2{2.0 * DISTRICT_EDGE_MARGIN, 2.0 * DISTRICT_EDGE_MARGIN}};
         auto& list = _district_edges[static_cast<std::size_t>(district->id)];
         for (const auto& edge : edges) {
             const auto& line = edge->centerline;
             if (line.empty()) continue;
-            if (in_box(line.front(), box) || in_box(line[line.size() / 2], box) || in_box(line.back(), box)) {
+            if (in_box(line.front(), box) || in_box(line[line.size() / 2], box) ||
+                in_box(line.back(), box)) {
                 list.push_back(edge.get());
             }
         }
@@ -131,7 +137,8 @@ void CityLife::_update_access() {
         if (!stop.served) continue;
         const double quality = 0.5 + 0.5 * stop.satisfaction;
         for (const Lot* lot : _city->lots_near(stop.curb_point, stop.radius)) {
-            const double w = _transit->ring_weight(lot->center.distance_to(stop.curb_point), stop.radius);
+            const double w =
+                _transit->ring_weight(lot->center.distance_to(stop.curb_point), stop.radius);
             // The best stop in reach decides; more stops never add up.
             double& covered = _coverage[static_cast<std::size_t>(lot->id)];
             covered = std::max(covered, w * quality);
@@ -154,7 +161,8 @@ void CityLife::_update_trips() {
         double trips = 0.0;
         for (const Lot* lot : district->lots) trips += lot->production();
         district->trips_per_day = trips;
-        district->car_trips_per_day = trips * (1.0 + (Balance::CAR_SHARE_WITH_TRANSIT - 1.0) * district->access);
+        district->car_trips_per_day =
+            trips * (1.0 + (Balance::CAR_SHARE_WITH_TRANSIT - 1.0) * district->access);
     }
 }
 
@@ -187,7 +195,8 @@ void CityLife::_spawn_cars(double dt) {
             // A full road network refuses the car anyway; finding out first
             // spares the destination search, which is the dear part, for every
             // car a long frame makes due.
-            if (_traffic->vehicle_count() >= static_cast<std::size_t>(TrafficSim::MAX_VEHICLES)) continue;
+            if (_traffic->vehicle_count() >= static_cast<std::size_t>(TrafficSim::MAX_VEHICLES))
+                continue;
             Lot* origin = _pick_origin(*district);
             if (!origin) continue;
             Lot* destination = _pick_destination(*origin, from_home);
@@ -207,11 +216,13 @@ Lot* CityLife::_pick_origin(const District& district) {
 }
 
 Lot* CityLife::_pick_destination(const Lot& origin, bool from_home) {
-    const std::vector<Lot*> candidates = _city->lots_near(origin.center, Balance::CAR_TRIP_MAX_DISTANCE);
+    const std::vector<Lot*> candidates =
+        _city->lots_near(origin.center, Balance::CAR_TRIP_MAX_DISTANCE);
     _weights.clear();
     for (const Lot* lot : candidates) {
         double w = 0.0;
-        if (lot->is_building() && lot->center.distance_to(origin.center) >= Balance::CAR_TRIP_MIN_DISTANCE) {
+        if (lot->is_building() &&
+            lot->center.distance_to(origin.center) >= Balance::CAR_TRIP_MIN_DISTANCE) {
             w = lot->attraction();
             if (is_same_kind(*lot, from_home)) w *= Balance::OTHER_DESTINATION_WEIGHT;
         }

@@ -53,7 +53,8 @@ public:
     // once. The day and hour markers stay unset, so the first advance of a new
     // game runs the daily update again. All four must outlive this city life
     // or its clear().
-    void setup(GameState& state, CityModel& city, const TransitAccessSource& transit, TrafficSim& traffic);
+    void setup(GameState& state, CityModel& city, const TransitAccessSource& transit,
+               TrafficSim& traffic);
     // Leaves the scene: stops listening and forgets roads, car progress and collaborators.
     void clear();
     bool is_set_up() const { return _city != nullptr; }
@@ -89,7 +90,7 @@ private:
     Connection _month_turn;
     std::int64_t _last_day = -1;
     std::int64_t _last_hour = -1;
-    std::vector<std::optional<double>> _car_progress;          // by district id
+    std::vector<std::optional<double>> _car_progress;           // by district id
     std::vector<std::vector<const RoadEdge*>> _district_edges;  // by district id
 
     // Scratch kept between calls so the daily update and car trips allocate

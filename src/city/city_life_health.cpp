@@ -29,7 +29,8 @@ bool CityLife::_update_district_health(District& district, bool in_grace, bool& 
     if (district.access >= Balance::DISTRICT_ACCESS_OK) {
         health += Balance::DISTRICT_RECOVERY_PER_DAY * district.access;
     } else if (!in_grace) {
-        health -= Balance::DISTRICT_DECAY_PER_DAY * (1.0 - district.access / Balance::DISTRICT_ACCESS_OK);
+        health -=
+            Balance::DISTRICT_DECAY_PER_DAY * (1.0 - district.access / Balance::DISTRICT_ACCESS_OK);
     }
     if (!in_grace) health -= Balance::CONGESTION_HEALTH_PENALTY * district.peak_congestion;
     district.health = std::clamp(health, 0.0, 1.0);
@@ -38,11 +39,13 @@ bool CityLife::_update_district_health(District& district, bool in_grace, bool& 
     if (district.health < Balance::DISTRICT_DECAY_THRESHOLD) {
         newly_decaying = was_healthy;
         ++district.low_days;
-        if (district.low_days % Balance::DISTRICT_DECAY_INTERVAL_DAYS == 0) changed = _lower_one_building(district);
+        if (district.low_days % Balance::DISTRICT_DECAY_INTERVAL_DAYS == 0)
+            changed = _lower_one_building(district);
     } else {
         district.low_days = 0;
     }
-    if (district.health > Balance::DISTRICT_THRIVE_THRESHOLD && district.access >= Balance::DISTRICT_THRIVE_ACCESS) {
+    if (district.health > Balance::DISTRICT_THRIVE_THRESHOLD &&
+        district.access >= Balance::DISTRICT_THRIVE_ACCESS) {
         ++district.high_days;
         if (district.high_days % Balance::DISTRICT_THRIVE_INTERVAL_DAYS == 0) {
             changed = _raise_one_building(district) || changed;

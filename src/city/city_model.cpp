@@ -20,7 +20,8 @@ CityModel::~CityModel() { dispose(); }
 
 CityLoadResult CityModel::load_map(const std::filesystem::path& map_file) {
     MapLoadResult read = MapFile::load(map_file);
-    if (!read.ok()) return CityLoadResult{false, read.error.empty() ? "map could not be read" : read.error};
+    if (!read.ok())
+        return CityLoadResult{false, read.error.empty() ? "map could not be read" : read.error};
     load_map(std::move(read.map));
     return CityLoadResult{true, {}};
 }
@@ -45,7 +46,8 @@ void CityModel::load_map(std::unique_ptr<CityMapData> map) {
         for (const RoadPath* road : _map->roads()) {
             std::vector<Vec2> points = road->centerline(RoadNetwork::SAMPLE_SPACING);
             if (points.empty()) continue;
-            inputs.push_back(RoadInput{std::move(points), RoadTypes::from_number(road->road_type), road->road_name});
+            inputs.push_back(RoadInput{std::move(points), RoadTypes::from_number(road->road_type),
+                                       road->road_name});
         }
         _network.build(inputs, _waters);
         _create_districts();
@@ -117,7 +119,9 @@ District* CityModel::district_at(Vec2 point) const {
     return nullptr;
 }
 
-std::vector<Lot*> CityModel::lots_near(Vec2 point, double radius) const { return _lot_grid.near(point, radius); }
+std::vector<Lot*> CityModel::lots_near(Vec2 point, double radius) const {
+    return _lot_grid.near(point, radius);
+}
 
 bool CityModel::_owns(const Lot* lot) const { return lot != nullptr && this->lot(lot->id) == lot; }
 

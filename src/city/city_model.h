@@ -45,8 +45,9 @@ struct CityLoadResult {
 
 class CityModel {
 public:
-    static constexpr double SETBACK = 3.0;   // road edge (sidewalk included) to the first row of lots
-    static constexpr double LOT_GAP = 3.0;   // between neighbouring lots and between the two rows
+    static constexpr double SETBACK =
+        3.0;  // road edge (sidewalk included) to the first row of lots
+    static constexpr double LOT_GAP = 3.0;  // between neighbouring lots and between the two rows
     static constexpr double LOT_GRID = LotGrid::CELL;
     static constexpr double MASK_CELL = RoadMask::CELL;
     static constexpr std::string_view DEPOT_ZONE = "D";
@@ -124,8 +125,8 @@ public:
 
     // Land-use changes; each asks for a redraw. A lot or district of another
     // city (or none) is ignored.
-    void set_lot_level(Lot* lot, int level);           // level clamped to 0 to 3
-    void set_lot_depot(Lot* lot, bool is_depot);       // "D" or "." and level 1 either way
+    void set_lot_level(Lot* lot, int level);      // level clamped to 0 to 3
+    void set_lot_depot(Lot* lot, bool is_depot);  // "D" or "." and level 1 either way
     // The district takes the step's zone; its empty lots and its lots already
     // of that zone take the zone and at least the step's level.
     void apply_growth(District* district, const GrowthStep& step);
@@ -154,8 +155,8 @@ private:
     void _create_districts();
     void _generate_lots();
     void _lay_lots_along(const RoadEdge& edge);
-    bool _try_lot(const std::vector<Vec2>& line, const std::vector<double>& cumulative, double u, double side,
-                  int row, double half_width, Lot& candidate) const;
+    bool _try_lot(const std::vector<Vec2>& line, const std::vector<double>& cumulative, double u,
+                  double side, int row, double half_width, Lot& candidate) const;
     bool _lot_fits(const Lot& lot) const;
     bool _in_water(Vec2 point) const;
     void _plant_park_trees();

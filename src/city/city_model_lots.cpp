@@ -41,24 +41,26 @@ void CityModel::_lay_lots_along(const RoadEdge& edge) {
     }
 }
 
-bool CityModel::_try_lot(const std::vector<Vec2>& line, const std::vector<double>& cumulative, double u, double side,
-                         int row, double half_width, Lot& candidate) const {
+bool CityModel::_try_lot(const std::vector<Vec2>& line, const std::vector<double>& cumulative,
+                         double u, double side, int row, double half_width, Lot& candidate) const {
     const Vec2 base = Polyline::point_at(line, cumulative, u);
-    const Vec2 tangent =
-        (Polyline::point_at(line, cumulative, u + TANGENT_SPAN) - Polyline::point_at(line, cumulative, u - TANGENT_SPAN))
-            .normalized();
+    const Vec2 tangent = (Polyline::point_at(line, cumulative, u + TANGENT_SPAN) -
+                          Polyline::point_at(line, cumulative, u - TANGENT_SPAN))
+                             .normalized();
     if (tangent == Vec2{}) return false;
     const Vec2 normal = Vec2{-tangent.y, tangent.x} * side;
 
     // The district is chosen where a home plot's middle would be, whatever the
     // zone turns out to be, so deeper plots are assigned by the same point.
     const double probe_depth = lot_size("L").y;
-    const Vec2 probe = base + normal * (half_width + SETBACK + probe_depth / 2.0 + row * (probe_depth + LOT_GAP));
+    const Vec2 probe =
+        base + normal * (half_width + SETBACK + probe_depth / 2.0 + row * (probe_depth + LOT_GAP));
     District* d = district_at(probe);
     if (d == nullptr || d->zone == "P") return false;
 
     const Vec2 size = lot_size(d->zone);
-    const Vec2 center = base + normal * (half_width + SETBACK + size.y / 2.0 + row * (size.y + LOT_GAP));
+    const Vec2 center =
+        base + normal * (half_width + SETBACK + size.y / 2.0 + row * (size.y + LOT_GAP));
     if (district_at(center) != d) return false;
 
     candidate.center = center;
@@ -90,13 +92,15 @@ bool CityModel::_lot_fits(const Lot& lot) const {
     for (const Vec2& corner : c) {
         if (_in_water(corner)) return false;
     }
-    return !_lot_grid.any_around(lot.center, [&lot](const Lot& other) { return Lot::overlap(lot, other); });
+    return !_lot_grid.any_around(lot.center,
+                                 [&lot](const Lot& other) { return Lot::overlap(lot, other); });
 }
 
 bool CityModel::_in_water(Vec2 point) const {
     for (std::size_t i = 0; i < _waters.size(); ++i) {
         const Rect2& box = _water_bounds[i];
-        if (point.x < box.position.x || point.y < box.position.y || point.x > box.end().x || point.y > box.end().y)
+        if (point.x < box.position.x || point.y < box.position.y || point.x > box.end().x ||
+            point.y > box.end().y)
             continue;
         if (point_in_polygon(point, _waters[i])) return true;
     }

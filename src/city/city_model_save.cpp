@@ -66,12 +66,14 @@ Json CityModel::to_dict() const {
 void CityModel::apply_dict(const Json& data) {
     // Lists are positional: one of another length belongs to another map and
     // is ignored as a whole, so that map's lots never land on this one's.
-    if (const Json* lots = read_list(data, "lots"); lots != nullptr && lots->size() == _lots.size()) {
+    if (const Json* lots = read_list(data, "lots");
+        lots != nullptr && lots->size() == _lots.size()) {
         for (std::size_t i = 0; i < _lots.size(); ++i) apply_lot(*_lots[i], (*lots)[i]);
     }
     if (const Json* districts = read_list(data, "districts");
         districts != nullptr && districts->size() == _districts.size()) {
-        for (std::size_t i = 0; i < _districts.size(); ++i) apply_district(*_districts[i], (*districts)[i]);
+        for (std::size_t i = 0; i < _districts.size(); ++i)
+            apply_district(*_districts[i], (*districts)[i]);
     }
     _changed();
 }

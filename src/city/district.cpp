@@ -21,6 +21,7 @@ bool District::has_buildings() const {
 }
 
 int District::abandoned_count() const {
-    return static_cast<int>(
-        std::count_if(lots.begin(), lots.end(), [](const Lot* lot) { return lot->is_building() && lot->level == 0; }));
+    return static_cast<int>(std::count_if(lots.begin(), lots.end(), [](const Lot* lot) {
+        return lot->is_building() && lot->level == 0;
+    }));
 }

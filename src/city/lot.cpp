@@ -47,7 +47,9 @@ std::uint64_t mix64(std::uint64_t z) {
 
 }  // namespace
 
-bool Lot::is_building_zone(std::string_view zone) { return zone == "L" || zone == "I" || zone == "K"; }
+bool Lot::is_building_zone(std::string_view zone) {
+    return zone == "L" || zone == "I" || zone == "K";
+}
 
 bool Lot::is_known_zone(std::string_view zone) {
     return is_building_zone(zone) || zone == "P" || zone == "." || zone == "D";

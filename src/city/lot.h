@@ -19,15 +19,15 @@ public:
     static constexpr int MIN_LEVEL = 0;  // an abandoned building
     static constexpr int MAX_LEVEL = 3;
 
-    int id = 0;                   // index in the city's lot list
-    Vec2 center;                  // map pixels
-    double rotation = 0.0;        // radians; local x runs along the road in the edge's forward direction,
-                                  // local y (rotation + pi/2) away from it on the right
-    Vec2 size{44.0, 40.0};        // length along the road x depth away from it
-    std::string zone = "L";       // "L", "I", "K", "P", "." or the depot code "D"
-    int level = 1;                // 0 to 3; 0 is an abandoned building
-    District* district = nullptr; // not owned
-    std::uint64_t seed_value = 0; // fixed hash of the rounded centre; seeds the lot's decoration
+    int id = 0;             // index in the city's lot list
+    Vec2 center;            // map pixels
+    double rotation = 0.0;  // radians; local x runs along the road in the edge's forward direction,
+                            // local y (rotation + pi/2) away from it on the right
+    Vec2 size{44.0, 40.0};  // length along the road x depth away from it
+    std::string zone = "L";        // "L", "I", "K", "P", "." or the depot code "D"
+    int level = 1;                 // 0 to 3; 0 is an abandoned building
+    District* district = nullptr;  // not owned
+    std::uint64_t seed_value = 0;  // fixed hash of the rounded centre; seeds the lot's decoration
 
     // Homes, offices and shops; parks, empty ground and depot ground are not buildings.
     bool is_building() const;

@@ -46,13 +46,16 @@ const std::vector<Lot*>& LotGrid::at(int cell_x, int cell_y) const {
 void LotGrid::add(Lot* lot) {
     const int x = cell_index(lot->center.x), y = cell_index(lot->center.y);
     if (x < 0 || y < 0 || x >= _columns || y >= _rows) return;  // layout never places one there
-    _cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(_columns) + static_cast<std::size_t>(x)]
+    _cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(_columns) +
+           static_cast<std::size_t>(x)]
         .push_back(lot);
 }
 
 std::vector<Lot*> LotGrid::near(Vec2 point, double radius) const {
     std::vector<Lot*> out;
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(radius) || radius < 0.0) return out;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(radius) ||
+        radius < 0.0)
+        return out;
     // Cells outside the grid hold no lots, so the range is clamped to it.
     const int x0 = std::max(cell_index(point.x - radius), 0);
     const int x1 = std::min(cell_index(point.x + radius), _columns - 1);

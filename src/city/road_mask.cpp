@@ -39,7 +39,8 @@ void RoadMask::clear() {
 
 void RoadMask::stamp_capsule(Vec2 a, Vec2 b, double radius) {
     if (_cells.empty() || !(radius >= 0.0)) return;
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+        return;
     const double lo_x = std::min(a.x, b.x) - radius, hi_x = std::max(a.x, b.x) + radius;
     const double lo_y = std::min(a.y, b.y) - radius, hi_y = std::max(a.y, b.y) + radius;
     // Entirely off the mask: nothing to mark (clamping would wrongly mark the border).
@@ -67,7 +68,8 @@ void RoadMask::stamp_network(const RoadNetwork& network) {
     for (const auto& edge : network.edges()) {
         const double radius = RoadTypes::total_width(edge->road_type) / 2.0;
         const auto& line = edge->centerline;
-        for (std::size_t i = 0; i + 1 < line.size(); ++i) stamp_capsule(line[i], line[i + 1], radius);
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            stamp_capsule(line[i], line[i + 1], radius);
     }
     for (const auto& node : network.nodes()) {
         if (node->radius > 0.0) stamp_capsule(node->position, node->position, node->radius + 1.0);
@@ -78,5 +80,6 @@ bool RoadMask::is_on_road(Vec2 point) const {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
     const double cx = std::floor(point.x / CELL), cy = std::floor(point.y / CELL);
     if (cx < 0.0 || cy < 0.0 || cx >= _width || cy >= _height) return false;
-    return _cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(cx)] != 0;
+    return _cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(_width) +
+                  static_cast<std::size_t>(cx)] != 0;
 }

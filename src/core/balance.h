@@ -8,9 +8,9 @@
 // that when they divide whole numbers or compare counts, so keep the distinction when tuning.
 //
 // Units: money in whole currency units; lengths in map pixels; simulation seconds are frame seconds
-// times the time scale; game minutes, hours and days run at GAME_MINUTES_PER_SECOND game minutes per
-// simulation second; condition, health, access, mood and satisfaction run from 0 to 1; a share is a
-// fraction of 1; a chance per game day is a probability for one game day.
+// times the time scale; game minutes, hours and days run at GAME_MINUTES_PER_SECOND game minutes
+// per simulation second; condition, health, access, mood and satisfaction run from 0 to 1; a share
+// is a fraction of 1; a chance per game day is a probability for one game day.
 
 #include <array>
 #include <cstddef>
@@ -85,8 +85,8 @@ inline constexpr double PASS_SHARE_MAX = 0.7;
 inline constexpr double PASS_ACCEPTABLE_SHARE = 0.62;
 // relative overprice at which the price satisfaction reaches 0 [share]
 inline constexpr double PRICE_SATISFACTION_RANGE = 1.0;
-// width of the expected ticket range shown to the player; the random band offset lies from 5 to this
-// width − 5 [money]
+// width of the expected ticket range shown to the player; the random band offset lies from 5 to
+// this width − 5 [money]
 inline constexpr std::int64_t FARE_BAND_WIDTH = 50;
 // weight of the petrol price factor in transit demand [factor]
 inline constexpr double ENERGY_PETROL_DEMAND = 0.4;
@@ -120,9 +120,8 @@ inline constexpr std::int64_t GOLD_EXCHANGE_MONEY = 100000;
 inline constexpr std::int64_t DIAMOND_TO_GOLD = 6;
 
 // ---- Economy ----
-// Rates are annual percentages (3.0 is 3 % a year); growth figures are yearly fractions (0.025 is 2.5 %
-// a year).
-// output index at the start of a game, after the warm-up [index]
+// Rates are annual percentages (3.0 is 3 % a year); growth figures are yearly fractions (0.025
+// is 2.5 % a year). output index at the start of a game, after the warm-up [index]
 inline constexpr double GDP_START = 100.0;
 // trend growth of output [per year]
 inline constexpr double GDP_GROWTH_BASE = 0.025;
@@ -369,8 +368,8 @@ inline constexpr double MAINTENANCE_PLAN_MIN = 0.0;
 inline constexpr double MAINTENANCE_PLAN_MAX = 2.0;
 // plan values are multiples of it; the maintenance window steps by it [factor]
 inline constexpr double MAINTENANCE_PLAN_STEP = 0.1;
-// daily condition change of stops, track and wire per unit of care above or below 1 [condition per game
-// day]
+// daily condition change of stops, track and wire per unit of care above or below 1 [condition per
+// game day]
 inline constexpr double INFRA_CONDITION_PER_DAY = 0.01;
 // failure chance of stops, track and wire in perfect condition [per game day]
 inline constexpr double INFRA_FAILURE_BASE = 0.0002;
@@ -380,7 +379,8 @@ inline constexpr double INFRA_FAILURE_WEAR = 0.02;
 inline constexpr double INFRA_REPAIR_HOURS = 12.0;
 // repair of a failure costs this share of the build price [share]
 inline constexpr double INFRA_REPAIR_SHARE = 0.2;
-// speed cap of trams on broken track and trolley-buses under broken wire [pixels per simulation second]
+// speed cap of trams on broken track and trolley-buses under broken wire [pixels per simulation
+// second]
 inline constexpr double INFRA_BROKEN_SPEED = 15.0;
 
 // ---- Staff ----
@@ -395,12 +395,13 @@ inline constexpr std::int64_t STAFF_WAGE_STEP = 1000;
 inline constexpr std::int64_t STAFF_WAGE_MAX = 9999000;
 // wage part of the mood at the market wage [mood]
 inline constexpr double STAFF_SATISFACTION_AT_MARKET = 0.7;
-// mood gained per unit of the wage ratio (wage over market wage) above 1 [mood per unit of wage ratio]
+// mood gained per unit of the wage ratio (wage over market wage) above 1 [mood per unit of wage
+// ratio]
 inline constexpr double STAFF_SATISFACTION_PER_WAGE = 1.5;
 // mood lost when all of the needed staff is missing [mood]
 inline constexpr double STAFF_OVERWORK_PENALTY = 1.0;
-// lowering of the market wage that staff compare their wage with, per unit of surplus staff relative to
-// the need [share]
+// lowering of the market wage that staff compare their wage with, per unit of surplus staff
+// relative to the need [share]
 inline constexpr double STAFF_SURPLUS_RELIEF = 0.5;
 // cap of that lowering [share]
 inline constexpr double STAFF_SURPLUS_RELIEF_MAX = 0.25;
@@ -499,8 +500,8 @@ inline constexpr double CAR_SHARE_WITH_TRANSIT = 0.25;
 // Tables
 // =================================================================================================
 
-// A short list of up to N entries held in place, so variable-length columns (a bank's loan kinds, an
-// economic event's energy factors) stay compile-time data without separate helper arrays.
+// A short list of up to N entries held in place, so variable-length columns (a bank's loan kinds,
+// an economic event's energy factors) stay compile-time data without separate helper arrays.
 template <class T, std::size_t N>
 struct ShortList {
     std::array<T, N> items{};
@@ -527,7 +528,8 @@ constexpr const Row* find_row(const std::array<Row, N>& table, std::string_view 
 }
 
 template <class Row, std::size_t N>
-constexpr std::optional<std::size_t> row_index(const std::array<Row, N>& table, std::string_view id) {
+constexpr std::optional<std::size_t> row_index(const std::array<Row, N>& table,
+                                               std::string_view id) {
     for (std::size_t i = 0; i < N; ++i)
         if (table[i].id == id) return i;
     return std::nullopt;
@@ -540,9 +542,9 @@ struct FactorRow {
 };
 
 // ---- Difficulty levels ----
-// Indexed by difficulty: 0 easy, 1 normal (DIFFICULTY_NORMAL), 2 hard. "start_money" is the money of
-// a new free game, "loan_max" the least credit limit the banks grant and the loan size that sets the
-// least allowed instalment, "costs" the running-cost multiplier.
+// Indexed by difficulty: 0 easy, 1 normal (DIFFICULTY_NORMAL), 2 hard. "start_money" is the money
+// of a new free game, "loan_max" the least credit limit the banks grant and the loan size that sets
+// the least allowed instalment, "costs" the running-cost multiplier.
 struct DifficultyRow {
     std::string_view name;  // translation key
     std::string_view hint;  // translation key, filled with the start money and the credit line
@@ -578,7 +580,7 @@ inline constexpr std::array<StopRingRow, 3> STOP_RINGS{{
 struct StopLevelRow {
     std::string_view name;  // translation key
     std::int64_t cost = 0;
-    double days = 0.0;      // game days
+    double days = 0.0;  // game days
     double attraction = 1.0;
     double satisfaction = 0.0;
     std::int64_t maintenance = 0;  // money per month
@@ -635,7 +637,7 @@ struct DepotLevelRow {
     std::int64_t capacity = 0;  // vehicles held
     std::int64_t lots = 0;      // lots the depot covers
     std::int64_t cost = 0;
-    double minutes = 0.0;       // game minutes
+    double minutes = 0.0;  // game minutes
 };
 
 inline constexpr std::array<std::array<DepotLevelRow, 4>, 2> DEPOT_LEVELS{{
@@ -679,9 +681,9 @@ struct EnergyFactor {
 };
 
 // The id forms the translation keys "NEWS_%s_TITLE", "NEWS_%s_BODY", "NEWS_%s_TOAST" and
-// "NEWS_%s_SHORT". "growth" changes yearly growth, "rate" the base rate in percentage points, "wage"
-// the wage level relatively; "weight" is the relative chance of the event; "energy" is empty for
-// events that leave energy prices alone.
+// "NEWS_%s_SHORT". "growth" changes yearly growth, "rate" the base rate in percentage points,
+// "wage" the wage level relatively; "weight" is the relative chance of the event; "energy" is empty
+// for events that leave energy prices alone.
 struct EconomyEventRow {
     std::string_view id;
     bool good = false;
@@ -696,9 +698,20 @@ inline constexpr std::array<EconomyEventRow, 12> ECONOMY_EVENTS{{
     {"CREDIT_CRISIS", false, -0.05, 1.25, -0.02, 1.0, {}},
     {"HOUSING_CRISIS", false, -0.04, 1.0, -0.01, 1.0, {}},
     {"STOCK_CRASH", false, -0.035, 0.75, 0.0, 1.0, {}},
-    {"ENERGY_CRISIS", false, -0.03, 1.0, 0.03, 0.8,
+    {"ENERGY_CRISIS",
+     false,
+     -0.03,
+     1.0,
+     0.03,
+     0.8,
      {{"diesel", 1.35}, {"petrol", 1.35}, {"electricity", 1.25}, {"gas", 1.5}}},
-    {"OIL_PRICE_DROP", true, 0.005, 0.0, 0.0, 0.6, {{"diesel", 0.8}, {"petrol", 0.8}, {"gas", 0.9}}},
+    {"OIL_PRICE_DROP",
+     true,
+     0.005,
+     0.0,
+     0.0,
+     0.6,
+     {{"diesel", 0.8}, {"petrol", 0.8}, {"gas", 0.9}}},
     {"FACTORY_CLOSURE", false, -0.02, 0.25, -0.03, 1.0, {}},
     {"GOLD_FOUND", true, 0.03, -0.5, 0.02, 0.5, {}},
     {"MULTINATIONAL", true, 0.025, -0.25, 0.03, 1.0, {}},
@@ -731,7 +744,7 @@ inline constexpr std::array<EnergyTypeRow, 4> ENERGY_TYPES{{
 // ---- Banks ----
 // In display order. The id forms the translation key "BANK_" + id and is stored in saved loans.
 struct RateRange {
-    double lowest = 0.0;   // annual percentage points over the base rate
+    double lowest = 0.0;  // annual percentage points over the base rate
     double highest = 0.0;
 };
 
@@ -762,7 +775,8 @@ inline constexpr std::array<std::string_view, 3> PLATE_LETTERS{"B", "T", "V"};
 
 // Indexed by vehicle type. A new stop keeps at least 0.6 x length + 6 pixels from the start of its
 // lane and a tram platform is drawn length + 8 pixels long; "satisfaction" is the comfort of a line
-// of the type while it has no vehicles; "default_model" the model a vehicle takes when none is given.
+// of the type while it has no vehicles; "default_model" the model a vehicle takes when none is
+// given.
 struct VehicleTypeRow {
     std::string_view name;  // translation key
     double length = 0.0;
@@ -782,11 +796,11 @@ struct ModelColors {
 };
 
 // The vehicle catalogue, in the order of the shop's cards; the three seasonal specials come last.
-// "cost" is in the row's currency ("money", "gold" or "diamonds"), "sell" is always money. "wear" is
-// condition lost per game day of running, "repair" the money cost of a repair from condition 0,
+// "cost" is in the row's currency ("money", "gold" or "diamonds"), "sell" is always money. "wear"
+// is condition lost per game day of running, "repair" the money cost of a repair from condition 0,
 // "operating" the running cost per game day, "consumption" the energy per day shown to the player.
-// Without "energy" a model uses its type's energy (diesel for buses, electricity otherwise); "colors"
-// is its own livery, "season" marks a special model, "plate" its own number-plate prefix.
+// Without "energy" a model uses its type's energy (diesel for buses, electricity otherwise);
+// "colors" is its own livery, "season" marks a special model, "plate" its own number-plate prefix.
 struct VehicleModelRow {
     std::string_view id;
     std::int64_t type = 0;  // vehicle type number
@@ -873,8 +887,8 @@ inline constexpr std::array<double, 24> WORK_TRIP_PROFILE{
 };
 
 // ---- Lots ----
-// Trips a lot produces per day and its attraction, per unit of lot weight, by zone code; other zones
-// produce and attract nothing.
+// Trips a lot produces per day and its attraction, per unit of lot weight, by zone code; other
+// zones produce and attract nothing.
 inline constexpr std::array<FactorRow, 3> LOT_PRODUCTION{{
     {"L", 2.0},
     {"I", 1.6},
@@ -936,11 +950,14 @@ constexpr std::optional<std::size_t> energy_types_index(std::string_view kind) {
 }
 
 constexpr const BankRow* find_banks(std::string_view id) { return find_row(BANKS, id); }
-constexpr std::optional<std::size_t> banks_index(std::string_view id) { return row_index(BANKS, id); }
+constexpr std::optional<std::size_t> banks_index(std::string_view id) {
+    return row_index(BANKS, id);
+}
 
 // "B" for a vehicle type that has no letter of its own.
 constexpr std::string_view plate_letter_of(std::int64_t vehicle_type) {
-    if (vehicle_type < 0 || vehicle_type >= static_cast<std::int64_t>(PLATE_LETTERS.size())) return "B";
+    if (vehicle_type < 0 || vehicle_type >= static_cast<std::int64_t>(PLATE_LETTERS.size()))
+        return "B";
     return PLATE_LETTERS[static_cast<std::size_t>(vehicle_type)];
 }
 

@@ -23,8 +23,8 @@ constexpr double SAVED_MARGIN_MAX = 1000.0;
 constexpr std::int64_t INT_MAX64 = std::numeric_limits<std::int64_t>::max();
 
 // A whole number within [lo, hi]; anything else takes the default.
-std::int64_t read_int_within(const Json& rec, std::string_view key, std::int64_t def, std::int64_t lo,
-                             std::int64_t hi) {
+std::int64_t read_int_within(const Json& rec, std::string_view key, std::int64_t def,
+                             std::int64_t lo, std::int64_t hi) {
     const std::int64_t value = read_int(rec, key, def);
     return value < lo || value > hi ? def : value;
 }
@@ -36,7 +36,8 @@ double read_real_within(const Json& rec, std::string_view key, double def, doubl
 
 std::int64_t floor_to_loan_step(double x) {
     constexpr double most_steps = static_cast<double>(INT_MAX64 / Balance::LOAN_STEP);
-    const double steps = std::clamp(std::floor(x / static_cast<double>(Balance::LOAN_STEP)), 0.0, most_steps);
+    const double steps =
+        std::clamp(std::floor(x / static_cast<double>(Balance::LOAN_STEP)), 0.0, most_steps);
     return truncate_to_int(steps) * Balance::LOAN_STEP;
 }
 
@@ -53,7 +54,8 @@ std::int64_t saturating_mul(std::int64_t a, std::int64_t b) {
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
     std::int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) return b < 0 ? std::numeric_limits<std::int64_t>::min() : INT_MAX64;
+    if (__builtin_add_overflow(a, b, &out))
+        return b < 0 ? std::numeric_limits<std::int64_t>::min() : INT_MAX64;
     return out;
 }
 
@@ -110,7 +112,11 @@ LoanOffer LoanOffer::from_dict(const Json& data) {
 }
 
 Json LoanPaidRow::to_dict() const {
-    return Json{{"year", year}, {"month", month}, {"principal", principal}, {"interest", interest}, {"late", late}};
+    return Json{{"year", year},
+                {"month", month},
+                {"principal", principal},
+                {"interest", interest},
+                {"late", late}};
 }
 
 LoanPaidRow LoanPaidRow::from_dict(const Json& data) {
@@ -159,7 +165,8 @@ Loan Loan::from_dict(const Json& data) {
     l.payment = read_int_within(data, "payment", l.payment, 0, SAVED_AMOUNT_MAX);
     l.fee = read_real_within(data, "fee", l.fee, 0.0, 1.0);
     l.day = read_int(data, "day", l.day);
-    for (const Json& row : read_records(data, "history")) l.history.push_back(LoanPaidRow::from_dict(row));
+    for (const Json& row : read_records(data, "history"))
+        l.history.push_back(LoanPaidRow::from_dict(row));
     return l;
 }
 
@@ -172,7 +179,8 @@ Json RatePart::to_dict() const {
 Json LoanQuote::to_dict() const {
     Json list = Json::array();
     for (const RatePart& part : parts) list.push_back(part.to_dict());
-    return Json{{"ok", ok}, {"reason", reason}, {"rate", rate}, {"parts", std::move(list)},
+    return Json{{"ok", ok},           {"reason", reason},
+                {"rate", rate},       {"parts", std::move(list)},
                 {"payment", payment}, {"total", total}};
 }
 
@@ -210,7 +218,8 @@ bool AssetValueHandle::installed() const {
 
 // ---- Banking: lifecycle ----------------------------------------------------
 
-Banking::Banking(GameState& state) : _state(state), _asset_slot(std::make_shared<AssetValueHandle::Slot>()) {
+Banking::Banking(GameState& state)
+    : _state(state), _asset_slot(std::make_shared<AssetValueHandle::Slot>()) {
     _asset_slot->owner = this;
     rng.randomize();
 }
@@ -278,10 +287,12 @@ void Banking::refresh_offers() {
 void Banking::_add_bank_offers(std::size_t bank_index, double score, std::int64_t limit) {
     const Balance::BankRow& bank = Balance::BANKS[bank_index];
     const double terms = 1.0 + Balance::LOAN_ECONOMY_TERMS * score;
-    const double term_rounded = static_cast<double>(round_half_away(static_cast<double>(bank.months.longest) * terms));
+    const double term_rounded =
+        static_cast<double>(round_half_away(static_cast<double>(bank.months.longest) * terms));
     const std::int64_t longest =
         std::max(truncate_to_int(nearest_multiple(term_rounded, 3.0)), bank.months.shortest + 3);
-    const std::int64_t amount = floor_to_loan_step(static_cast<double>(limit) * bank.limit_share * terms);
+    const std::int64_t amount =
+        floor_to_loan_step(static_cast<double>(limit) * bank.limit_share * terms);
 
     LoanOffer base;
     base.bank = std::string(bank.id);
@@ -305,9 +316,10 @@ void Banking::_add_bank_offers(std::size_t bank_index, double score, std::int64_
         LoanOffer promo = base;
         promo.id = _draw_id();
         promo.kind = "fixed";
-        promo.margin = nearest_multiple(
-            std::max(bank.margin.lowest - Balance::LOAN_PROMO_DISCOUNT - Balance::LOAN_ECONOMY_MARGIN * score, 0.3),
-            0.05);
+        promo.margin = nearest_multiple(std::max(bank.margin.lowest - Balance::LOAN_PROMO_DISCOUNT -
+                                                     Balance::LOAN_ECONOMY_MARGIN * score,
+                                                 0.3),
+                                        0.05);
         promo.max_months = std::min(longest, Balance::LOAN_PROMO_MAX_MONTHS);
         promo.promo = true;
         offers.push_back(promo);
@@ -317,12 +329,13 @@ void Banking::_add_bank_offers(std::size_t bank_index, double score, std::int64_
 
 void Banking::_post_promo_news(const LoanOffer& offer) {
     const std::string name = bank_name(offer.bank);
-    Json item{{"title", "NEWS_BANK_PROMO_TITLE"},
-              {"body", "NEWS_BANK_PROMO_BODY"},
-              {"args", Json::array({name, Economy::format_rate(_state.economy.base_rate + offer.margin),
-                                    offer.max_months})},
-              {"title_args", Json::array({name})},
-              {"tone", "info"}};
+    Json item{
+        {"title", "NEWS_BANK_PROMO_TITLE"},
+        {"body", "NEWS_BANK_PROMO_BODY"},
+        {"args", Json::array({name, Economy::format_rate(_state.economy.base_rate + offer.margin),
+                              offer.max_months})},
+        {"title_args", Json::array({name})},
+        {"tone", "info"}};
     news.emit(item);
 }
 
@@ -338,29 +351,36 @@ std::vector<RatePart> Banking::risk_parts() const {
     std::vector<RatePart> parts;
     const auto& history = _state.history;
 
-    if (history.size() < 3) parts.push_back({"LOAN_RISK_NEW", Balance::LOAN_RISK_NEW, std::nullopt});
+    if (history.size() < 3)
+        parts.push_back({"LOAN_RISK_NEW", Balance::LOAN_RISK_NEW, std::nullopt});
 
     const std::size_t recent = std::min<std::size_t>(history.size(), 6);
     std::int64_t profitable = 0;
     for (std::size_t i = history.size() - recent; i < history.size(); ++i)
         if (history[i] && history[i]->result() > 0) ++profitable;
     if (profitable > 0)
-        parts.push_back({"LOAN_RISK_PROFIT", Balance::LOAN_RISK_PROFIT_MONTH * static_cast<double>(profitable),
+        parts.push_back({"LOAN_RISK_PROFIT",
+                         Balance::LOAN_RISK_PROFIT_MONTH * static_cast<double>(profitable),
                          profitable});
 
-    const auto negative = static_cast<std::int64_t>(std::count(_negative_days.begin(), _negative_days.end(), 1));
+    const auto negative =
+        static_cast<std::int64_t>(std::count(_negative_days.begin(), _negative_days.end(), 1));
     if (negative > 0) {
-        const double share =
-            static_cast<double>(negative) / static_cast<double>(std::max<std::size_t>(_negative_days.size(), 1));
-        parts.push_back({"LOAN_RISK_NEGATIVE", nearest_multiple(Balance::LOAN_RISK_NEGATIVE_DAYS * share, 0.05),
+        const double share = static_cast<double>(negative) /
+                             static_cast<double>(std::max<std::size_t>(_negative_days.size(), 1));
+        parts.push_back({"LOAN_RISK_NEGATIVE",
+                         nearest_multiple(Balance::LOAN_RISK_NEGATIVE_DAYS * share, 0.05),
                          negative});
     }
 
     const std::int64_t today = _state.get_days_elapsed();
-    const auto late_in_year = std::count_if(_late_days.begin(), _late_days.end(),
-                                            [today](std::int64_t day) { return today - day <= 365; });
+    const auto late_in_year =
+        std::count_if(_late_days.begin(), _late_days.end(),
+                      [today](std::int64_t day) { return today - day <= 365; });
     const std::int64_t late = std::min<std::int64_t>(late_in_year, Balance::LOAN_RISK_LATE_MAX);
-    if (late > 0) parts.push_back({"LOAN_RISK_LATE", Balance::LOAN_RISK_LATE * static_cast<double>(late), late});
+    if (late > 0)
+        parts.push_back(
+            {"LOAN_RISK_LATE", Balance::LOAN_RISK_LATE * static_cast<double>(late), late});
     return parts;
 }
 
@@ -377,14 +397,17 @@ std::int64_t Banking::company_value() const {
 
 std::int64_t Banking::credit_limit() const {
     const auto& history = _state.history;
-    const std::size_t months = std::min<std::size_t>(history.size(), Balance::LOAN_LIMIT_RESULT_MONTHS);
+    const std::size_t months =
+        std::min<std::size_t>(history.size(), Balance::LOAN_LIMIT_RESULT_MONTHS);
     std::int64_t recent = 0;
     for (std::size_t i = history.size() - months; i < history.size(); ++i)
         if (history[i]) recent = saturating_add(recent, history[i]->result());
     return floor_to_loan_step(std::max(saturating_add(company_value(), recent), _loan_max()));
 }
 
-std::int64_t Banking::available_credit() const { return std::max<std::int64_t>(credit_limit() - total_balance(), 0); }
+std::int64_t Banking::available_credit() const {
+    return std::max<std::int64_t>(credit_limit() - total_balance(), 0);
+}
 
 std::int64_t Banking::payment_limit() const {
     const auto& history = _state.history;
@@ -437,7 +460,8 @@ LoanQuote Banking::quote(const LoanOffer& offer, std::int64_t amount, std::int64
     else if (amount > available_credit())
         q.reason = "LOAN_TOO_MUCH_LIMIT";
     else if (limit != -1 &&
-             total_payment() + q.payment > std::max(limit, annuity(static_cast<double>(_loan_max()), q.rate, 12)))
+             total_payment() + q.payment >
+                 std::max(limit, annuity(static_cast<double>(_loan_max()), q.rate, 12)))
         q.reason = "LOAN_TOO_MUCH_PAYMENT";
     else if (months < offer.min_months || months > offer.max_months)
         q.reason = "LOAN_BAD_TERM";
@@ -605,7 +629,8 @@ Json Banking::to_dict() const {
 
 void Banking::apply_dict(const Json& data) {
     offers.clear();
-    for (const Json& record : read_records(data, "offers")) offers.push_back(LoanOffer::from_dict(record));
+    for (const Json& record : read_records(data, "offers"))
+        offers.push_back(LoanOffer::from_dict(record));
     loans.clear();
     for (const Json& record : read_records(data, "loans")) loans.push_back(Loan::from_dict(record));
 
@@ -613,7 +638,8 @@ void Banking::apply_dict(const Json& data) {
     _negative_days.clear();
     if (const Json* list = read_list(data, "negative_days"))
         for (const Json& entry : *list)
-            if (auto v = json_to_int(entry); v && (*v == 0 || *v == 1)) _negative_days.push_back(*v);
+            if (auto v = json_to_int(entry); v && (*v == 0 || *v == 1))
+                _negative_days.push_back(*v);
     keep_last(_negative_days, NEGATIVE_DAYS_KEPT);
     _late_days.clear();
     if (const Json* list = read_list(data, "late_days"))
@@ -625,7 +651,8 @@ void Banking::apply_dict(const Json& data) {
     _keep_ids_unique();
 
     // Text that is not a decimal 64-bit state leaves the generator as it is.
-    if (const std::string state = read_text(data, "rng_state", ""); !state.empty()) rng.set_state_text(state);
+    if (const std::string state = read_text(data, "rng_state", ""); !state.empty())
+        rng.set_state_text(state);
 
     if (offers.empty()) refresh_offers();
 }

@@ -1,26 +1,26 @@
 // The generated settings header defines macros named like BuildInfo's
 // settings, so take their values first and drop the macros before the class
 // declaration is read.
-#include "build_config.h"
-
 #include <string_view>
+
+#include "build_config.h"
 
 namespace {
 constexpr bool LINK_SETTING = TEST_BUILD_LINK_ENABLED;
 constexpr bool INPUT_LOG_SETTING = INPUT_LOG_ENABLED;
 constexpr std::string_view PAGE = BUILD_CFG_TEST_BUILD_PAGE;
-constexpr std::string_view FEED = sizeof(BUILD_CFG_TEST_BUILD_PAGE) > 1 ? BUILD_CFG_TEST_BUILD_PAGE "latest.json" : "";
+constexpr std::string_view FEED =
+    sizeof(BUILD_CFG_TEST_BUILD_PAGE) > 1 ? BUILD_CFG_TEST_BUILD_PAGE "latest.json" : "";
 }  // namespace
 
 #undef TEST_BUILD_LINK_ENABLED
 #undef INPUT_LOG_ENABLED
 
-#include "core/build_info.h"
-
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "core/build_info.h"
 #include "platform/file_io.h"
 #include "platform/file_roots.h"
 #include "platform/json_fields.h"

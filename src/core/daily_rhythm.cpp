@@ -23,7 +23,8 @@ HourProfile normalised(const Weights& weights) {
     for (std::size_t h = 0; h < HOURS; ++h) sum += static_cast<double>(weights[h]);
     const double mean = sum / static_cast<double>(HOURS);
     HourProfile result{};
-    for (std::size_t h = 0; h < HOURS; ++h) result[h] = static_cast<float>(static_cast<double>(weights[h]) / mean);
+    for (std::size_t h = 0; h < HOURS; ++h)
+        result[h] = static_cast<float>(static_cast<double>(weights[h]) / mean);
     return result;
 }
 
@@ -41,7 +42,8 @@ const HourProfile& work_profile() {
 double sample(const HourProfile& profile, double game_minutes) {
     double hour = std::fmod(game_minutes / 60.0, static_cast<double>(HOURS));
     if (hour < 0.0) hour += static_cast<double>(HOURS);
-    if (!(hour >= 0.0 && hour < static_cast<double>(HOURS))) hour = 0.0;  // NaN, or -tiny rounding up to 24
+    if (!(hour >= 0.0 && hour < static_cast<double>(HOURS)))
+        hour = 0.0;  // NaN, or -tiny rounding up to 24
     const auto i = static_cast<std::size_t>(hour);
     const double a = profile[i];
     const double b = profile[(i + 1) % HOURS];
@@ -72,9 +74,13 @@ const CarNormalisers& car_normalisers() {
 
 }  // namespace
 
-double DailyRhythm::home_factor(double game_minutes) { return sample(home_profile(), game_minutes); }
+double DailyRhythm::home_factor(double game_minutes) {
+    return sample(home_profile(), game_minutes);
+}
 
-double DailyRhythm::work_factor(double game_minutes) { return sample(work_profile(), game_minutes); }
+double DailyRhythm::work_factor(double game_minutes) {
+    return sample(work_profile(), game_minutes);
+}
 
 double DailyRhythm::car_factor(double factor, bool from_home) {
     const CarNormalisers& n = car_normalisers();
@@ -82,5 +88,6 @@ double DailyRhythm::car_factor(double factor, bool from_home) {
 }
 
 bool DailyRhythm::is_rush_hour(double game_minutes) {
-    return std::max(home_factor(game_minutes), work_factor(game_minutes)) >= Balance::RUSH_HOUR_THRESHOLD;
+    return std::max(home_factor(game_minutes), work_factor(game_minutes)) >=
+           Balance::RUSH_HOUR_THRESHOLD;
 }

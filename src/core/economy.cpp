@@ -18,7 +18,8 @@ constexpr std::int64_t DAYS_MAX = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t WEEKS_MAX = static_cast<std::size_t>(Balance::GDP_HISTORY_WEEKS);
 
 double snapped_rate(double rate) {
-    return std::clamp(nearest_multiple(rate, Balance::RATE_STEP), Balance::RATE_MIN, Balance::RATE_MAX);
+    return std::clamp(nearest_multiple(rate, Balance::RATE_STEP), Balance::RATE_MIN,
+                      Balance::RATE_MAX);
 }
 
 void keep_newest(std::vector<Json>& list, std::size_t max) {
@@ -29,10 +30,13 @@ void keep_newest(std::vector<Json>& list, std::size_t max) {
 // in an earlier year, so the division rounds down for negative months too.
 std::pair<int, int> month_before(int start_year, int start_month, std::int64_t i) {
     const std::int64_t n = start_month - Balance::ECONOMY_HISTORY_MONTHS + i;
-    return {static_cast<int>(start_year + floor_div(n - 1, 12)), static_cast<int>(pos_mod(n - 1, 12) + 1)};
+    return {static_cast<int>(start_year + floor_div(n - 1, 12)),
+            static_cast<int>(pos_mod(n - 1, 12) + 1)};
 }
 
-std::string wage_key(std::string_view kind) { return kind == "drivers" ? "wage" : std::string(kind); }
+std::string wage_key(std::string_view kind) {
+    return kind == "drivers" ? "wage" : std::string(kind);
+}
 
 }  // namespace
 
@@ -106,9 +110,10 @@ void Economy::_rescale_after_warm_up() {
 void Economy::advance_day() {
     ++_days;
     _advance_cycle();
-    const double target =
-        Balance::GDP_GROWTH_BASE + Balance::GDP_CYCLE_AMPLITUDE * std::sin(_cycle_phase) + _event_growth;
-    growth += (target - growth) * Balance::GDP_GROWTH_REVERSION + rng.randfn(0.0, Balance::GDP_GROWTH_NOISE);
+    const double target = Balance::GDP_GROWTH_BASE +
+                          Balance::GDP_CYCLE_AMPLITUDE * std::sin(_cycle_phase) + _event_growth;
+    growth += (target - growth) * Balance::GDP_GROWTH_REVERSION +
+              rng.randfn(0.0, Balance::GDP_GROWTH_NOISE);
     growth = std::clamp(growth, GROWTH_MIN, GROWTH_MAX);
     gdp *= std::pow(1.0 + growth, 1.0 / 365.0);
 
@@ -119,7 +124,8 @@ void Economy::advance_day() {
     _advance_wages();
     if (!_quiet) _maybe_fire_event();
 
-    for (std::size_t k = 0; k < Balance::STAFF_KINDS.size(); ++k) _month_sums[k] += market_wage_of(Balance::STAFF_KINDS[k]);
+    for (std::size_t k = 0; k < Balance::STAFF_KINDS.size(); ++k)
+        _month_sums[k] += market_wage_of(Balance::STAFF_KINDS[k]);
     ++_month_samples;
 
     energy.advance_day(growth);
@@ -140,8 +146,8 @@ void Economy::_advance_cycle() {
 }
 
 void Economy::_advance_wages() {
-    const double wage_growth =
-        Balance::WAGE_GROWTH_BASE + Balance::WAGE_GROWTH_SENSITIVITY * (growth - Balance::GDP_GROWTH_BASE);
+    const double wage_growth = Balance::WAGE_GROWTH_BASE + Balance::WAGE_GROWTH_SENSITIVITY *
+                                                               (growth - Balance::GDP_GROWTH_BASE);
     _wage_trend *= std::pow(1.0 + wage_growth, 1.0 / 365.0);
     level += (_wage_trend - level) * Balance::ECONOMY_REVERSION_PER_DAY;
     level *= 1.0 + rng.randfn(0.0, Balance::ECONOMY_DAILY_NOISE);
@@ -174,13 +180,13 @@ double Economy::market_wage_of(std::string_view kind) const {
 }
 
 double Economy::rate_target() const {
-    return Balance::RATE_NEUTRAL - Balance::RATE_GROWTH_SENSITIVITY * (growth - Balance::GDP_GROWTH_BASE) +
-           _event_rate;
+    return Balance::RATE_NEUTRAL -
+           Balance::RATE_GROWTH_SENSITIVITY * (growth - Balance::GDP_GROWTH_BASE) + _event_rate;
 }
 
 Json Economy::event_record(const Balance::EconomyEventRow& event) {
-    Json row{{"id", std::string(event.id)}, {"good", event.good},     {"growth", event.growth},
-             {"rate", event.rate},          {"wage", event.wage},     {"weight", event.weight}};
+    Json row{{"id", std::string(event.id)}, {"good", event.good}, {"growth", event.growth},
+             {"rate", event.rate},          {"wage", event.wage}, {"weight", event.weight}};
     if (!event.energy.empty()) {
         Json factors = Json::object();
         for (const auto& item : event.energy) factors[std::string(item.kind)] = item.factor;
@@ -213,9 +219,9 @@ void Economy::trigger_event(const Balance::EconomyEventRow& event) {
 
 void Economy::close_month(int year, int month) {
     const double target = snapped_rate(rate_target());
-    const double change =
-        nearest_multiple(std::clamp(target - base_rate, -Balance::RATE_MAX_STEP, Balance::RATE_MAX_STEP),
-                         Balance::RATE_STEP);
+    const double change = nearest_multiple(
+        std::clamp(target - base_rate, -Balance::RATE_MAX_STEP, Balance::RATE_MAX_STEP),
+        Balance::RATE_STEP);
     if (std::abs(change) >= Balance::RATE_STEP * 0.5) {
         const double old_rate = base_rate;
         base_rate = std::clamp(base_rate + change, Balance::RATE_MIN, Balance::RATE_MAX);
@@ -231,8 +237,9 @@ void Economy::close_month(int year, int month) {
     Json entry{{"year", year}, {"month", month}, {"rate", base_rate}};
     for (std::size_t k = 0; k < Balance::STAFF_KINDS.size(); ++k) {
         const auto kind = Balance::STAFF_KINDS[k];
-        const double mean = _month_samples > 0 ? _month_sums[k] / static_cast<double>(_month_samples)
-                                               : market_wage_of(kind);
+        const double mean = _month_samples > 0
+                                ? _month_sums[k] / static_cast<double>(_month_samples)
+                                : market_wage_of(kind);
         entry[wage_key(kind)] = round_half_away(mean);
     }
     history.push_back(std::move(entry));
@@ -291,10 +298,12 @@ double Economy::petrol_price_factor() const { return energy.factor("petrol"); }
 
 Json Economy::to_dict() const {
     Json sums = Json::object();
-    for (std::size_t k = 0; k < Balance::STAFF_KINDS.size(); ++k) sums[std::string(Balance::STAFF_KINDS[k])] = _month_sums[k];
+    for (std::size_t k = 0; k < Balance::STAFF_KINDS.size(); ++k)
+        sums[std::string(Balance::STAFF_KINDS[k])] = _month_sums[k];
     Json out = Json::object();
     out["level"] = level;
-    out["kind_spread"] = Json{{"workers", kind_spread.workers}, {"mechanics", kind_spread.mechanics}};
+    out["kind_spread"] =
+        Json{{"workers", kind_spread.workers}, {"mechanics", kind_spread.mechanics}};
     out["gdp"] = gdp;
     out["growth"] = growth;
     out["base_rate"] = base_rate;
@@ -349,7 +358,8 @@ void Economy::_apply_scalars(const Json& data) {
     _days = read_int_in(data, "days", 0, 0, DAYS_MAX);
     _wage_trend = read_real(data, "wage_trend", level);
     _cycle_phase = read_real_in(data, "cycle_phase", 0.0, 0.0, TWO_PI);
-    _cycle_years = read_real_in(data, "cycle_years", 6.0, Balance::GDP_CYCLE_YEARS_MIN, Balance::GDP_CYCLE_YEARS_MAX);
+    _cycle_years = read_real_in(data, "cycle_years", 6.0, Balance::GDP_CYCLE_YEARS_MIN,
+                                Balance::GDP_CYCLE_YEARS_MAX);
     _event_growth = read_real(data, "event_growth", 0.0);
     _event_rate = read_real(data, "event_rate", 0.0);
 }
@@ -365,7 +375,8 @@ void Economy::_apply_month_sums(const Json& data) {
 
 void Economy::_apply_lists(const Json& data) {
     history.clear();
-    for (const Json& entry : read_records(data, "history")) history.push_back(_normalized_month(entry));
+    for (const Json& entry : read_records(data, "history"))
+        history.push_back(_normalized_month(entry));
     keep_newest(history, HISTORY_MAX);
     gdp_weeks = read_records(data, "gdp_weeks");
     keep_newest(gdp_weeks, WEEKS_MAX);
@@ -385,7 +396,8 @@ Json Economy::_normalized_month(const Json& entry) const {
     out["month"] = read_int_in(entry, "month", 1, 1, 12);
     out["wage"] = wage;
     for (const char* kind : {"workers", "mechanics"}) {
-        const std::int64_t fallback = round_half_away(static_cast<double>(wage) * Balance::staff_wage_factor_of(kind));
+        const std::int64_t fallback =
+            round_half_away(static_cast<double>(wage) * Balance::staff_wage_factor_of(kind));
         out[kind] = read_int(entry, kind, fallback);
     }
     out["rate"] = read_real(entry, "rate", base_rate);
@@ -396,8 +408,8 @@ void Economy::_apply_legacy(const Json& data, int clock_year, int clock_month) {
     // An older save kept only the wage level, the wage history and the day count:
     // the rest is a fresh quiet year ending at the loaded date.
     reset(clock_year, clock_month);
-    const double saved_wage =
-        std::max(read_real(data, "market_wage", static_cast<double>(Balance::MARKET_WAGE_START)), LEVEL_MIN);
+    const double saved_wage = std::max(
+        read_real(data, "market_wage", static_cast<double>(Balance::MARKET_WAGE_START)), LEVEL_MIN);
     const double scale = saved_wage / level;
     level = saved_wage;
     _wage_trend *= scale;

@@ -70,7 +70,8 @@ void Energy::warm_up(int start_year, int start_month, double growth) {
     for (std::int64_t i = 0; i < months; ++i) {
         for (std::size_t d = 0; d < 30; ++d) advance_day(growth);
         const std::int64_t n = start_month - months + i;
-        close_month(static_cast<int>(start_year + floor_div(n - 1, 12)), static_cast<int>(pos_mod(n - 1, 12) + 1));
+        close_month(static_cast<int>(start_year + floor_div(n - 1, 12)),
+                    static_cast<int>(pos_mod(n - 1, 12) + 1));
     }
 }
 
@@ -131,7 +132,8 @@ void Energy::apply_event(const Balance::EconomyEventRow& event) {
         const double change = item.factor - 1.0;
         auto& path = future[*k];
         for (std::size_t i = 0; i < path.size(); ++i) {
-            const double ramp = std::min(static_cast<double>(i + 1) / Balance::ENERGY_EVENT_RAMP_DAYS, 1.0);
+            const double ramp =
+                std::min(static_cast<double>(i + 1) / Balance::ENERGY_EVENT_RAMP_DAYS, 1.0);
             path[i] *= 1.0 + change * ramp;
         }
     }
@@ -157,7 +159,8 @@ void Energy::close_month(int year, int month) {
     entry["year"] = year;
     entry["month"] = month;
     for (std::size_t k = 0; k < KIND_COUNT; ++k)
-        entry[std::string(KINDS[k])] = _samples > 0 ? _sums[k] / static_cast<double>(_samples) : prices[k];
+        entry[std::string(KINDS[k])] =
+            _samples > 0 ? _sums[k] / static_cast<double>(_samples) : prices[k];
     history.push_back(std::move(entry));
     keep_newest(history, HISTORY_MAX);
     _clear_month();
@@ -239,5 +242,6 @@ void Energy::apply_dict(const Json& data) {
         for (std::size_t k = 0; k < KIND_COUNT; ++k) _sums[k] = read_real(*sums, KINDS[k], 0.0);
     _samples = read_count(data, "samples", 0);
 
-    if (data.is_object() && data.contains("rng_state")) rng.set_state_text(read_text(data, "rng_state", ""));
+    if (data.is_object() && data.contains("rng_state"))
+        rng.set_state_text(read_text(data, "rng_state", ""));
 }

@@ -20,14 +20,16 @@ class Energy {
 public:
     static constexpr std::size_t KIND_COUNT = 4;
     // The finance window lists the kinds in this order.
-    static constexpr std::array<std::string_view, KIND_COUNT> KINDS{"diesel", "petrol", "electricity", "gas"};
+    static constexpr std::array<std::string_view, KIND_COUNT> KINDS{"diesel", "petrol",
+                                                                    "electricity", "gas"};
     // No price drops below this share of its base price.
     static constexpr double PRICE_FLOOR_SHARE = 0.3;
 
     // Every field below is indexed by the kind's position in KINDS.
-    std::array<double, KIND_COUNT> prices{};                        // today's price
-    std::array<std::vector<double>, KIND_COUNT> future;             // next days, tomorrow first
-    std::array<std::vector<double>, KIND_COUNT> forecast_error;     // one relative error per future day
+    std::array<double, KIND_COUNT> prices{};             // today's price
+    std::array<std::vector<double>, KIND_COUNT> future;  // next days, tomorrow first
+    std::array<std::vector<double>, KIND_COUNT>
+        forecast_error;         // one relative error per future day
     std::vector<Json> history;  // {"year", "month", one mean price per kind}, oldest first
     Rng rng;
 
@@ -40,8 +42,9 @@ public:
 
     static double base_price(std::string_view kind);  // 0 for a kind that is not in the table
     double price(std::string_view kind) const;        // today's price; 0 for an unknown kind
-    double factor(std::string_view kind) const;       // today's price / base price; 1 for an unknown kind
-    double factor_at(std::size_t kind) const;         // the same by position in KINDS
+    double factor(
+        std::string_view kind) const;          // today's price / base price; 1 for an unknown kind
+    double factor_at(std::size_t kind) const;  // the same by position in KINDS
     static double target_price(std::string_view kind, double growth);
 
     void advance_day(double growth);

@@ -76,7 +76,8 @@ double GameState::price_satisfaction() const {
 }
 
 std::pair<std::int64_t, std::int64_t> GameState::fare_band() const {
-    const double centre = static_cast<double>(round_half_away(acceptable_price()) - fare_band_offset);
+    const double centre =
+        static_cast<double>(round_half_away(acceptable_price()) - fare_band_offset);
     const std::int64_t low = nearest_multiple_int(centre, 10);
     return {low, low + Balance::FARE_BAND_WIDTH};
 }

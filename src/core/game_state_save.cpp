@@ -40,7 +40,8 @@ Json news_item(const Json& item, double minutes) {
 
 template <class T>
 void keep_last(std::vector<T>& items, std::size_t limit) {
-    if (items.size() > limit) items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(limit));
+    if (items.size() > limit)
+        items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(limit));
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ void GameState::mark_news_read() { unread_news = 0; }
 
 std::string GameState::format_money(std::int64_t amount) const {
     // The magnitude as unsigned, so the most negative amount has one too.
-    const std::uint64_t magnitude = amount < 0 ? 0 - static_cast<std::uint64_t>(amount)
-                                               : static_cast<std::uint64_t>(amount);
+    const std::uint64_t magnitude =
+        amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
     const char separator = Translation::current().is_hungarian() ? ' ' : ',';
     std::string grouped = group_digits(magnitude, separator);
     if (amount < 0) grouped.insert(grouped.begin(), '-');
@@ -165,8 +166,8 @@ void GameState::apply_dict(const Json& input) {
 
 void GameState::_apply_prices(const Json& data) {
     // Loaded prices are kept where they were set, but never outside the allowed range.
-    ticket_price = std::clamp(read_int(data, "ticket_price", ticket_price), Balance::TICKET_PRICE_MIN,
-                              Balance::TICKET_PRICE_MAX);
+    ticket_price = std::clamp(read_int(data, "ticket_price", ticket_price),
+                              Balance::TICKET_PRICE_MIN, Balance::TICKET_PRICE_MAX);
     pass_price = std::clamp(read_int(data, "pass_price", pass_price), Balance::PASS_PRICE_MIN,
                             Balance::PASS_PRICE_MAX);
     fare_parts = Json::array();
@@ -186,7 +187,8 @@ void GameState::_apply_ledger(const Json& data) {
         current_month = MonthRecord::from_dict(*record);
     }
     history.clear();
-    for (const Json& record : read_records(data, "history")) history.push_back(MonthRecord::from_dict(record));
+    for (const Json& record : read_records(data, "history"))
+        history.push_back(MonthRecord::from_dict(record));
     keep_last(history, HISTORY_LENGTH);
 }
 

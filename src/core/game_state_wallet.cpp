@@ -14,7 +14,8 @@ std::int64_t add_capped(std::int64_t held, std::int64_t amount) {
 }
 
 std::size_t tier_index(std::int64_t tier, std::size_t count) {
-    return static_cast<std::size_t>(std::clamp<std::int64_t>(tier, 0, static_cast<std::int64_t>(count) - 1));
+    return static_cast<std::size_t>(
+        std::clamp<std::int64_t>(tier, 0, static_cast<std::int64_t>(count) - 1));
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ bool GameState::spend_diamonds(std::int64_t amount) {
 }
 
 bool GameState::exchange_gold_tier(std::int64_t tier) {
-    const auto& row = Balance::GOLD_EXCHANGE_TIERS[tier_index(tier, Balance::GOLD_EXCHANGE_TIERS.size())];
+    const auto& row =
+        Balance::GOLD_EXCHANGE_TIERS[tier_index(tier, Balance::GOLD_EXCHANGE_TIERS.size())];
     if (!spend_gold(row.paid)) return false;
     earn(row.received, MonthRecord::EXCHANGE);
     return true;

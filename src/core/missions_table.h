@@ -8,6 +8,7 @@
 #include <string_view>
 
 inline std::span<const std::string_view> campaign_mission_ids() {
-    static constexpr std::array<std::string_view, 5> ids = {"first_line", "zuglo", "trolley", "tram", "company"};
+    static constexpr std::array<std::string_view, 5> ids = {"first_line", "zuglo", "trolley",
+                                                            "tram", "company"};
     return ids;
 }

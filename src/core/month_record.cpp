@@ -116,7 +116,8 @@ Json MonthRecord::to_dict() const {
     out["loan_in"] = loan_in;
     out["loan_out"] = loan_out;
     Json detail_json = Json::object();
-    for (const auto& [category, amounts] : details) detail_json[category] = amounts_to_json(amounts);
+    for (const auto& [category, amounts] : details)
+        detail_json[category] = amounts_to_json(amounts);
     out["details"] = detail_json;
     out["satisfaction_sum"] = _satisfaction_sum;
     out["satisfaction_samples"] = _satisfaction_samples;
@@ -124,7 +125,8 @@ Json MonthRecord::to_dict() const {
 }
 
 std::shared_ptr<MonthRecord> MonthRecord::from_dict(const Json& data) {
-    auto record = std::make_shared<MonthRecord>(read_int(data, "year", 0), read_int(data, "month", 0));
+    auto record =
+        std::make_shared<MonthRecord>(read_int(data, "year", 0), read_int(data, "month", 0));
     read_amounts(data, "income", record->income);
     read_amounts(data, "expenses", record->expenses);
     record->passengers = read_count(data, "passengers", 0);

@@ -14,15 +14,21 @@
 
 namespace {
 
-std::int64_t clamp_stars(std::int64_t count) { return std::clamp<std::int64_t>(count, 0, Profile::MAX_STARS); }
+std::int64_t clamp_stars(std::int64_t count) {
+    return std::clamp<std::int64_t>(count, 0, Profile::MAX_STARS);
+}
 
 }  // namespace
 
 Profile::Profile() : Profile(FileRoots::user_dir()) {}
 
-Profile::Profile(std::filesystem::path folder_path) : folder(std::move(folder_path)) { load_profile(); }
+Profile::Profile(std::filesystem::path folder_path) : folder(std::move(folder_path)) {
+    load_profile();
+}
 
-std::filesystem::path Profile::file_path(std::string_view name) const { return folder / std::filesystem::path(name); }
+std::filesystem::path Profile::file_path(std::string_view name) const {
+    return folder / std::filesystem::path(name);
+}
 
 void Profile::load_profile() {
     stars.clear();
@@ -52,7 +58,8 @@ void Profile::_apply(const Json& data) {
     const Json* saved_stars = read_record(data, "stars");
     if (saved_stars == nullptr) return;
     for (const auto& [mission_id, value] : saved_stars->items()) {
-        if (std::optional<std::int64_t> count = json_to_int(value)) stars[mission_id] = clamp_stars(*count);
+        if (std::optional<std::int64_t> count = json_to_int(value))
+            stars[mission_id] = clamp_stars(*count);
     }
 }
 

@@ -29,6 +29,7 @@
 
 #include "game/game_hud.h"
 #include "game/map_tool.h"
+#include "game/selection.h"
 #include "game/tools/browse_tool.h"
 #include "game/tools/depot_tool.h"
 #include "game/tools/infra_tool.h"
@@ -36,7 +37,6 @@
 #include "game/tools/map_tool.h"
 #include "game/tools/route_tool.h"
 #include "game/tools/stop_tool.h"
-#include "game/selection.h"
 #include "platform/signal.h"
 #include "transit/transit_network.h"
 #include "view/map_camera.h"

@@ -15,11 +15,11 @@
 #include <utility>
 
 #include "game/map_tool.h"
-#include "ui/hud/hud_commands.h"
 #include "platform/geometry.h"
 #include "platform/json_fields.h"
 #include "platform/signal.h"
 #include "transit/infrastructure.h"
+#include "ui/hud/hud_commands.h"
 #include "view/pointer_event.h"
 
 class Bus;

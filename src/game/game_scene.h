@@ -33,8 +33,8 @@ public:
     };
 
     // The game state and the profile outlive the scene.
-    GameScene(GameState& state, Profile& profile, std::filesystem::path asset_root,
-              Options options, QWidget* parent = nullptr);
+    GameScene(GameState& state, Profile& profile, std::filesystem::path asset_root, Options options,
+              QWidget* parent = nullptr);
     ~GameScene() override;
 
     // Starts the requested game. False when the map cannot be read; the

@@ -281,9 +281,7 @@ void Game::update_build_marks() {
     if (mark) _hud.show_map_buttons(_camera.world_to_screen(mark->point), mark->enabled);
 }
 
-void Game::refresh_line_highlight() {
-    _highlight_line_stops(_selection.line.lock().get());
-}
+void Game::refresh_line_highlight() { _highlight_line_stops(_selection.line.lock().get()); }
 
 void Game::_update_construction() {
     double start = 0.0;

@@ -106,7 +106,7 @@ void HudAdapter::refresh_infra_controls(Infrastructure::Kind kind) {
 }
 
 void HudAdapter::_show_preview(const std::vector<std::string>& rows, std::int64_t cost,
-                              bool enabled) {
+                               bool enabled) {
     if (_windows == nullptr) return;
     BuildPanel* panel = _windows->build_panel();
     std::string info;
@@ -139,9 +139,11 @@ void HudAdapter::show_depot_preview(const DepotCandidate& candidate) {
     const auto money = [this](std::int64_t amount) { return _state.format_money(amount); };
     std::vector<std::string> rows;
     if (candidate.depot) rows.push_back(candidate.depot->display_name());
-    rows.push_back(trf("PREVIEW_DEPOT_CAPACITY", candidate.capacity, Balance::DEPOT_START_MECHANICS));
+    rows.push_back(
+        trf("PREVIEW_DEPOT_CAPACITY", candidate.capacity, Balance::DEPOT_START_MECHANICS));
     rows.push_back(trf("PRICE_LAND", money(candidate.land)));
-    if (candidate.demolition > 0) rows.push_back(trf("PRICE_DEMOLITION", money(candidate.demolition)));
+    if (candidate.demolition > 0)
+        rows.push_back(trf("PRICE_DEMOLITION", money(candidate.demolition)));
     rows.push_back(trf("PRICE_CONSTRUCTION", money(candidate.construction)));
     if (candidate.compensation > 0)
         rows.push_back(trf("PRICE_COMPENSATION", money(candidate.compensation)));
@@ -180,8 +182,8 @@ void HudAdapter::show_construction(double progress, double minutes_left, bool do
         panel->show_progress(1.0, ::tr("BUILD_DONE"), true);
         return;
     }
-    panel->show_progress(progress,
-                         trf("BUILD_IN_PROGRESS", _state.format_duration(std::max(0.0, minutes_left))));
+    panel->show_progress(
+        progress, trf("BUILD_IN_PROGRESS", _state.format_duration(std::max(0.0, minutes_left))));
 }
 
 void HudAdapter::show_map_buttons(Vec2 screen_point, bool confirm_enabled) {
@@ -194,7 +196,8 @@ void HudAdapter::show_map_buttons(Vec2 screen_point, bool confirm_enabled) {
     // Centred on the point, its bottom a little above it, so the finger
     // that placed the candidate does not cover the buttons.
     const int x = static_cast<int>(std::lround(screen_point.x)) - buttons->width() / 2;
-    const int y = static_cast<int>(std::lround(screen_point.y)) - MAP_BUTTONS_LIFT - buttons->height();
+    const int y =
+        static_cast<int>(std::lround(screen_point.y)) - MAP_BUTTONS_LIFT - buttons->height();
     buttons->move(x, y);
 }
 
@@ -229,5 +232,6 @@ void HudAdapter::close_help() { _hud.close_help(); }
 void HudAdapter::show_mission_result(MissionTracker& tracker, bool over) {
     if (_windows == nullptr) return;
     MissionResult* result = _windows->mission_result();
-    _hud.show_mission_result([result, &tracker, over] { result->show_result(status_of(tracker), over); });
+    _hud.show_mission_result(
+        [result, &tracker, over] { result->show_result(status_of(tracker), over); });
 }

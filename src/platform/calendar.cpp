@@ -17,9 +17,9 @@ constexpr std::int64_t YEAR_LIMIT = 100'000'000'000LL;
 std::int64_t days_from_civil(std::int64_t y, int m, int d) {
     y -= m <= 2;
     const std::int64_t era = floor_div(y, 400);
-    const std::int64_t yoe = y - era * 400;                                      // [0, 399]
-    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;     // [0, 365]
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;               // [0, 146096]
+    const std::int64_t yoe = y - era * 400;                                    // [0, 399]
+    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;  // [0, 365]
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;            // [0, 146096]
     return era * 146097 + doe - 719468;
 }
 
@@ -52,13 +52,15 @@ int days_in_month(std::int64_t year, int month) {
     return DAYS[month - 1];
 }
 
-std::int64_t unix_from_date(std::int64_t year, int month, int day, int hour, int minute, int second) {
+std::int64_t unix_from_date(std::int64_t year, int month, int day, int hour, int minute,
+                            int second) {
     // Out-of-range fields carry over, as in "month 13 of 2027 is January 2028".
     year = std::clamp(year, -YEAR_LIMIT, YEAR_LIMIT) + floor_div(month - 1, 12);
     month = static_cast<int>(pos_mod(month - 1, 12)) + 1;
-    const std::int64_t days = days_from_civil(year, month, 1) + (static_cast<std::int64_t>(day) - 1);
-    return days * 86400 + static_cast<std::int64_t>(hour) * 3600 + static_cast<std::int64_t>(minute) * 60 +
-           second;
+    const std::int64_t days =
+        days_from_civil(year, month, 1) + (static_cast<std::int64_t>(day) - 1);
+    return days * 86400 + static_cast<std::int64_t>(hour) * 3600 +
+           static_cast<std::int64_t>(minute) * 60 + second;
 }
 
 DateTime date_from_unix(std::int64_t unix_seconds) {

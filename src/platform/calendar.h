@@ -14,5 +14,5 @@ int days_in_month(std::int64_t year, int month);
 std::int64_t unix_from_date(std::int64_t year, int month, int day, int hour = 0, int minute = 0,
                             int second = 0);
 DateTime date_from_unix(std::int64_t unix_seconds);
-std::int64_t unix_now();     // system clock
+std::int64_t unix_now();    // system clock
 DateTime local_date_now();  // the local calendar date and time

@@ -39,7 +39,8 @@ fs::path temp_path_for(const fs::path& target) {
     static const std::uint64_t salt = [] {
         std::random_device device;
         return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
-               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+               static_cast<std::uint64_t>(
+                   std::chrono::steady_clock::now().time_since_epoch().count());
     }();
     const std::uint64_t n = salt + 0x9E3779B97F4A7C15ULL * ++counter;
     std::string name = temp_prefix_for(target) + std::to_string(n % 1000000000000ULL);
@@ -213,7 +214,8 @@ bool write_file_atomic(const fs::path& path, std::string_view content, std::stri
         return fail(error, std::move(message));
     };
 
-    const bool written = content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    const bool written =
+        content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
     const int write_err = errno;
     bool flushed = written && std::fflush(f) == 0;
 #ifdef FILE_IO_HAS_FSYNC

@@ -48,18 +48,21 @@ std::optional<Vec2> segment_intersection(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2) {
     const Vec2 r = a2 - a1, s = b2 - b1;
     const double denom = r.cross(s);
     // Parallel, collinear or zero-length segments have no single crossing point.
-    if (std::abs(denom) <= PARALLEL_EPS * std::sqrt(r.length_squared() * s.length_squared()) || denom == 0.0)
+    if (std::abs(denom) <= PARALLEL_EPS * std::sqrt(r.length_squared() * s.length_squared()) ||
+        denom == 0.0)
         return std::nullopt;
     const Vec2 d = b1 - a1;
     const double t = d.cross(s) / denom;
     const double u = d.cross(r) / denom;
-    if (!(t >= -END_EPS && t <= 1.0 + END_EPS && u >= -END_EPS && u <= 1.0 + END_EPS)) return std::nullopt;
+    if (!(t >= -END_EPS && t <= 1.0 + END_EPS && u >= -END_EPS && u <= 1.0 + END_EPS))
+        return std::nullopt;
     return a1 + r * std::clamp(t, 0.0, 1.0);
 }
 
 std::optional<Vec2> line_intersection(Vec2 p, Vec2 dir_p, Vec2 q, Vec2 dir_q) {
     const double denom = dir_p.cross(dir_q);
-    if (std::abs(denom) <= PARALLEL_EPS * std::sqrt(dir_p.length_squared() * dir_q.length_squared()) ||
+    if (std::abs(denom) <=
+            PARALLEL_EPS * std::sqrt(dir_p.length_squared() * dir_q.length_squared()) ||
         denom == 0.0)
         return std::nullopt;
     const double t = (q - p).cross(dir_q) / denom;

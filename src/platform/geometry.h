@@ -16,10 +16,26 @@ struct Vec2 {
     constexpr Vec2 operator*(double s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(double s) const { return {x / s, y / s}; }
     constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }  // per component
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(double s) { x *= s; y *= s; return *this; }
-    constexpr Vec2& operator/=(double s) { x /= s; y /= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(double s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vec2& operator/=(double s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     double length() const { return std::hypot(x, y); }
@@ -49,16 +65,17 @@ struct Rect2 {
     constexpr bool has_area() const { return size.x > 0 && size.y > 0; }
     // Start edges inside, end edges outside.
     constexpr bool has_point(Vec2 p) const {
-        return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x && p.y < position.y + size.y;
+        return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x &&
+               p.y < position.y + size.y;
     }
     // Touching edges do not count.
     constexpr bool intersects(const Rect2& o) const {
         return position.x < o.position.x + o.size.x && o.position.x < position.x + size.x &&
                position.y < o.position.y + o.size.y && o.position.y < position.y + size.y;
     }
-    Rect2 expand(Vec2 pt) const;          // the smallest rectangle holding this one and pt
-    Rect2 merge(const Rect2& o) const;    // the smallest rectangle holding both
-    Rect2 grow(double by) const;          // each side moved out by `by`
+    Rect2 expand(Vec2 pt) const;        // the smallest rectangle holding this one and pt
+    Rect2 merge(const Rect2& o) const;  // the smallest rectangle holding both
+    Rect2 grow(double by) const;        // each side moved out by `by`
     constexpr bool operator==(const Rect2&) const = default;
 };
 

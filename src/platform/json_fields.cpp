@@ -25,7 +25,8 @@ std::optional<Json> parse_json(std::string_view text) {
 std::optional<std::int64_t> json_to_int(const Json& v) {
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
         return static_cast<std::int64_t>(u);
     }
     if (v.is_number_integer()) return v.get<std::int64_t>();
@@ -136,5 +137,6 @@ std::vector<Json> read_records(const Json& rec, std::string_view key) {
 std::string dump_json(const Json& v, bool tab_indented) {
     // Replace bad UTF-8 instead of throwing: a name typed by the player must
     // never make a save fail.
-    return v.dump(tab_indented ? 1 : -1, tab_indented ? '\t' : ' ', false, Json::error_handler_t::replace);
+    return v.dump(tab_indented ? 1 : -1, tab_indented ? '\t' : ' ', false,
+                  Json::error_handler_t::replace);
 }

@@ -6,12 +6,11 @@
 // fields accept whole reals (2.0) because numbers may be written back as reals.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
 
@@ -25,7 +24,8 @@ std::int64_t read_int(const Json& rec, std::string_view key, std::int64_t def);
 std::int64_t read_int_in(const Json& rec, std::string_view key, std::int64_t def, std::int64_t lo,
                          std::int64_t hi);  // clamped
 double read_real(const Json& rec, std::string_view key, double def);
-double read_real_in(const Json& rec, std::string_view key, double def, double lo, double hi);  // clamped
+double read_real_in(const Json& rec, std::string_view key, double def, double lo,
+                    double hi);  // clamped
 std::string read_text(const Json& rec, std::string_view key, std::string def);
 
 // The ranges a loaded number is held to where later arithmetic on it could
@@ -56,5 +56,6 @@ std::optional<std::int64_t> json_to_count(const Json& v);
 bool read_bool(const Json& rec, std::string_view key, bool def);
 const Json* read_record(const Json& rec, std::string_view key);  // nullptr unless an object
 const Json* read_list(const Json& rec, std::string_view key);    // nullptr unless an array
-std::vector<Json> read_records(const Json& rec, std::string_view key);  // list entries that are objects; non-list -> empty
+std::vector<Json> read_records(
+    const Json& rec, std::string_view key);  // list entries that are objects; non-list -> empty
 std::string dump_json(const Json& v, bool tab_indented = false);  // compact, or one tab per level

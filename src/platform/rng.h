@@ -29,8 +29,10 @@ public:
     double randf_range(double lo, double hi);  // uniform [lo, hi)
     // Uniform whole number, both ends included (swaps if lo > hi).
     std::int64_t randi_range(std::int64_t lo, std::int64_t hi);
-    double randfn(double mean = 0.0, double deviation = 1.0);  // normal, Box-Muller, no cached spare
-    std::int64_t rand_weighted(std::span<const double> weights);  // index; -1 when no positive weight
+    double randfn(double mean = 0.0,
+                  double deviation = 1.0);  // normal, Box-Muller, no cached spare
+    std::int64_t rand_weighted(
+        std::span<const double> weights);  // index; -1 when no positive weight
 
 private:
     std::uint64_t next_u64();

@@ -69,7 +69,8 @@ public:
     // from another signal keeps this signal's own listeners.
     Signal(const Signal&) : Signal() {}
     Signal& operator=(const Signal&) { return *this; }
-    Signal(Signal&& other) noexcept : _control(std::exchange(other._control, std::make_shared<Control>())) {}
+    Signal(Signal&& other) noexcept
+        : _control(std::exchange(other._control, std::make_shared<Control>())) {}
     Signal& operator=(Signal&& other) noexcept {
         if (this != &other) {
             _control->disconnect_all();
@@ -118,7 +119,8 @@ private:
             for (std::size_t i = 0; i < _entries.size(); ++i) {
                 if (_entries[i]->id != id) continue;
                 _entries[i]->alive = false;
-                if (_emit_depth == 0) _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(i));
+                if (_emit_depth == 0)
+                    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }

@@ -59,7 +59,8 @@ Directive parse_directive(std::string_view format, std::size_t start) {
     }
     // Size modifiers mean nothing here (every whole number is 64-bit), but a
     // habit like "%lld" should still print the number.
-    while (i < format.size() && (format[i] == 'l' || format[i] == 'h' || format[i] == 'z' || format[i] == 'j'))
+    while (i < format.size() &&
+           (format[i] == 'l' || format[i] == 'h' || format[i] == 'z' || format[i] == 'j'))
         ++i;
     if (i < format.size()) {
         const char c = format[i];
@@ -95,7 +96,8 @@ std::string real_as_text(const TextArg& arg, char decimal_point) {
     return shortest_real(arg.real(), decimal_point);
 }
 
-void write_directive(std::string& out, const Directive& d, const TextArg& arg, const TextStyle& style) {
+void write_directive(std::string& out, const Directive& d, const TextArg& arg,
+                     const TextStyle& style) {
     switch (d.conversion) {
         case 's':
             if (arg.is_text())
@@ -115,8 +117,10 @@ void write_directive(std::string& out, const Directive& d, const TextArg& arg, c
             if (arg.is_text())
                 pad_into(out, arg.text(), d, false);
             else
-                pad_into(out, fixed_text(arg.real(), d.precision < 0 ? 6 : d.precision, style.decimal_point), d,
-                         true);
+                pad_into(
+                    out,
+                    fixed_text(arg.real(), d.precision < 0 ? 6 : d.precision, style.decimal_point),
+                    d, true);
             return;
         default:
             return;
@@ -131,9 +135,11 @@ TextArg::TextArg(long long v) : _value(static_cast<std::int64_t>(v)) {}
 TextArg::TextArg(unsigned v) : _value(static_cast<std::int64_t>(v)) {}
 // Values above the int64 range saturate rather than wrap to negative.
 TextArg::TextArg(unsigned long v)
-    : _value(static_cast<std::int64_t>(std::min<unsigned long long>(v, std::numeric_limits<std::int64_t>::max()))) {}
+    : _value(static_cast<std::int64_t>(
+          std::min<unsigned long long>(v, std::numeric_limits<std::int64_t>::max()))) {}
 TextArg::TextArg(unsigned long long v)
-    : _value(static_cast<std::int64_t>(std::min<unsigned long long>(v, std::numeric_limits<std::int64_t>::max()))) {}
+    : _value(static_cast<std::int64_t>(
+          std::min<unsigned long long>(v, std::numeric_limits<std::int64_t>::max()))) {}
 TextArg::TextArg(double v) : _value(v) {}
 TextArg::TextArg(float v) : _value(static_cast<double>(v)) {}
 TextArg::TextArg(const char* v) : _value(std::string(v ? v : "")) {}
@@ -208,7 +214,8 @@ std::string fixed_text(double value, int decimals, char decimal_point) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     // Large enough for any finite double in fixed notation (309 digits) plus decimals.
     char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return "0";
     std::string out(buf, end);
     // A value that rounds to zero shows no sign: "-0.00" reads as a fault.

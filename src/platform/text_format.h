@@ -29,8 +29,8 @@ public:
     bool is_whole() const { return std::holds_alternative<std::int64_t>(_value); }
     bool is_real() const { return std::holds_alternative<double>(_value); }
     bool is_text() const { return std::holds_alternative<std::string>(_value); }
-    std::int64_t whole() const;    // a real is truncated, text reads as 0
-    double real() const;           // text reads as 0
+    std::int64_t whole() const;       // a real is truncated, text reads as 0
+    double real() const;              // text reads as 0
     const std::string& text() const;  // empty unless text
 
 private:
@@ -44,7 +44,8 @@ struct TextStyle {
 // %s (any value), %d (whole; a real is truncated), %0Nd/%Nd (zero/space
 // padded), %.Nf (fixed, real or whole), %% ; a missing argument writes the
 // directive unchanged; extra arguments are ignored; unknown directives copied.
-std::string format_text(std::string_view format, std::span<const TextArg> args, TextStyle style = {});
+std::string format_text(std::string_view format, std::span<const TextArg> args,
+                        TextStyle style = {});
 
 template <class... A>
 std::string format(std::string_view fmt, A&&... a) {
@@ -56,6 +57,7 @@ std::string format(std::string_view fmt, A&&... a) {
     }
 }
 
-std::string replace_named(std::string text, std::string_view name, std::string_view value);  // "{name}" -> value, all
+std::string replace_named(std::string text, std::string_view name,
+                          std::string_view value);  // "{name}" -> value, all
 std::string fixed_text(double value, int decimals, char decimal_point = '.');  // via std::to_chars
 std::string int_text(std::int64_t value);

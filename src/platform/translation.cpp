@@ -43,7 +43,8 @@ void Translation::set_locale_name(std::string name) { _locale_name = std::move(n
 
 std::string Translation::game_locale(std::string_view system_name) {
     const auto starts = [&](char a, char b) {
-        return system_name.size() >= 2 && (system_name[0] | 0x20) == a && (system_name[1] | 0x20) == b;
+        return system_name.size() >= 2 && (system_name[0] | 0x20) == a &&
+               (system_name[1] | 0x20) == b;
     };
     if (starts('h', 'u') || starts('e', 'n')) return std::string(system_name);
     return "en";
@@ -57,7 +58,9 @@ bool Translation::is_hungarian() const {
            (_locale_name[1] == 'u' || _locale_name[1] == 'U');
 }
 
-void Translation::set_text(std::string key, std::string text) { _texts[std::move(key)] = std::move(text); }
+void Translation::set_text(std::string key, std::string text) {
+    _texts[std::move(key)] = std::move(text);
+}
 
 void Translation::clear() { _texts.clear(); }
 

@@ -11,8 +11,9 @@ void Lane::set_points(std::vector<Vec2> points) {
 std::size_t Lane::_segment_at(double distance) const {
     // Needs at least two points; callers check.
     const std::size_t last_segment = _points.size() - 2;
-    const auto it = std::upper_bound(_cumulative.begin(), _cumulative.begin() + static_cast<std::ptrdiff_t>(last_segment) + 1,
-                                     distance);
+    const auto it = std::upper_bound(
+        _cumulative.begin(), _cumulative.begin() + static_cast<std::ptrdiff_t>(last_segment) + 1,
+        distance);
     if (it == _cumulative.begin()) return 0;
     return static_cast<std::size_t>(it - _cumulative.begin()) - 1;
 }

@@ -47,8 +47,9 @@ public:
     // with a `distance` field works; the traffic layer passes its Vehicle.
     template <class Body>
     void insert_vehicle(Body* body) {
-        const auto it = std::find_if(vehicles.begin(), vehicles.end(),
-                                     [body](Body* other) { return other->distance < body->distance; });
+        const auto it = std::find_if(vehicles.begin(), vehicles.end(), [body](Body* other) {
+            return other->distance < body->distance;
+        });
         vehicles.insert(it, body);
     }
     void remove_vehicle(const Vehicle* body);

@@ -19,24 +19,28 @@ double Polyline::length(std::span<const Vec2> points) {
     return total;
 }
 
-Vec2 Polyline::point_at(std::span<const Vec2> points, std::span<const double> cumulative, double distance) {
+Vec2 Polyline::point_at(std::span<const Vec2> points, std::span<const double> cumulative,
+                        double distance) {
     const std::size_t n = std::min(points.size(), cumulative.size());
     if (n == 0) return points.empty() ? Vec2{} : points.front();
     if (n == 1 || distance < 0.0) return points.front();
     if (distance > cumulative[n - 1]) return points[n - 1];
     // First segment i (points i to i + 1) whose end lies at or beyond the distance.
-    const auto it = std::lower_bound(cumulative.begin() + 1, cumulative.begin() + static_cast<std::ptrdiff_t>(n),
-                                     distance);
-    const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(it - cumulative.begin()), n - 1);
+    const auto it = std::lower_bound(cumulative.begin() + 1,
+                                     cumulative.begin() + static_cast<std::ptrdiff_t>(n), distance);
+    const std::size_t end =
+        std::min<std::size_t>(static_cast<std::size_t>(it - cumulative.begin()), n - 1);
     const std::size_t i = end - 1;
     const double segment = cumulative[end] - cumulative[i];
-    const double fraction = segment > 0.0 ? std::clamp((distance - cumulative[i]) / segment, 0.0, 1.0) : 0.0;
+    const double fraction =
+        segment > 0.0 ? std::clamp((distance - cumulative[i]) / segment, 0.0, 1.0) : 0.0;
     if (fraction >= 1.0) return points[end];  // exact, so cut ends meet their nodes
     return points[i].lerp(points[end], fraction);
 }
 
-std::vector<Vec2> Polyline::sub_polyline(std::span<const Vec2> points, std::span<const double> cumulative,
-                                         double from, double to) {
+std::vector<Vec2> Polyline::sub_polyline(std::span<const Vec2> points,
+                                         std::span<const double> cumulative, double from,
+                                         double to) {
     std::vector<Vec2> out;
     out.push_back(point_at(points, cumulative, from));
     const std::size_t n = std::min(points.size(), cumulative.size());
@@ -47,7 +51,8 @@ std::vector<Vec2> Polyline::sub_polyline(std::span<const Vec2> points, std::span
     return out;
 }
 
-PolylinePoint Polyline::nearest(std::span<const Vec2> points, std::span<const double> cumulative, Vec2 point) {
+PolylinePoint Polyline::nearest(std::span<const Vec2> points, std::span<const double> cumulative,
+                                Vec2 point) {
     PolylinePoint best;
     if (!points.empty()) best.point = points.front();
     const std::size_t n = std::min(points.size(), cumulative.size());

@@ -12,7 +12,7 @@
 // The closest place on a polyline to some point.
 struct PolylinePoint {
     double distance = std::numeric_limits<double>::infinity();  // from the query point
-    double along = 0.0;                                          // arc length of the place
+    double along = 0.0;                                         // arc length of the place
     Vec2 point;
 };
 
@@ -23,14 +23,17 @@ public:
     static double length(std::span<const Vec2> points);
     // The point at an arc length: on the first segment whose end reaches it;
     // the first point for a negative distance, the last beyond the end.
-    static Vec2 point_at(std::span<const Vec2> points, std::span<const double> cumulative, double distance);
+    static Vec2 point_at(std::span<const Vec2> points, std::span<const double> cumulative,
+                         double distance);
     // The stretch between two arc lengths: its two end points plus every input
     // point lying more than half a pixel inside it.
-    static std::vector<Vec2> sub_polyline(std::span<const Vec2> points, std::span<const double> cumulative,
-                                          double from, double to);
+    static std::vector<Vec2> sub_polyline(std::span<const Vec2> points,
+                                          std::span<const double> cumulative, double from,
+                                          double to);
     // Of equally near segments the first wins. Fewer than two points give an
     // infinite distance at the first point.
-    static PolylinePoint nearest(std::span<const Vec2> points, std::span<const double> cumulative, Vec2 point);
+    static PolylinePoint nearest(std::span<const Vec2> points, std::span<const double> cumulative,
+                                 Vec2 point);
     // Each point moved sideways by `offset` along the right-hand normal (-dy, dx)
     // of its chord (previous point to next point); no mitre correction.
     static std::vector<Vec2> offset(std::span<const Vec2> points, double offset);

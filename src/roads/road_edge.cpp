@@ -23,7 +23,8 @@ Lane* RoadEdge::tram_lane_of(bool forward, Track mode) const {
 }
 
 bool RoadEdge::is_full_double() const {
-    return has_track && track_mode == DOUBLE && tram_lane(true) != nullptr && tram_lane(false) != nullptr;
+    return has_track && track_mode == DOUBLE && tram_lane(true) != nullptr &&
+           tram_lane(false) != nullptr;
 }
 
 double RoadEdge::length() const {

@@ -25,10 +25,10 @@ public:
     int id = 0;  // index in the network's edge list
     RoadTypes::Type road_type = RoadTypes::STREET;
     std::string road_name;
-    RoadNode* from_node = nullptr;  // where the forward direction begins
-    RoadNode* to_node = nullptr;    // may be from_node
-    std::vector<Vec2> centerline;   // from from_node's position to to_node's
-    std::vector<Vec2> trimmed;      // the centre line with the junction discs cut off
+    RoadNode* from_node = nullptr;      // where the forward direction begins
+    RoadNode* to_node = nullptr;        // may be from_node
+    std::vector<Vec2> centerline;       // from from_node's position to to_node's
+    std::vector<Vec2> trimmed;          // the centre line with the junction discs cut off
     std::vector<Lane*> lanes_forward;   // innermost first, curb lane last
     std::vector<Lane*> lanes_backward;  // empty on one-way roads and roundabouts
     Lane* tram_lane_forward = nullptr;  // median tram lanes (avenues only)
@@ -47,7 +47,9 @@ public:
 
     // id * 2, plus 1 for the backward direction.
     int dir_id(bool forward) const { return id * 2 + (forward ? 0 : 1); }
-    const std::vector<Lane*>& lanes(bool forward) const { return forward ? lanes_forward : lanes_backward; }
+    const std::vector<Lane*>& lanes(bool forward) const {
+        return forward ? lanes_forward : lanes_backward;
+    }
     // Buses and trolley-buses run and stop on the outermost lane.
     Lane* curb_lane(bool forward) const;
     Lane* innermost_lane(bool forward) const;

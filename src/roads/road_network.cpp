@@ -55,8 +55,8 @@ const std::vector<EdgeDirection>& RoadNetwork::departures(const RoadNode* n) con
     return _departures[static_cast<std::size_t>(n->id)];
 }
 
-bool RoadNetwork::can_turn(const RoadNode* n, const RoadEdge* in_edge, bool in_forward, const RoadEdge* out_edge,
-                           bool out_forward) const {
+bool RoadNetwork::can_turn(const RoadNode* n, const RoadEdge* in_edge, bool in_forward,
+                           const RoadEdge* out_edge, bool out_forward) const {
     if (in_edge == out_edge && in_forward != out_forward) return n != nullptr && n->is_dead_end();
     return true;
 }

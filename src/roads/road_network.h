@@ -78,8 +78,8 @@ public:
     // order, forward before backward; empty for a node not of this network.
     const std::vector<EdgeDirection>& departures(const RoadNode* node) const;
     // Default turn rule: turning back onto the same edge only at a dead end.
-    bool can_turn(const RoadNode* node, const RoadEdge* in_edge, bool in_forward, const RoadEdge* out_edge,
-                  bool out_forward) const;
+    bool can_turn(const RoadNode* node, const RoadEdge* in_edge, bool in_forward,
+                  const RoadEdge* out_edge, bool out_forward) const;
 
     // The junction lane from the end of from_lane to the start of to_lane at
     // from_lane's end node, made once and then served from that node's
@@ -101,8 +101,9 @@ public:
     // loop. Both directions must exist and have road lanes. The search works
     // in memory kept by the network, so a callback must not search the same
     // network again.
-    std::vector<int> find_route(int from_dir, double from_t, int to_dir, double to_t, bool use_congestion = false,
-                                const RouteAllowed& allowed = {}, const RouteTurnRule& turn_rule = {},
+    std::vector<int> find_route(int from_dir, double from_t, int to_dir, double to_t,
+                                bool use_congestion = false, const RouteAllowed& allowed = {},
+                                const RouteTurnRule& turn_rule = {},
                                 double u_turn_cost = U_TURN_COST) const;
     // The lane pieces a body drives along a route: the picked lane of each
     // direction, joined by connectors, or by reversal arcs of up to
@@ -113,7 +114,8 @@ public:
     // What the search charges for a route: every turn plus the driving time
     // of each direction between the first and the last, summed in the order
     // the search sums them. Infinite for an unknown direction id.
-    double route_cost(std::span<const int> dirs, bool use_congestion = false, double u_turn_cost = U_TURN_COST) const;
+    double route_cost(std::span<const int> dirs, bool use_congestion = false,
+                      double u_turn_cost = U_TURN_COST) const;
     // Lane pickers of buses and trolley-buses (the curb lane) and of trams.
     static Lane* curb_lane_picker(const RoadEdge& edge, bool forward);
     static Lane* tram_lane_picker(const RoadEdge& edge, bool forward);
@@ -125,15 +127,17 @@ public:
     static std::vector<double> _cumulative_lengths(std::span<const Vec2> points) {
         return Polyline::cumulative_lengths(points);
     }
-    static Vec2 _point_at(std::span<const Vec2> points, std::span<const double> cumulative, double distance) {
+    static Vec2 _point_at(std::span<const Vec2> points, std::span<const double> cumulative,
+                          double distance) {
         return Polyline::point_at(points, cumulative, distance);
     }
-    static std::vector<Vec2> _sub_polyline(std::span<const Vec2> points, std::span<const double> cumulative,
-                                           double from, double to) {
+    static std::vector<Vec2> _sub_polyline(std::span<const Vec2> points,
+                                           std::span<const double> cumulative, double from,
+                                           double to) {
         return Polyline::sub_polyline(points, cumulative, from, to);
     }
-    static PolylinePoint _nearest_on_polyline(std::span<const Vec2> points, std::span<const double> cumulative,
-                                              Vec2 point) {
+    static PolylinePoint _nearest_on_polyline(std::span<const Vec2> points,
+                                              std::span<const double> cumulative, Vec2 point) {
         return Polyline::nearest(points, cumulative, point);
     }
 
@@ -171,7 +175,8 @@ private:
     static double _travel_time(const RoadEdge& edge, bool use_congestion);
     double _turn_cost(int from_dir, int to_dir, double u_turn_cost) const;
 
-    std::unique_ptr<Lane> _junction_lane(RoadNode* node, std::vector<Vec2> points, double speed_limit);
+    std::unique_ptr<Lane> _junction_lane(RoadNode* node, std::vector<Vec2> points,
+                                         double speed_limit);
     static std::vector<Vec2> _quadratic(Vec2 p0, Vec2 control, Vec2 p1, int segments);
     static std::vector<Vec2> _cubic(Vec2 p0, Vec2 c0, Vec2 c1, Vec2 p1, int segments);
 };

@@ -18,20 +18,24 @@ struct Cut {
 };
 
 bool is_usable_point(Vec2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= RoadNetwork::MAX_COORDINATE &&
+    return std::isfinite(p.x) && std::isfinite(p.y) &&
+           std::abs(p.x) <= RoadNetwork::MAX_COORDINATE &&
            std::abs(p.y) <= RoadNetwork::MAX_COORDINATE;
 }
 
 std::int64_t cell_key(GridCell c) {
-    return (static_cast<std::int64_t>(c.x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(c.y));
+    return (static_cast<std::int64_t>(c.x) << 32) ^
+           static_cast<std::int64_t>(static_cast<std::uint32_t>(c.y));
 }
 
 // Whether the bounding boxes of two segments meet, with a margin far wider
 // than the end tolerance of the intersection test.
 bool boxes_touch(Vec2 a1, Vec2 a2, Vec2 b1, Vec2 b2) {
     constexpr double margin = 1e-6;
-    return std::min(a1.x, a2.x) <= std::max(b1.x, b2.x) + margin && std::min(b1.x, b2.x) <= std::max(a1.x, a2.x) + margin &&
-           std::min(a1.y, a2.y) <= std::max(b1.y, b2.y) + margin && std::min(b1.y, b2.y) <= std::max(a1.y, a2.y) + margin;
+    return std::min(a1.x, a2.x) <= std::max(b1.x, b2.x) + margin &&
+           std::min(b1.x, b2.x) <= std::max(a1.x, a2.x) + margin &&
+           std::min(a1.y, a2.y) <= std::max(b1.y, b2.y) + margin &&
+           std::min(b1.y, b2.y) <= std::max(a1.y, a2.y) + margin;
 }
 
 // Cells of the square of half-size `reach` around a point.
@@ -53,7 +57,8 @@ struct RoadNetwork::BuildRoad {
     double total_length() const { return cumulative.empty() ? 0.0 : cumulative.back(); }
 };
 
-void RoadNetwork::build(std::span<const RoadInput> roads, std::span<const std::vector<Vec2>> waters) {
+void RoadNetwork::build(std::span<const RoadInput> roads,
+                        std::span<const std::vector<Vec2>> waters) {
     dispose();
     _next_lane_id = 0;
 
@@ -119,11 +124,16 @@ void RoadNetwork::_find_crossings(std::vector<BuildRoad>& roads, const SegmentGr
                 const auto sb = static_cast<std::size_t>(b.segment);
                 // Segments whose boxes are apart cannot cross here or in any other cell, so
                 // skipping them changes nothing and spares the pair bookkeeping.
-                if (!boxes_touch(ra.points[sa], ra.points[sa + 1], rb.points[sb], rb.points[sb + 1])) continue;
-                const std::uint64_t ga = first_segment[static_cast<std::size_t>(a.owner)] + static_cast<std::uint64_t>(a.segment);
-                const std::uint64_t gb = first_segment[static_cast<std::size_t>(b.owner)] + static_cast<std::uint64_t>(b.segment);
+                if (!boxes_touch(ra.points[sa], ra.points[sa + 1], rb.points[sb],
+                                 rb.points[sb + 1]))
+                    continue;
+                const std::uint64_t ga = first_segment[static_cast<std::size_t>(a.owner)] +
+                                         static_cast<std::uint64_t>(a.segment);
+                const std::uint64_t gb = first_segment[static_cast<std::size_t>(b.owner)] +
+                                         static_cast<std::uint64_t>(b.segment);
                 if (!tested.insert(ga * segment_count + gb).second) continue;
-                const auto p = segment_intersection(ra.points[sa], ra.points[sa + 1], rb.points[sb], rb.points[sb + 1]);
+                const auto p = segment_intersection(ra.points[sa], ra.points[sa + 1], rb.points[sb],
+                                                    rb.points[sb + 1]);
                 if (!p) continue;
                 ra.cuts.push_back({ra.cumulative[sa] + ra.points[sa].distance_to(*p), *p});
                 rb.cuts.push_back({rb.cumulative[sb] + rb.points[sb].distance_to(*p), *p});
@@ -152,7 +162,8 @@ void RoadNetwork::_find_snaps(std::vector<BuildRoad>& roads, const SegmentGrid& 
                 const PolylinePoint n = Polyline::nearest(other.points, other.cumulative, e);
                 if (n.distance > SNAP_DISTANCE) continue;
                 other.cuts.push_back({n.along, n.point});
-                roads[r].cuts[static_cast<std::size_t>(end)].point = n.point;  // the last road in reach decides
+                roads[r].cuts[static_cast<std::size_t>(end)].point =
+                    n.point;  // the last road in reach decides
             }
         }
     }
@@ -171,7 +182,8 @@ void RoadNetwork::_cluster_cuts(std::vector<BuildRoad>& roads) {
                 if (it == node_cells.end()) continue;
                 for (const int id : it->second) {
                     if ((found < 0 || id < found) &&
-                        _nodes[static_cast<std::size_t>(id)]->position.distance_to(cut.point) <= MERGE_DISTANCE) {
+                        _nodes[static_cast<std::size_t>(id)]->position.distance_to(cut.point) <=
+                            MERGE_DISTANCE) {
                         found = id;
                     }
                 }
@@ -197,14 +209,16 @@ void RoadNetwork::_create_edges(const std::vector<BuildRoad>& roads) {
     for (const BuildRoad& road : roads) {
         std::vector<Split> pairs;
         pairs.reserve(road.cuts.size());
-        for (std::size_t i = 0; i < road.cuts.size(); ++i) pairs.push_back({road.cuts[i].distance, road.cut_nodes[i]});
+        for (std::size_t i = 0; i < road.cuts.size(); ++i)
+            pairs.push_back({road.cuts[i].distance, road.cut_nodes[i]});
         std::stable_sort(pairs.begin(), pairs.end(),
                          [](const Split& a, const Split& b) { return a.distance < b.distance; });
 
         // Several cuts that fell on one node make a single split point.
         std::vector<Split> kept;
         for (const Split& s : pairs) {
-            if (!kept.empty() && s.node == kept.back().node && s.distance - kept.back().distance < 2.0 * MERGE_DISTANCE) {
+            if (!kept.empty() && s.node == kept.back().node &&
+                s.distance - kept.back().distance < 2.0 * MERGE_DISTANCE) {
                 continue;
             }
             kept.push_back(s);
@@ -213,7 +227,8 @@ void RoadNetwork::_create_edges(const std::vector<BuildRoad>& roads) {
         for (std::size_t i = 0; i + 1 < kept.size(); ++i) {
             const Split& a = kept[i];
             const Split& b = kept[i + 1];
-            if (b.distance - a.distance < 4.0) continue;  // too short to be a road; the nodes stay unjoined
+            if (b.distance - a.distance < 4.0)
+                continue;  // too short to be a road; the nodes stay unjoined
             RoadNode* from = _nodes[static_cast<std::size_t>(a.node)].get();
             RoadNode* to = _nodes[static_cast<std::size_t>(b.node)].get();
             auto e = std::make_unique<RoadEdge>();
@@ -222,7 +237,8 @@ void RoadNetwork::_create_edges(const std::vector<BuildRoad>& roads) {
             e->road_name = road.name;
             e->from_node = from;
             e->to_node = to;
-            e->centerline = Polyline::sub_polyline(road.points, road.cumulative, a.distance, b.distance);
+            e->centerline =
+                Polyline::sub_polyline(road.points, road.cumulative, a.distance, b.distance);
             e->centerline.front() = from->position;
             e->centerline.back() = to->position;
             from->edges.push_back(e.get());
@@ -234,14 +250,15 @@ void RoadNetwork::_create_edges(const std::vector<BuildRoad>& roads) {
 
 void RoadNetwork::_setup_junctions() {
     for (const auto& n : _nodes) {
-        const bool junction = n->degree() >= 3 ||
-                              (n->degree() == 2 && n->edges[0]->road_type != n->edges[1]->road_type);
+        const bool junction = n->degree() >= 3 || (n->degree() == 2 && n->edges[0]->road_type !=
+                                                                           n->edges[1]->road_type);
         if (!junction) {
             n->radius = 0.0;
             continue;
         }
         double widest = 0.0;
-        for (const RoadEdge* e : n->edges) widest = std::max(widest, RoadTypes::total_width(e->road_type));
+        for (const RoadEdge* e : n->edges)
+            widest = std::max(widest, RoadTypes::total_width(e->road_type));
         n->radius = widest / 2.0 + 2.0;
     }
 
@@ -258,7 +275,8 @@ void RoadNetwork::_setup_junctions() {
             start_trim *= scale;
             end_trim *= scale;
         }
-        e->trimmed = Polyline::sub_polyline(e->centerline, cumulative, start_trim, total - end_trim);
+        e->trimmed =
+            Polyline::sub_polyline(e->centerline, cumulative, start_trim, total - end_trim);
         e->length();  // fills the cache; the trimmed line is final
     }
 }

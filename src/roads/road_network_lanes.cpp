@@ -15,7 +15,9 @@ double smoothstep(double e0, double e1, double u) {
 }
 
 Vec2 last_point(const Lane& lane) { return lane.points().empty() ? Vec2{} : lane.points().back(); }
-Vec2 first_point(const Lane& lane) { return lane.points().empty() ? Vec2{} : lane.points().front(); }
+Vec2 first_point(const Lane& lane) {
+    return lane.points().empty() ? Vec2{} : lane.points().front();
+}
 
 // Heading of a lane where it arrives.
 double end_heading(const Lane& lane) { return lane.tangent(lane.length()).angle(); }
@@ -27,10 +29,12 @@ void RoadNetwork::_create_lanes() {
         const std::vector<Vec2> reversed = Polyline::reversed(e->trimmed);
         const auto [f, b] = RoadTypes::lanes(e->road_type);
         for (int k = 0; k < f; ++k) {
-            e->lanes_forward.push_back(_make_lane(*e, true, e->trimmed, RoadTypes::lane_offset(e->road_type, k, f, b)));
+            e->lanes_forward.push_back(
+                _make_lane(*e, true, e->trimmed, RoadTypes::lane_offset(e->road_type, k, f, b)));
         }
         for (int k = 0; k < b; ++k) {
-            e->lanes_backward.push_back(_make_lane(*e, false, reversed, RoadTypes::lane_offset(e->road_type, k, b, f)));
+            e->lanes_backward.push_back(
+                _make_lane(*e, false, reversed, RoadTypes::lane_offset(e->road_type, k, b, f)));
         }
         if (RoadTypes::has_tram_median(e->road_type)) {
             e->tram_lane_forward = _make_lane(*e, true, e->trimmed, RoadTypes::tram_lane_offset());
@@ -41,7 +45,8 @@ void RoadNetwork::_create_lanes() {
     }
 }
 
-Lane* RoadNetwork::_make_lane(RoadEdge& edge, bool forward, const std::vector<Vec2>& base, double offset) {
+Lane* RoadNetwork::_make_lane(RoadEdge& edge, bool forward, const std::vector<Vec2>& base,
+                              double offset) {
     auto lane = std::make_unique<Lane>();
     lane->id = _next_lane_id++;
     lane->edge = &edge;
@@ -65,16 +70,19 @@ std::vector<EdgeDirection> RoadNetwork::_arrivals(const RoadNode& node) const {
 
 std::vector<Lane*> RoadNetwork::_all_lanes(const RoadEdge& edge, bool forward) {
     std::vector<Lane*> out = edge.lanes(forward);
-    if (Lane* tram = forward ? edge.tram_lane_forward : edge.tram_lane_backward) out.push_back(tram);
-    if (Lane* single = forward ? edge.tram_single_forward : edge.tram_single_backward) out.push_back(single);
+    if (Lane* tram = forward ? edge.tram_lane_forward : edge.tram_lane_backward)
+        out.push_back(tram);
+    if (Lane* single = forward ? edge.tram_single_forward : edge.tram_single_backward)
+        out.push_back(single);
     return out;
 }
 
 void RoadNetwork::_setup_signals() {
     for (const auto& n : _nodes) {
         if (n->degree() < 3) continue;
-        const bool any_unsignalled = std::any_of(n->edges.begin(), n->edges.end(),
-                                                 [](const RoadEdge* e) { return !RoadTypes::has_signals(e->road_type); });
+        const bool any_unsignalled =
+            std::any_of(n->edges.begin(), n->edges.end(),
+                        [](const RoadEdge* e) { return !RoadTypes::has_signals(e->road_type); });
         if (any_unsignalled) continue;
         const std::vector<EdgeDirection> arrivals = _arrivals(*n);
         if (arrivals.empty()) continue;
@@ -85,18 +93,23 @@ void RoadNetwork::_setup_signals() {
         n->traffic_signal = TrafficSignal(offset);
 
         // Group 0 is the axis of the first arrival, both ways; group 1 the crossing axis.
-        const double reference = end_heading(*arrivals.front().edge->innermost_lane(arrivals.front().forward));
+        const double reference =
+            end_heading(*arrivals.front().edge->innermost_lane(arrivals.front().forward));
         for (const EdgeDirection& arrival : arrivals) {
-            const double d = end_heading(*arrival.edge->innermost_lane(arrival.forward)) - reference;
-            const double r = d - std::numbers::pi * std::floor((d + std::numbers::pi / 2.0) / std::numbers::pi);
+            const double d =
+                end_heading(*arrival.edge->innermost_lane(arrival.forward)) - reference;
+            const double r =
+                d - std::numbers::pi * std::floor((d + std::numbers::pi / 2.0) / std::numbers::pi);
             const int group = std::abs(r) < std::numbers::pi / 4.0 ? 0 : 1;
             n->approach_groups.emplace_back(arrival.edge->dir_id(arrival.forward), group);
-            for (Lane* lane : _all_lanes(*arrival.edge, arrival.forward)) lane->signal_group = group;
+            for (Lane* lane : _all_lanes(*arrival.edge, arrival.forward))
+                lane->signal_group = group;
         }
     }
 }
 
-std::unique_ptr<Lane> RoadNetwork::_junction_lane(RoadNode* node, std::vector<Vec2> points, double speed_limit) {
+std::unique_ptr<Lane> RoadNetwork::_junction_lane(RoadNode* node, std::vector<Vec2> points,
+                                                  double speed_limit) {
     auto lane = std::make_unique<Lane>();
     lane->id = _next_lane_id++;
     lane->junction = node;
@@ -119,15 +132,18 @@ std::vector<Vec2> RoadNetwork::_quadratic(Vec2 p0, Vec2 control, Vec2 p1, int se
 std::vector<Vec2> RoadNetwork::_cubic(Vec2 p0, Vec2 c0, Vec2 c1, Vec2 p1, int segments) {
     std::vector<Vec2> out;
     out.reserve(static_cast<std::size_t>(segments) + 1);
-    for (int i = 0; i <= segments; ++i) out.push_back(cubic_bezier(p0, c0, c1, p1, static_cast<double>(i) / segments));
+    for (int i = 0; i <= segments; ++i)
+        out.push_back(cubic_bezier(p0, c0, c1, p1, static_cast<double>(i) / segments));
     return out;
 }
 
 Lane* RoadNetwork::connector(const Lane* from_lane, const Lane* to_lane) {
-    if (from_lane == nullptr || to_lane == nullptr || from_lane->end_node == nullptr) return nullptr;
+    if (from_lane == nullptr || to_lane == nullptr || from_lane->end_node == nullptr)
+        return nullptr;
     RoadNode* node = from_lane->end_node;
     const JunctionLaneKey key = JunctionLaneKey::connector(from_lane->id, to_lane->id);
-    if (const auto it = node->connectors.find(key); it != node->connectors.end()) return it->second.get();
+    if (const auto it = node->connectors.find(key); it != node->connectors.end())
+        return it->second.get();
 
     const Vec2 s = last_point(*from_lane);
     const Vec2 t = first_point(*to_lane);
@@ -147,17 +163,21 @@ Lane* RoadNetwork::connector(const Lane* from_lane, const Lane* to_lane) {
         }
         points = _quadratic(s, control, t, 8);
     }
-    auto lane = _junction_lane(node, std::move(points), 0.8 * std::min(from_lane->speed_limit, to_lane->speed_limit));
+    auto lane = _junction_lane(node, std::move(points),
+                               0.8 * std::min(from_lane->speed_limit, to_lane->speed_limit));
     Lane* raw = lane.get();
     node->connectors.emplace(key, std::move(lane));
     return raw;
 }
 
 Lane* RoadNetwork::reversal_arc(const Lane* from_lane, const Lane* to_lane, double run) {
-    if (from_lane == nullptr || to_lane == nullptr || from_lane->end_node == nullptr) return nullptr;
+    if (from_lane == nullptr || to_lane == nullptr || from_lane->end_node == nullptr)
+        return nullptr;
     RoadNode* node = from_lane->end_node;
-    const JunctionLaneKey key = JunctionLaneKey::arc(from_lane->id, to_lane->id, round_half_away(run));
-    if (const auto it = node->connectors.find(key); it != node->connectors.end()) return it->second.get();
+    const JunctionLaneKey key =
+        JunctionLaneKey::arc(from_lane->id, to_lane->id, round_half_away(run));
+    if (const auto it = node->connectors.find(key); it != node->connectors.end())
+        return it->second.get();
 
     // Starts at the end of the arriving lane, backs along it, swings across and
     // ends `run` pixels into the leaving lane.
@@ -169,7 +189,8 @@ Lane* RoadNetwork::reversal_arc(const Lane* from_lane, const Lane* to_lane, doub
         const Vec2 ahead = to_lane->sample(u * run);
         points.push_back(back + (ahead - back) * smoothstep(0.3, 1.0, u));
     }
-    auto lane = _junction_lane(node, std::move(points), 0.4 * std::min(from_lane->speed_limit, to_lane->speed_limit));
+    auto lane = _junction_lane(node, std::move(points),
+                               0.4 * std::min(from_lane->speed_limit, to_lane->speed_limit));
     Lane* raw = lane.get();
     node->connectors.emplace(key, std::move(lane));
     return raw;

@@ -21,7 +21,8 @@ constexpr int MAX_REACH = 1 << 12;
 double fastest_speed() {
     static const double speed = [] {
         double best = 0.0;
-        for (int type = 0; type < RoadTypes::TYPE_COUNT; ++type) best = std::max(best, RoadTypes::speed_limit(type));
+        for (int type = 0; type < RoadTypes::TYPE_COUNT; ++type)
+            best = std::max(best, RoadTypes::speed_limit(type));
         return best;
     }();
     return speed;
@@ -33,23 +34,24 @@ struct CellBox {
 
 // The occupied cells' bounding box, clipped to the query window.
 CellBox clip_to_grid(const SegmentGrid& grid, CellBox window) {
-    CellBox used{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
-                 std::numeric_limits<int>::min()};
+    CellBox used{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                 std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
     for (const GridCell& c : grid.cells()) {
         used.x0 = std::min(used.x0, c.x);
         used.y0 = std::min(used.y0, c.y);
         used.x1 = std::max(used.x1, c.x);
         used.y1 = std::max(used.y1, c.y);
     }
-    return {std::max(window.x0, used.x0), std::max(window.y0, used.y0), std::min(window.x1, used.x1),
-            std::min(window.y1, used.y1)};
+    return {std::max(window.x0, used.x0), std::max(window.y0, used.y0),
+            std::min(window.x1, used.x1), std::min(window.y1, used.y1)};
 }
 
 }  // namespace
 
 NearestRoad RoadNetwork::nearest(Vec2 point, double max_distance) const {
     NearestRoad best;
-    if (!(max_distance > 0.0) || _edge_grid.empty()) return best;  // nothing is strictly nearer than 0
+    if (!(max_distance > 0.0) || _edge_grid.empty())
+        return best;  // nothing is strictly nearer than 0
     double best_distance = max_distance;
     const GridCell c = SegmentGrid::cell_of(point);
     const double cells = std::ceil(max_distance / GRID_CELL);
@@ -88,7 +90,8 @@ double RoadNetwork::_fraction_on_trimmed(const RoadEdge& edge, Vec2 point) {
     const double fraction = near.along / total;
     // Off the end of the trimmed line and farther than the road is wide: the
     // place lies inside a wider road's junction disc.
-    if (near.distance > RoadTypes::total_width(edge.road_type) && (fraction <= 0.001 || fraction >= 0.999)) {
+    if (near.distance > RoadTypes::total_width(edge.road_type) &&
+        (fraction <= 0.001 || fraction >= 0.999)) {
         return -1.0;
     }
     return fraction;
@@ -101,8 +104,10 @@ double RoadNetwork::_travel_time(const RoadEdge& edge, bool use_congestion) {
 
 double RoadNetwork::_turn_cost(int from_dir, int to_dir, double u_turn_cost) const {
     if ((from_dir ^ 1) == to_dir) return u_turn_cost;
-    const Lane* in = _edges[static_cast<std::size_t>(from_dir / 2)]->innermost_lane(is_forward(from_dir));
-    const Lane* out = _edges[static_cast<std::size_t>(to_dir / 2)]->innermost_lane(is_forward(to_dir));
+    const Lane* in =
+        _edges[static_cast<std::size_t>(from_dir / 2)]->innermost_lane(is_forward(from_dir));
+    const Lane* out =
+        _edges[static_cast<std::size_t>(to_dir / 2)]->innermost_lane(is_forward(to_dir));
     if (in == nullptr || out == nullptr) return 0.0;
     // y grows downward, so a positive cross product turns right.
     const double cross = in->tangent(in->length()).cross(out->tangent(0.0));
@@ -111,17 +116,19 @@ double RoadNetwork::_turn_cost(int from_dir, int to_dir, double u_turn_cost) con
     return 0.0;
 }
 
-std::vector<int> RoadNetwork::find_route(int from_dir, double from_t, int to_dir, double to_t, bool use_congestion,
-                                         const RouteAllowed& allowed, const RouteTurnRule& turn_rule,
-                                         double u_turn_cost) const {
+std::vector<int> RoadNetwork::find_route(int from_dir, double from_t, int to_dir, double to_t,
+                                         bool use_congestion, const RouteAllowed& allowed,
+                                         const RouteTurnRule& turn_rule, double u_turn_cost) const {
     std::vector<int> route;
     const RoadEdge* start_edge = edge_of_dir(from_dir);
     const RoadEdge* target_edge = edge_of_dir(to_dir);
     if (start_edge == nullptr || target_edge == nullptr) return route;
     const bool start_forward = is_forward(from_dir);
     const bool target_forward = is_forward(to_dir);
-    if (start_edge->lanes(start_forward).empty() || target_edge->lanes(target_forward).empty()) return route;
-    if (allowed && (!allowed(*start_edge, start_forward) || !allowed(*target_edge, target_forward))) return route;
+    if (start_edge->lanes(start_forward).empty() || target_edge->lanes(target_forward).empty())
+        return route;
+    if (allowed && (!allowed(*start_edge, start_forward) || !allowed(*target_edge, target_forward)))
+        return route;
     if (from_dir == to_dir && to_t >= from_t) {
         route.push_back(from_dir);
         return route;
@@ -182,15 +189,17 @@ std::vector<int> RoadNetwork::find_route(int from_dir, double from_t, int to_dir
     if (goal_parent < 0) return route;
     // Parents form a tree rooted at the start; the step limit only guards it.
     const std::size_t limit = _edges.size() * 2 + 1;
-    for (int dir = goal_parent; dir >= 0 && route.size() <= limit; dir = search.parent(dir)) route.push_back(dir);
+    for (int dir = goal_parent; dir >= 0 && route.size() <= limit; dir = search.parent(dir))
+        route.push_back(dir);
     if (route.back() != from_dir) return {};
     std::reverse(route.begin(), route.end());
     route.push_back(to_dir);
     return route;
 }
 
-std::vector<RoutePiece> RoadNetwork::build_pieces(std::span<const int> dirs, double from_t, double to_t,
-                                                  const LanePicker& lane_picker, double reverse_run) {
+std::vector<RoutePiece> RoadNetwork::build_pieces(std::span<const int> dirs, double from_t,
+                                                  double to_t, const LanePicker& lane_picker,
+                                                  double reverse_run) {
     std::vector<RoutePiece> pieces;
     if (!lane_picker) return pieces;
     pieces.reserve(dirs.size() * 2);
@@ -206,8 +215,10 @@ std::vector<RoutePiece> RoadNetwork::build_pieces(std::span<const int> dirs, dou
         const double finish = i + 1 == dirs.size() ? to_t * length : length;
 
         if (previous != nullptr) {
-            if (reverse_run > 0.0 && previous->edge == lane->edge && previous->forward != lane->forward) {
-                const double run = std::min({reverse_run, 0.9 * previous->length(), 0.9 * length, finish});
+            if (reverse_run > 0.0 && previous->edge == lane->edge &&
+                previous->forward != lane->forward) {
+                const double run =
+                    std::min({reverse_run, 0.9 * previous->length(), 0.9 * length, finish});
                 const double arc_run = std::max(run, 1.0);
                 Lane* arc = reversal_arc(previous, lane, arc_run);
                 if (arc == nullptr) return {};
@@ -226,7 +237,8 @@ std::vector<RoutePiece> RoadNetwork::build_pieces(std::span<const int> dirs, dou
     return pieces;
 }
 
-double RoadNetwork::route_cost(std::span<const int> dirs, bool use_congestion, double u_turn_cost) const {
+double RoadNetwork::route_cost(std::span<const int> dirs, bool use_congestion,
+                               double u_turn_cost) const {
     const double u_turn = u_turn_cost < 0.0 ? 0.0 : u_turn_cost;  // as the search has it
     double cost = 0.0;
     for (std::size_t i = 0; i < dirs.size(); ++i) {
@@ -239,6 +251,10 @@ double RoadNetwork::route_cost(std::span<const int> dirs, bool use_congestion, d
     return cost;
 }
 
-Lane* RoadNetwork::curb_lane_picker(const RoadEdge& edge, bool forward) { return edge.curb_lane(forward); }
+Lane* RoadNetwork::curb_lane_picker(const RoadEdge& edge, bool forward) {
+    return edge.curb_lane(forward);
+}
 
-Lane* RoadNetwork::tram_lane_picker(const RoadEdge& edge, bool forward) { return edge.tram_lane(forward); }
+Lane* RoadNetwork::tram_lane_picker(const RoadEdge& edge, bool forward) {
+    return edge.tram_lane(forward);
+}

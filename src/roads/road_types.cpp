@@ -8,10 +8,13 @@ RoadTypes::Type RoadTypes::from_number(std::int64_t type) {
 
 std::pair<int, int> RoadTypes::lanes(int type) {
     switch (type) {
-    case AVENUE: return {2, 2};
-    case ONE_WAY:
-    case ROUNDABOUT: return {1, 0};
-    default: return {1, 1};
+        case AVENUE:
+            return {2, 2};
+        case ONE_WAY:
+        case ROUNDABOUT:
+            return {1, 0};
+        default:
+            return {1, 1};
     }
 }
 
@@ -34,10 +37,14 @@ double RoadTypes::total_width(int type) { return carriageway_width(type) + 2.0 *
 
 double RoadTypes::speed_limit(int type) {
     switch (type) {
-    case AVENUE: return 140.0;
-    case ROUNDABOUT: return 85.0;
-    case ONE_WAY: return 100.0;
-    default: return 115.0;
+        case AVENUE:
+            return 140.0;
+        case ROUNDABOUT:
+            return 85.0;
+        case ONE_WAY:
+            return 100.0;
+        default:
+            return 115.0;
     }
 }
 

@@ -19,16 +19,17 @@ class RoadNode;
 // May a vehicle use this direction of the edge at all?
 using RouteAllowed = std::function<bool(const RoadEdge& edge, bool forward)>;
 // May a vehicle arriving at `node` on (in_edge, in_forward) leave on (out_edge, out_forward)?
-using RouteTurnRule = std::function<bool(const RoadNode& node, const RoadEdge& in_edge, bool in_forward,
-                                         const RoadEdge& out_edge, bool out_forward)>;
+using RouteTurnRule =
+    std::function<bool(const RoadNode& node, const RoadEdge& in_edge, bool in_forward,
+                       const RoadEdge& out_edge, bool out_forward)>;
 // The lane a vehicle drives in along a direction; none when it has no lane there.
 using LanePicker = std::function<Lane*(const RoadEdge& edge, bool forward)>;
 
 // Where on the roads a map point lies. `edge` is none when no road is within reach.
 struct NearestRoad {
     RoadEdge* edge = nullptr;
-    Vec2 point;             // closest point of the edge's centre line
-    double distance = 0.0;  // from the query point to `point`
+    Vec2 point;               // closest point of the edge's centre line
+    double distance = 0.0;    // from the query point to `point`
     bool right_side = false;  // right of (or on) the centre line, taken forward
     // Fraction along the trimmed line, forward; -1 deep inside a junction disc.
     // The backward direction's fraction is 1 - t.
@@ -52,7 +53,9 @@ public:
     // Forgets the previous search; makes room for `direction_count` directions.
     void begin(std::size_t direction_count);
 
-    bool has_cost(int dir) const { return _slots[static_cast<std::size_t>(dir)].generation == _generation; }
+    bool has_cost(int dir) const {
+        return _slots[static_cast<std::size_t>(dir)].generation == _generation;
+    }
     // Only for a direction with has_cost.
     double cost(int dir) const { return _slots[static_cast<std::size_t>(dir)].cost; }
     // -1 for the start.

@@ -14,7 +14,9 @@ int cell_coordinate(double v) {
 }
 }  // namespace
 
-GridCell SegmentGrid::cell_of(Vec2 point) { return {cell_coordinate(point.x), cell_coordinate(point.y)}; }
+GridCell SegmentGrid::cell_of(Vec2 point) {
+    return {cell_coordinate(point.x), cell_coordinate(point.y)};
+}
 
 std::vector<GridCell> SegmentGrid::cells_of_segment(Vec2 a, Vec2 b) {
     const GridCell ca = cell_of(a);
@@ -30,7 +32,8 @@ std::vector<GridCell> SegmentGrid::cells_of_segment(Vec2 a, Vec2 b) {
 }
 
 std::int64_t SegmentGrid::_key(GridCell cell) {
-    return (static_cast<std::int64_t>(cell.x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(cell.y));
+    return (static_cast<std::int64_t>(cell.x) << 32) ^
+           static_cast<std::int64_t>(static_cast<std::uint32_t>(cell.y));
 }
 
 void SegmentGrid::add(int owner, int segment, Vec2 a, Vec2 b) {

@@ -41,7 +41,9 @@ public:
     const std::vector<SegmentRef>& at(GridCell cell) const;
     // Cells in the order in which they first received an entry.
     const std::vector<GridCell>& cells() const { return _cells; }
-    const std::vector<SegmentRef>& entries_of(std::size_t cell_index) const { return _entries[cell_index]; }
+    const std::vector<SegmentRef>& entries_of(std::size_t cell_index) const {
+        return _entries[cell_index];
+    }
     bool empty() const { return _cells.empty(); }
     void clear();
 

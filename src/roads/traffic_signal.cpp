@@ -13,7 +13,9 @@ double TrafficSignal::phase(double sim_seconds) const {
     return p;
 }
 
-double TrafficSignal::_green_start(int group) { return group == 0 ? 0.0 : GREEN_SECONDS + CLEARANCE_SECONDS; }
+double TrafficSignal::_green_start(int group) {
+    return group == 0 ? 0.0 : GREEN_SECONDS + CLEARANCE_SECONDS;
+}
 
 bool TrafficSignal::is_green(int group, double sim_seconds) const {
     const double p = phase(sim_seconds);

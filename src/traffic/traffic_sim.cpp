@@ -99,7 +99,8 @@ void TrafficSim::remove_vehicle(Vehicle& body) {
     const auto it = std::find(_vehicles.begin(), _vehicles.end(), &body);
     if (it != _vehicles.end()) _vehicles.erase(it);
     body._simulation = nullptr;
-    const auto own = std::find_if(_cars.begin(), _cars.end(), [&body](const auto& car) { return car.get() == &body; });
+    const auto own = std::find_if(_cars.begin(), _cars.end(),
+                                  [&body](const auto& car) { return car.get() == &body; });
     if (own != _cars.end()) _cars.erase(own);
 }
 

@@ -34,10 +34,12 @@ public:
     static constexpr double ACCELERATION = 140.0;    // pixels per second per second
     static constexpr double LOOKAHEAD = 160.0;       // pixels
     static constexpr double STOP_LINE_MARGIN = 2.0;  // pixels before a lane end
-    static constexpr double MEASURE_INTERVAL = 0.5;  // simulation seconds between congestion samples
+    static constexpr double MEASURE_INTERVAL =
+        0.5;  // simulation seconds between congestion samples
     static constexpr int MAX_VEHICLES = 450;
     static constexpr double STUCK_CAR_SECONDS = 25.0;
-    static constexpr double REVERSE_MARGIN = 1.0;    // pixels before the lane end a reversing tram stops
+    static constexpr double REVERSE_MARGIN =
+        1.0;  // pixels before the lane end a reversing tram stops
     // A long frame is driven as several steps of at most this many simulation
     // seconds: beyond about 0.42 s a body would overshoot a stop line, beyond
     // 0.7 s drive into a stopped body ahead.
@@ -48,8 +50,8 @@ public:
     static constexpr double CAR_SPEED_MIN = 100.0;
     static constexpr double CAR_SPEED_MAX = 145.0;
     static constexpr double ROAD_REACH = 90.0;  // how far a trip end may lie from a road
-    static constexpr std::array<std::uint32_t, 9> CAR_COLORS{0xd8d8d8, 0x2b2b2b, 0xc0392b, 0x2e86c1, 0xf1c40f,
-                                                             0x7f8c8d, 0xecf0f1, 0x16a085, 0x8e5a3c};
+    static constexpr std::array<std::uint32_t, 9> CAR_COLORS{
+        0xd8d8d8, 0x2b2b2b, 0xc0392b, 0x2e86c1, 0xf1c40f, 0x7f8c8d, 0xecf0f1, 0x16a085, 0x8e5a3c};
 
     // Where a trip end joins the roads: a direction id and the fraction along
     // that direction.
@@ -121,7 +123,9 @@ public:
 
     // Speed rules.
     static double follow_speed(double gap) { return std::max((gap - MIN_GAP) / HEADWAY, 0.0); }
-    static double stop_speed(double remaining) { return std::max(remaining / (0.6 * HEADWAY), 0.0); }
+    static double stop_speed(double remaining) {
+        return std::max(remaining / (0.6 * HEADWAY), 0.0);
+    }
 
 private:
     RoadNetwork* _network = nullptr;
@@ -157,7 +161,8 @@ private:
     // Car trips: the directions from one road place to another (empty when
     // there is no way), and the pieces along them on the picked lanes.
     std::vector<int> _car_dirs(const RoadPosition& from, const RoadPosition& to) const;
-    PieceList _car_pieces(const std::vector<int>& dirs, double from_t, double to_t, int preferred_lane) const;
+    PieceList _car_pieces(const std::vector<int>& dirs, double from_t, double to_t,
+                          int preferred_lane) const;
 
     // The step.
     void _step_once(double dt, const TrafficClock& clock);

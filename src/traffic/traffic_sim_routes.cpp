@@ -23,7 +23,8 @@ std::vector<int> TrafficSim::_car_dirs(const RoadPosition& from, const RoadPosit
     return _network->find_route(from.dir, from.t, to.dir, to.t, true);
 }
 
-PieceList TrafficSim::_car_pieces(const std::vector<int>& dirs, double from_t, double to_t, int preferred_lane) const {
+PieceList TrafficSim::_car_pieces(const std::vector<int>& dirs, double from_t, double to_t,
+                                  int preferred_lane) const {
     // On an avenue the inner or the curb lane with equal chance; elsewhere the only lane.
     const LanePicker picker = [preferred_lane](const RoadEdge& edge, bool forward) -> Lane* {
         const auto& lanes = edge.lanes(forward);

@@ -28,7 +28,8 @@ void TrafficSim::step(double dt, TrafficClock clock) {
     // A hitch or a high game speed must not let bodies jump over stop lines
     // or through the body ahead, so a long frame is driven in short steps.
     // Each step sees the clock as it stood at its own end.
-    const int steps = std::clamp(static_cast<int>(std::ceil(dt / MAX_STEP - 1e-9)), 1, MAX_STEPS_PER_CALL);
+    const int steps =
+        std::clamp(static_cast<int>(std::ceil(dt / MAX_STEP - 1e-9)), 1, MAX_STEPS_PER_CALL);
     const double h = dt / steps;
     for (int k = 0; k < steps; ++k) {
         const double behind = static_cast<double>(steps - 1 - k) * h;
@@ -56,7 +57,8 @@ void TrafficSim::_step_once(double dt, const TrafficClock& clock) {
         } else {
             body->stopped_time = 0.0;
         }
-        if (body->kind == Vehicle::CAR && body->stopped_time > STUCK_CAR_SECONDS) body->finished = true;
+        if (body->kind == Vehicle::CAR && body->stopped_time > STUCK_CAR_SECONDS)
+            body->finished = true;
         if (body->finished) _finished.push_back(body);
     }
     for (Vehicle* body : _finished) remove_vehicle(*body);
@@ -99,14 +101,17 @@ double TrafficSim::_desired_speed(Vehicle& body, double dt, const TrafficClock& 
 
     double allowed = std::min(body.max_speed, lane->speed_limit);
     if (const RoadEdge* edge = lane->is_junction_lane() ? nullptr : lane->edge) {
-        const bool track_out = body.kind == Vehicle::TRAM && edge->track_broken_until > clock.game_minutes;
-        const bool wire_out = body.kind == Vehicle::TROLLEY && edge->wire_broken_until > clock.game_minutes;
+        const bool track_out =
+            body.kind == Vehicle::TRAM && edge->track_broken_until > clock.game_minutes;
+        const bool wire_out =
+            body.kind == Vehicle::TROLLEY && edge->wire_broken_until > clock.game_minutes;
         if (track_out || wire_out) allowed = std::min(allowed, Balance::INFRA_BROKEN_SPEED);
     }
 
     bool leader_found = false;
     if (const Vehicle* leader = lane->vehicle_ahead_of(&body)) {
-        allowed = std::min(allowed, follow_speed(leader->distance - leader->length - body.distance));
+        allowed =
+            std::min(allowed, follow_speed(leader->distance - leader->length - body.distance));
         leader_found = true;
     }
     allowed = _merge_limit(body, allowed);
@@ -131,7 +136,8 @@ double TrafficSim::_merge_limit(const Vehicle& body, double allowed) const {
         if (other == &body || other->lane() == lane) continue;
         const double other_left = other->current_piece().to - other->distance;
         // The body nearer the exit goes first; of two equally near, the older.
-        const bool yields = nearly_equal(other_left, left) ? other->serial < body.serial : other_left < left;
+        const bool yields =
+            nearly_equal(other_left, left) ? other->serial < body.serial : other_left < left;
         if (yields) allowed = std::min(allowed, follow_speed(left - other_left - other->length));
     }
     return allowed;
@@ -170,7 +176,8 @@ double TrafficSim::_crossing_limit(const Vehicle& body, const Lane& lane, double
     return allowed;
 }
 
-double TrafficSim::_look_ahead(Vehicle& body, double allowed, bool leader_found, const TrafficClock& clock) {
+double TrafficSim::_look_ahead(Vehicle& body, double allowed, bool leader_found,
+                               const TrafficClock& clock) {
     const RoutePiece& current = body.current_piece();
     double travelled = current.to - body.distance;
     int index = body.piece_index;
@@ -185,7 +192,8 @@ double TrafficSim::_look_ahead(Vehicle& body, double allowed, bool leader_found,
             if (body.kind == Vehicle::TRAM) {
                 if (next.reverse && body.reverse_ready_piece != next_i) {
                     allowed = std::min(allowed, stop_speed(travelled - REVERSE_MARGIN));
-                    if (next_i == right_after && travelled < REVERSE_MARGIN + 2.0 && body.speed < 3.0) {
+                    if (next_i == right_after && travelled < REVERSE_MARGIN + 2.0 &&
+                        body.speed < 3.0) {
                         if (body.reverse_until < 0.0) {
                             body.reverse_until = clock.game_minutes + Balance::TRAM_REVERSE_MINUTES;
                         } else if (clock.game_minutes >= body.reverse_until) {
@@ -208,7 +216,8 @@ double TrafficSim::_look_ahead(Vehicle& body, double allowed, bool leader_found,
                         break;
                     }
                 }
-                if (!reached->is_junction_lane() && next.lane->is_junction_lane() && !next.reverse && !leader_found) {
+                if (!reached->is_junction_lane() && next.lane->is_junction_lane() &&
+                    !next.reverse && !leader_found) {
                     zone_keys(body, next_index(body, next_i), _scratch_keys);
                     if (!_scratch_keys.empty()) {
                         if (!zone_free(body, _scratch_keys)) {
@@ -219,14 +228,17 @@ double TrafficSim::_look_ahead(Vehicle& body, double allowed, bool leader_found,
                     }
                 }
             }
-            if (reached->signal_group >= 0 && reached->end_node && next.lane->is_junction_lane() && !next.reverse &&
+            if (reached->signal_group >= 0 && reached->end_node && next.lane->is_junction_lane() &&
+                !next.reverse &&
                 !reached->end_node->is_green(reached->signal_group, clock.sim_seconds)) {
                 allowed = std::min(allowed, stop_speed(travelled - STOP_LINE_MARGIN));
                 break;
             }
             if (!leader_found) {
                 if (const Vehicle* rear = _rearmost_from(*next.lane, next.from, body)) {
-                    allowed = std::min(allowed, follow_speed(travelled + (rear->distance - next.from) - rear->length));
+                    allowed = std::min(
+                        allowed,
+                        follow_speed(travelled + (rear->distance - next.from) - rear->length));
                     leader_found = true;
                 }
             }
@@ -356,7 +368,8 @@ void TrafficSim::_measure_congestion() {
         }
         double target = 0.0;
         if (count > 0) {
-            const double crowding = std::clamp(count / std::max(edge->length() / 40.0, 1.0), 0.0, 1.0);
+            const double crowding =
+                std::clamp(count / std::max(edge->length() / 40.0, 1.0), 0.0, 1.0);
             target = std::clamp(1.0 - speed_share / count, 0.0, 1.0) * crowding;
         }
         edge->congestion += (target - edge->congestion) * 0.25;

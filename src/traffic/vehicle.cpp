@@ -16,7 +16,9 @@ Vehicle::~Vehicle() {
     if (_simulation) _simulation->remove_vehicle(*this);
 }
 
-void Vehicle::set_pieces(PieceList list) { pieces = std::make_shared<const PieceList>(std::move(list)); }
+void Vehicle::set_pieces(PieceList list) {
+    pieces = std::make_shared<const PieceList>(std::move(list));
+}
 
 void Vehicle::update_pose() {
     const Lane* on = lane();
@@ -33,7 +35,8 @@ void Vehicle::update_pose() {
     const double d = std::clamp(distance, 0.0, on->length());
     const auto last_start = cumulative.begin() + static_cast<std::ptrdiff_t>(points.size() - 1);
     const auto after = std::upper_bound(cumulative.begin(), last_start, d);
-    const std::size_t i = after == cumulative.begin() ? 0 : static_cast<std::size_t>(after - cumulative.begin()) - 1;
+    const std::size_t i =
+        after == cumulative.begin() ? 0 : static_cast<std::size_t>(after - cumulative.begin()) - 1;
     const double segment = cumulative[i + 1] - cumulative[i];
     const double fraction = segment > 0.0 ? (d - cumulative[i]) / segment : 0.0;
     world_position = fraction >= 1.0 ? points[i + 1] : points[i].lerp(points[i + 1], fraction);

@@ -30,27 +30,27 @@ public:
     Kind kind = CAR;
     SharedPieces pieces;
     int piece_index = 0;
-    bool loop = false;        // after the last piece the route goes on with piece 0
-    double distance = 0.0;    // the front's position on the current piece's lane
-    double speed = 0.0;       // map pixels per simulation second
+    bool loop = false;      // after the last piece the route goes on with piece 0
+    double distance = 0.0;  // the front's position on the current piece's lane
+    double speed = 0.0;     // map pixels per simulation second
     double max_speed = 110.0;
     double length = 15.0;
     double width = 7.0;
-    int segments = 1;             // articulated sections, for drawing
+    int segments = 1;                // articulated sections, for drawing
     std::uint32_t color = 0xffffff;  // a car's paint, 0xRRGGBB
-    int hold_piece = -1;          // -1 when there is no hold point
+    int hold_piece = -1;             // -1 when there is no hold point
     double hold_distance = 0.0;
-    bool held = false;            // standing at the hold point
-    bool broken = false;          // set and cleared by the transit network
-    bool finished = false;        // a non-looping route is done, or a car is stuck
+    bool held = false;      // standing at the hold point
+    bool broken = false;    // set and cleared by the transit network
+    bool finished = false;  // a non-looping route is done, or a car is stuck
     Vec2 world_position;
     Vec2 heading{1.0, 0.0};
-    VehicleOwner* owner = nullptr;  // not owned; none for cars
-    double next_speed = 0.0;        // chosen in the first pass of a step
-    double stopped_time = 0.0;      // simulation seconds below speed 1
-    double reverse_until = -1.0;    // game minute a tram's reversal wait ends; -1 when not waiting
-    int reverse_ready_piece = -1;   // the reversal piece a tram has finished waiting for
-    std::vector<ZoneKey> zone_keys; // single-track zones this tram has claimed
+    VehicleOwner* owner = nullptr;   // not owned; none for cars
+    double next_speed = 0.0;         // chosen in the first pass of a step
+    double stopped_time = 0.0;       // simulation seconds below speed 1
+    double reverse_until = -1.0;     // game minute a tram's reversal wait ends; -1 when not waiting
+    int reverse_ready_piece = -1;    // the reversal piece a tram has finished waiting for
+    std::vector<ZoneKey> zone_keys;  // single-track zones this tram has claimed
 
     // Rises with every body made; of two bodies equally near a merge, the
     // older one goes first.

@@ -9,7 +9,8 @@
 #include "transit/vehicle_models.h"
 
 Bus::Bus(std::string_view model) {
-    model_id = std::string(VehicleModels::exists(model) ? model : VehicleModels::default_for(VehicleType::BUS));
+    model_id = std::string(
+        VehicleModels::exists(model) ? model : VehicleModels::default_for(VehicleType::BUS));
     const Balance::VehicleModelRow& row = VehicleModels::info(model_id);
     type = VehicleModels::type_of(model_id);
     vehicle.kind = VEHICLE_KINDS[TransitTypes::index_of(type)];
@@ -34,9 +35,13 @@ std::string Bus::display_name() const {
     return format("%s #%d", VehicleModels::display_name(model_id), number);
 }
 
-std::string Bus::full_name() const { return format("%s · %s", display_name(), VehicleModels::display_name(model_id)); }
+std::string Bus::full_name() const {
+    return format("%s · %s", display_name(), VehicleModels::display_name(model_id));
+}
 
-std::int64_t Bus::age_days(std::int64_t today) const { return std::max<std::int64_t>(today - bought_day, 0); }
+std::int64_t Bus::age_days(std::int64_t today) const {
+    return std::max<std::int64_t>(today - bought_day, 0);
+}
 
 bool Bus::is_available(double now_minutes) const {
     return is_spare() && status == PARKED && busy_until <= now_minutes;
@@ -74,7 +79,8 @@ void Bus::wear(double game_days) {
 
 double Bus::breakdown_chance_per_day() const {
     if (condition >= Balance::BREAKDOWN_CONDITION) return 0.0;
-    const double worn = std::min(Balance::BREAKDOWN_CONDITION - condition, Balance::BREAKDOWN_CONDITION);
+    const double worn =
+        std::min(Balance::BREAKDOWN_CONDITION - condition, Balance::BREAKDOWN_CONDITION);
     return Balance::BREAKDOWN_CHANCE_PER_DAY * worn / Balance::BREAKDOWN_CONDITION;
 }
 
@@ -93,7 +99,8 @@ double Bus::target_satisfaction() const {
 void Bus::update_satisfaction(double dt_sim) {
     if (!(dt_sim > 0.0)) return;
     const double target = target_satisfaction();
-    satisfaction += (target - satisfaction) * (1.0 - std::exp(-dt_sim / Balance::SATISFACTION_SMOOTHING));
+    satisfaction +=
+        (target - satisfaction) * (1.0 - std::exp(-dt_sim / Balance::SATISFACTION_SMOOTHING));
 }
 
 // ---- Riders ----
@@ -117,14 +124,16 @@ std::int64_t Bus::transfers_for(const Stop* hop, const Stop* destination) const 
 
 void Bus::add_riders(Stop* hop, Stop* destination, std::int64_t count) {
     if (hop == nullptr || destination == nullptr || count <= 0) return;
-    auto on = std::find_if(onboard.begin(), onboard.end(), [hop](const auto& e) { return e.first == hop; });
+    auto on = std::find_if(onboard.begin(), onboard.end(),
+                           [hop](const auto& e) { return e.first == hop; });
     if (on == onboard.end()) {
         onboard.emplace_back(hop, count);
     } else {
         on->second += count;
     }
     if (hop == destination) return;
-    auto rec = std::find_if(transfers.begin(), transfers.end(), [hop](const auto& e) { return e.first == hop; });
+    auto rec = std::find_if(transfers.begin(), transfers.end(),
+                            [hop](const auto& e) { return e.first == hop; });
     if (rec == transfers.end()) {
         transfers.emplace_back(hop, Stop::Counts{});
         rec = std::prev(transfers.end());
@@ -148,12 +157,14 @@ void Bus::forget_destination(const Stop* stop) {
     rider_tally.lose(RiderTally::STOP_REMOVED, riders_for(stop));
     _drop_hop(stop);
     for (auto& [hop, record] : transfers) {
-        const auto it = std::find_if(record.begin(), record.end(), [stop](const auto& e) { return e.first == stop; });
+        const auto it = std::find_if(record.begin(), record.end(),
+                                     [stop](const auto& e) { return e.first == stop; });
         if (it == record.end()) continue;
         const std::int64_t gone = it->second;
         rider_tally.lose(RiderTally::STOP_REMOVED, gone);
         record.erase(it);
-        auto on = std::find_if(onboard.begin(), onboard.end(), [h = hop](const auto& e) { return e.first == h; });
+        auto on = std::find_if(onboard.begin(), onboard.end(),
+                               [h = hop](const auto& e) { return e.first == h; });
         if (on != onboard.end()) {
             on->second -= gone;
             if (on->second <= 0) onboard.erase(on);
@@ -230,13 +241,15 @@ BusRecord Bus::read_record(const Json& record) {
 }
 
 std::string_view Bus::model_for(const BusRecord& record, VehicleType vehicle_type) {
-    if (VehicleModels::exists(record.model) && VehicleModels::type_of(record.model) == vehicle_type) {
+    if (VehicleModels::exists(record.model) &&
+        VehicleModels::type_of(record.model) == vehicle_type) {
         return VehicleModels::info(record.model).id;
     }
     return VehicleModels::default_for(vehicle_type);
 }
 
-std::shared_ptr<Bus> Bus::from_record(const BusRecord& record, VehicleType vehicle_type, std::int64_t today) {
+std::shared_ptr<Bus> Bus::from_record(const BusRecord& record, VehicleType vehicle_type,
+                                      std::int64_t today) {
     auto bus = std::make_shared<Bus>(model_for(record, vehicle_type));
     bus->plate = record.plate;
     bus->bought_day = record.bought.value_or(today);

@@ -47,21 +47,21 @@ class TransitLine;
 // A saved vehicle as read back, before the network resolves its line and
 // depot and decides from the status how it comes back.
 struct BusRecord {
-    std::int64_t line = -1;             // index in the saved lines; -1 for a spare
-    std::optional<VehicleType> type;    // none when missing or no type: the line's type, else a bus
-    std::string model;                  // "" or an unknown id: the default model of the type
-    std::optional<std::int64_t> number; // none when missing: the network's running counter
-    std::string plate;                  // "" gets a new plate
-    std::int64_t depot = -1;            // index in the saved depots; -1 when none
+    std::int64_t line = -1;           // index in the saved lines; -1 for a spare
+    std::optional<VehicleType> type;  // none when missing or no type: the line's type, else a bus
+    std::string model;                // "" or an unknown id: the default model of the type
+    std::optional<std::int64_t> number;  // none when missing: the network's running counter
+    std::string plate;                   // "" gets a new plate
+    std::int64_t depot = -1;             // index in the saved depots; -1 when none
     double condition = 1.0;
-    std::optional<double> wear;         // none: the model's own wear
-    std::int64_t status = 0;            // as saved; a number outside the statuses counts as running
-    std::optional<double> busy_until;   // none: the network's default for the status
+    std::optional<double> wear;        // none: the model's own wear
+    std::int64_t status = 0;           // as saved; a number outside the statuses counts as running
+    std::optional<double> busy_until;  // none: the network's default for the status
     std::int64_t breakdowns = 0;
     std::int64_t repairs = 0;
     double satisfaction = 0.8;
     bool repair_approved = true;
-    std::optional<std::int64_t> bought; // none: today
+    std::optional<std::int64_t> bought;  // none: today
 };
 
 class Bus : public VehicleOwner {
@@ -75,7 +75,8 @@ public:
     static constexpr double START_SATISFACTION = 0.8;
 
     // The body kind of each vehicle type, in type order.
-    static constexpr std::array<Vehicle::Kind, 3> VEHICLE_KINDS{Vehicle::BUS, Vehicle::TROLLEY, Vehicle::TRAM};
+    static constexpr std::array<Vehicle::Kind, 3> VEHICLE_KINDS{Vehicle::BUS, Vehicle::TROLLEY,
+                                                                Vehicle::TRAM};
 
     // Riders on board by next hop, in the order the hops joined; no entry of 0 or less.
     using RiderCounts = Stop::Counts;
@@ -188,7 +189,8 @@ public:
     static std::string_view model_for(const BusRecord& record, VehicleType type);
     // A vehicle of the record's model with its saved figures; line, depot,
     // number, status and busy time are the network's to set.
-    static std::shared_ptr<Bus> from_record(const BusRecord& record, VehicleType type, std::int64_t today);
+    static std::shared_ptr<Bus> from_record(const BusRecord& record, VehicleType type,
+                                            std::int64_t today);
 
 private:
     std::int64_t _capacity = Balance::BUS_CAPACITY;

@@ -16,7 +16,8 @@ namespace {
 bool same_pieces(const PieceList& a, const std::vector<RoutePiece>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].lane != b[i].lane || a[i].from != b[i].from || a[i].to != b[i].to || a[i].reverse != b[i].reverse)
+        if (a[i].lane != b[i].lane || a[i].from != b[i].from || a[i].to != b[i].to ||
+            a[i].reverse != b[i].reverse)
             return false;
     }
     return true;
@@ -30,7 +31,8 @@ SharedPieces route_of(const TransitLine& line, const Bus& self) {
         if (!other || other.get() == &self || !other->vehicle.pieces) continue;
         if (same_pieces(*other->vehicle.pieces, line.pieces())) return other->vehicle.pieces;
     }
-    if (self.vehicle.pieces && same_pieces(*self.vehicle.pieces, line.pieces())) return self.vehicle.pieces;
+    if (self.vehicle.pieces && same_pieces(*self.vehicle.pieces, line.pieces()))
+        return self.vehicle.pieces;
     return std::make_shared<const PieceList>(line.pieces());
 }
 
@@ -45,7 +47,8 @@ bool Bus::_line_ready(const TransitLine& l) const {
 std::size_t Bus::_stop_count() const { return line != nullptr ? line->stops.size() : 0; }
 
 Stop* Bus::_stop_at(std::int64_t index) const {
-    if (line == nullptr || index < 0 || static_cast<std::size_t>(index) >= line->stops.size()) return nullptr;
+    if (line == nullptr || index < 0 || static_cast<std::size_t>(index) >= line->stops.size())
+        return nullptr;
     return line->stops[static_cast<std::size_t>(index)].stop.lock().get();
 }
 
@@ -58,7 +61,8 @@ bool Bus::start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop, 
     const StopMark& mark = line_to_serve.stop_marks()[static_cast<std::size_t>(index)];
     const auto& pieces = line_to_serve.pieces();
     if (mark.piece >= pieces.size() || pieces[mark.piece].lane == nullptr) return false;
-    if (needs_room && !sim.has_room(pieces[mark.piece].lane, mark.distance, vehicle.length)) return false;
+    if (needs_room && !sim.has_room(pieces[mark.piece].lane, mark.distance, vehicle.length))
+        return false;
 
     line = &line_to_serve;
     vehicle.pieces = route_of(line_to_serve, *this);
@@ -106,7 +110,8 @@ void Bus::advance(double dt_sim, GameState& state) {
         _spacing_wait = true;
         _wait_left = Balance::SPACING_CHECK_SECONDS;
         Stop* stop = _stop_at(_stop_index);
-        if (stop != nullptr && !service_requested && !stop->out_of_service(state.game_minutes)) _board(*stop, state);
+        if (stop != nullptr && !service_requested && !stop->out_of_service(state.game_minutes))
+            _board(*stop, state);
         return;
     }
     _depart(state.game_minutes);
@@ -126,7 +131,8 @@ void Bus::_arrive(GameState& state) {
         return;
     }
     if (stop != nullptr && !stop->out_of_service(now)) moved += _board(*stop, state);
-    _wait_left = Balance::BUS_DWELL_BASE + static_cast<double>(moved) * Balance::BUS_DWELL_PER_PASSENGER;
+    _wait_left =
+        Balance::BUS_DWELL_BASE + static_cast<double>(moved) * Balance::BUS_DWELL_PER_PASSENGER;
 }
 
 bool Bus::next_section_free() const {
@@ -165,7 +171,8 @@ std::int64_t Bus::_unload(Stop& stop, GameState& state) {
     const std::int64_t count = riders_for(&stop);
     if (count <= 0) return 0;
     Stop::Counts changing;
-    const auto rec = std::find_if(transfers.begin(), transfers.end(), [&stop](const auto& e) { return e.first == &stop; });
+    const auto rec = std::find_if(transfers.begin(), transfers.end(),
+                                  [&stop](const auto& e) { return e.first == &stop; });
     if (rec != transfers.end()) changing = std::move(rec->second);
     _drop_hop(&stop);
     std::int64_t changers = 0;
@@ -200,7 +207,9 @@ std::int64_t Bus::_unload_for_closed_stops(double now_minutes, GameState& state)
 }
 
 std::int64_t Bus::_wait_again(Stop& stop, Stop* destination, std::int64_t count) const {
-    if (count <= 0 || destination == nullptr || destination == &stop || !stop.has_destination(destination)) return 0;
+    if (count <= 0 || destination == nullptr || destination == &stop ||
+        !stop.has_destination(destination))
+        return 0;
     stop.return_passengers(destination, count);
     return count;
 }
@@ -209,7 +218,8 @@ void Bus::_return_passengers(Stop& stop) {
     for (const auto& [hop, count] : onboard) {
         std::int64_t changers = 0;
         std::int64_t back = 0;
-        const auto rec = std::find_if(transfers.begin(), transfers.end(), [h = hop](const auto& e) { return e.first == h; });
+        const auto rec = std::find_if(transfers.begin(), transfers.end(),
+                                      [h = hop](const auto& e) { return e.first == h; });
         if (rec != transfers.end()) {
             for (const auto& [destination, n] : rec->second) {
                 back += _wait_again(stop, destination, n);

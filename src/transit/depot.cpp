@@ -34,7 +34,8 @@ std::vector<int> read_ids(const Json& record, std::string_view key) {
     if (const Json* list = read_list(record, key)) {
         for (const Json& entry : *list) {
             const auto value = json_to_int(entry);
-            if (value && *value >= 0 && *value <= std::numeric_limits<int>::max()) ids.push_back(static_cast<int>(*value));
+            if (value && *value >= 0 && *value <= std::numeric_limits<int>::max())
+                ids.push_back(static_cast<int>(*value));
         }
     }
     return ids;
@@ -44,8 +45,8 @@ std::vector<int> read_ids(const Json& record, std::string_view key) {
 
 DepotVehicleAccess Depot::bus_access() {
     return {[](const Bus* bus) {
-                return DepotVehicleFacts{bus->status == Bus::REPAIR, bus->repair_approved, bus->in_traffic,
-                                         bus->condition, bus->busy_until};
+                return DepotVehicleFacts{bus->status == Bus::REPAIR, bus->repair_approved,
+                                         bus->in_traffic, bus->condition, bus->busy_until};
             },
             [](Bus* bus, double condition) { bus->condition = condition; }};
 }
@@ -70,12 +71,15 @@ std::size_t Depot::_kind_index() const { return kind == DepotKind::TRAM_DEPOT ? 
 
 const Balance::DepotTypeRow& Depot::info() const { return TransitTypes::depot_info(kind); }
 
-std::string Depot::display_name() const { return trf(TITLE_KEYS[_kind_index()], number, road_name); }
+std::string Depot::display_name() const {
+    return trf(TITLE_KEYS[_kind_index()], number, road_name);
+}
 
 const Balance::DepotLevelRow& Depot::level_info(std::int64_t at_level) const {
     const auto& rows = Balance::DEPOT_LEVELS[_kind_index()];
     const std::int64_t wanted = at_level == 0 ? level : at_level;
-    const std::int64_t clamped = std::clamp<std::int64_t>(wanted, 1, static_cast<std::int64_t>(rows.size()));
+    const std::int64_t clamped =
+        std::clamp<std::int64_t>(wanted, 1, static_cast<std::int64_t>(rows.size()));
     return rows[static_cast<std::size_t>(clamped - 1)];
 }
 
@@ -96,24 +100,30 @@ double Depot::upgrade_progress(double now) const {
 
 std::int64_t Depot::lots_needed_for_next() const {
     if (level >= max_level()) return 0;
-    return std::max<std::int64_t>(level_info(level + 1).lots - static_cast<std::int64_t>(lots.size()), 0);
+    return std::max<std::int64_t>(
+        level_info(level + 1).lots - static_cast<std::int64_t>(lots.size()), 0);
 }
 
 std::int64_t Depot::capacity() const { return level_info().capacity; }
 
-std::int64_t Depot::free_capacity() const { return capacity() - static_cast<std::int64_t>(vehicle_count()); }
+std::int64_t Depot::free_capacity() const {
+    return capacity() - static_cast<std::int64_t>(vehicle_count());
+}
 
 bool Depot::accepts(VehicleType type) const { return TransitTypes::depot_kind(type) == kind; }
 
 std::uint32_t Depot::type_color() const { return TransitTypes::depot_color(kind); }
 
-std::string_view Depot::expense_detail() const { return kind == DepotKind::TRAM_DEPOT ? "tram" : "garage"; }
+std::string_view Depot::expense_detail() const {
+    return kind == DepotKind::TRAM_DEPOT ? "tram" : "garage";
+}
 
 // ---- Vehicles ----
 
 std::size_t Depot::vehicle_count() const {
     return static_cast<std::size_t>(
-        std::count_if(vehicles.begin(), vehicles.end(), [](const std::weak_ptr<Bus>& v) { return !v.expired(); }));
+        std::count_if(vehicles.begin(), vehicles.end(),
+                      [](const std::weak_ptr<Bus>& v) { return !v.expired(); }));
 }
 
 bool Depot::has_vehicle(const Bus* bus) const {
@@ -161,7 +171,8 @@ double Depot::average_condition() const {
 
 std::int64_t Depot::working_mechanics() const {
     if (mechanics_on_strike) return 0;
-    return std::max<std::int64_t>(mechanics - static_cast<std::int64_t>(mechanics_onboarding.size()), 0);
+    return std::max<std::int64_t>(
+        mechanics - static_cast<std::int64_t>(mechanics_onboarding.size()), 0);
 }
 
 void Depot::set_mechanic_count(std::int64_t count, double now) {
@@ -188,7 +199,8 @@ bool Depot::_in_workshop(const DepotVehicleFacts& facts, double now) const {
 std::vector<std::shared_ptr<Bus>> Depot::workshop(double now) const {
     std::vector<std::shared_ptr<Bus>> result;
     for (const auto& entry : vehicles) {
-        if (auto bus = entry.lock(); bus && _in_workshop(_facts(bus.get()), now)) result.push_back(std::move(bus));
+        if (auto bus = entry.lock(); bus && _in_workshop(_facts(bus.get()), now))
+            result.push_back(std::move(bus));
     }
     return result;
 }
@@ -234,7 +246,8 @@ double Depot::repair_minutes_left(const Bus* bus, double now) const {
     const double per_vehicle = mechanics_per_vehicle(now);
     if (per_vehicle <= 0.0) return -1.0;
     const double travel = std::max(facts.busy_until - now, 0.0);
-    return travel + (1.0 - facts.condition) / (Balance::REPAIR_PER_MECHANIC_HOUR * per_vehicle) * 60.0;
+    return travel +
+           (1.0 - facts.condition) / (Balance::REPAIR_PER_MECHANIC_HOUR * per_vehicle) * 60.0;
 }
 
 double Depot::default_repair_hours(double now) const {
@@ -285,7 +298,8 @@ int Depot::nearest_stop_index(const TransitLine& line) const {
 }
 
 std::int64_t Depot::deadhead_cost_per_day(const TransitLine& line, double cost_multiplier) const {
-    return round_half_away(distance_to_line(line) * Balance::DEADHEAD_COST_PER_PIXEL * cost_multiplier);
+    return round_half_away(distance_to_line(line) * Balance::DEADHEAD_COST_PER_PIXEL *
+                           cost_multiplier);
 }
 
 bool Depot::contains_point(Vec2 point, double margin) const {
@@ -300,7 +314,8 @@ bool Depot::contains_point(Vec2 point, double margin) const {
 // ---- Construction and upgrades ----
 
 double Depot::build_minutes(DepotKind depot_kind) {
-    return depot_kind == DepotKind::TRAM_DEPOT ? Balance::BUILD_MINUTES_TRAM_DEPOT : Balance::BUILD_MINUTES_GARAGE;
+    return depot_kind == DepotKind::TRAM_DEPOT ? Balance::BUILD_MINUTES_TRAM_DEPOT
+                                               : Balance::BUILD_MINUTES_GARAGE;
 }
 
 void Depot::start_construction(double now) {
@@ -379,7 +394,8 @@ Vec2 Depot::parking_slot_center(std::size_t lot_index, std::size_t slot) const {
     constexpr double END_INSET = 3.0;
     const double usable = std::max(at.size.x - 2.0 * END_INSET, 0.0);
     const double x = -at.size.x / 2.0 + END_INSET +
-                     (static_cast<double>(slot % PARKED_PER_LOT) + 0.5) * usable / static_cast<double>(PARKED_PER_LOT);
+                     (static_cast<double>(slot % PARKED_PER_LOT) + 0.5) * usable /
+                         static_cast<double>(PARKED_PER_LOT);
     // The yard is the strip of the depth the hall leaves free, on the road side.
     const double y = road_side() * at.size.y * (0.5 - (1.0 - HALL_DEPTH_SHARE) / 2.0);
     return at.center + Vec2{x, y}.rotated(at.rotation);
@@ -419,16 +435,20 @@ Json Depot::to_dict() const {
 DepotRecord Depot::read_record(const Json& record) {
     DepotRecord out;
     const std::int64_t lot_id = read_int(record, "lot", -1);
-    out.lot = lot_id >= 0 && lot_id <= std::numeric_limits<int>::max() ? static_cast<int>(lot_id) : -1;
+    out.lot =
+        lot_id >= 0 && lot_id <= std::numeric_limits<int>::max() ? static_cast<int>(lot_id) : -1;
     out.lots = read_ids(record, "lots");
-    out.kind = TransitTypes::depot_kind_from_number(read_int(record, "kind", 0)).value_or(DepotKind::GARAGE);
+    out.kind = TransitTypes::depot_kind_from_number(read_int(record, "kind", 0))
+                   .value_or(DepotKind::GARAGE);
     if (record.is_object() && record.contains("number")) {
         if (const auto value = json_to_int(record["number"]); value && *value >= 1)
             out.number = std::min(*value, SavedRange::COUNT);
     }
-    const auto levels = static_cast<std::int64_t>(Balance::DEPOT_LEVELS[out.kind == DepotKind::TRAM_DEPOT ? 1 : 0].size());
+    const auto levels = static_cast<std::int64_t>(
+        Balance::DEPOT_LEVELS[out.kind == DepotKind::TRAM_DEPOT ? 1 : 0].size());
     out.level = read_int_in(record, "level", 1, 1, levels);
-    out.mechanics = read_int_in(record, "mechanics", Balance::DEPOT_START_MECHANICS, 0, Balance::MECHANICS_MAX);
+    out.mechanics =
+        read_int_in(record, "mechanics", Balance::DEPOT_START_MECHANICS, 0, Balance::MECHANICS_MAX);
     out.mechanics_onboarding = read_minute_list(record, "mechanics_onboarding");
     if (out.mechanics_onboarding.size() > static_cast<std::size_t>(out.mechanics)) {
         out.mechanics_onboarding.resize(static_cast<std::size_t>(out.mechanics));
@@ -455,7 +475,8 @@ void Depot::apply_record(const DepotRecord& record, CityModel& city) {
     }
     ready_at = record.ready_at;
     build_started = record.build_started;
-    upgrade_level = record.upgrade_level == level + 1 && level < max_level() ? record.upgrade_level : 0;
+    upgrade_level =
+        record.upgrade_level == level + 1 && level < max_level() ? record.upgrade_level : 0;
     upgrade_start = record.upgrade_start;
     upgrade_end = record.upgrade_end;
     for (int id : record.lots) {

@@ -32,11 +32,11 @@ class TransitLine;
 
 // What the depot needs to know of one of its vehicles.
 struct DepotVehicleFacts {
-    bool in_repair = false;        // status REPAIR
-    bool repair_approved = true;   // the workshop may start on it
-    bool in_traffic = false;       // out on the roads, so not standing in the yard
-    double condition = 1.0;        // 0 worn out to 1 new
-    double busy_until = 0.0;       // game minute its trip back to the depot ends
+    bool in_repair = false;       // status REPAIR
+    bool repair_approved = true;  // the workshop may start on it
+    bool in_traffic = false;      // out on the roads, so not standing in the yard
+    double condition = 1.0;       // 0 worn out to 1 new
+    double busy_until = 0.0;      // game minute its trip back to the depot ends
 };
 
 // Reads a vehicle's facts and writes its condition. Every depot starts with
@@ -48,10 +48,10 @@ struct DepotVehicleAccess {
 
 // A saved depot as read back, before the network places it on its lot again.
 struct DepotRecord {
-    int lot = -1;                         // first lot; -1 when the record cannot be restored
-    std::vector<int> lots;                // every lot id as saved, the first included
+    int lot = -1;           // first lot; -1 when the record cannot be restored
+    std::vector<int> lots;  // every lot id as saved, the first included
     DepotKind kind = DepotKind::GARAGE;
-    std::optional<std::int64_t> number;   // none: the network gives the smallest free one
+    std::optional<std::int64_t> number;  // none: the network gives the smallest free one
     std::int64_t level = 1;
     std::int64_t mechanics = Balance::DEPOT_START_MECHANICS;
     std::vector<double> mechanics_onboarding;
@@ -81,7 +81,8 @@ public:
     static constexpr std::string_view COLOR_DOOR = "2f3943";
     static constexpr std::string_view COLOR_BORDER = "1f2937";
     static constexpr std::string_view COLOR_REPAIR = "ff9800";
-    static constexpr std::array<std::string_view, 2> TITLE_KEYS{"DEPOT_TITLE_GARAGE", "DEPOT_TITLE_TRAM"};
+    static constexpr std::array<std::string_view, 2> TITLE_KEYS{"DEPOT_TITLE_GARAGE",
+                                                                "DEPOT_TITLE_TRAM"};
     static constexpr double BADGE_SIZE = 14.0;
     static constexpr std::size_t PARKED_PER_LOT = 6;
     // Share of a lot's depth the hall takes, on the side away from the road.
@@ -90,8 +91,8 @@ public:
     DepotKind kind = DepotKind::GARAGE;
     std::int64_t number = 1;
     std::string road_name;
-    Lot* lot = nullptr;                 // not owned; the first lot, which holds the gate
-    std::vector<Lot*> lots;             // not owned; `lot` first, then annexed lots in order
+    Lot* lot = nullptr;      // not owned; the first lot, which holds the gate
+    std::vector<Lot*> lots;  // not owned; `lot` first, then annexed lots in order
     std::int64_t level = 1;
     std::int64_t mechanics = 0;
     std::vector<double> mechanics_onboarding;  // per mechanic in training: game minute he starts
@@ -99,7 +100,7 @@ public:
     double ready_at = 0.0;
     double build_started = 0.0;
     Vec2 gate_point;
-    const RoadEdge* edge = nullptr;     // not owned
+    const RoadEdge* edge = nullptr;  // not owned
     std::int64_t upgrade_level = 0;
     double upgrade_start = 0.0;
     double upgrade_end = 0.0;

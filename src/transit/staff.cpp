@@ -28,7 +28,9 @@ Staff::Staff(std::string group_kind, const GameState* state)
 
 // ---- figures --------------------------------------------------------------------------------
 
-std::int64_t Staff::needed(std::int64_t vehicles) { return vehicles * Balance::DRIVERS_PER_VEHICLE; }
+std::int64_t Staff::needed(std::int64_t vehicles) {
+    return vehicles * Balance::DRIVERS_PER_VEHICLE;
+}
 
 double Staff::market() const {
     return _state ? _state->market_wage(kind) : start_market_wage(kind);
@@ -51,7 +53,8 @@ double Staff::wage_ratio(std::int64_t need) const {
     double relief = 0.0;
     if (need > 0 && count > need) {
         const double surplus = static_cast<double>(count - need) / static_cast<double>(need);
-        relief = std::min(Balance::STAFF_SURPLUS_RELIEF * surplus, Balance::STAFF_SURPLUS_RELIEF_MAX);
+        relief =
+            std::min(Balance::STAFF_SURPLUS_RELIEF * surplus, Balance::STAFF_SURPLUS_RELIEF_MAX);
     }
     return static_cast<double>(wage) / std::max(market() * (1.0 - relief), 1.0);
 }
@@ -70,8 +73,10 @@ double Staff::target_satisfaction(std::int64_t need) const {
 
 double Staff::strike_threshold() const {
     // A cut against what people got used to hurts more than a wage that was always low.
-    const double shock = std::max(_wage_memory - _current_ratio(), 0.0) / std::max(_wage_memory, 0.01);
-    return Balance::STRIKE_BASE + std::min(shock * Balance::STRIKE_SHOCK_FACTOR, Balance::STRIKE_SHOCK_MAX);
+    const double shock =
+        std::max(_wage_memory - _current_ratio(), 0.0) / std::max(_wage_memory, 0.01);
+    return Balance::STRIKE_BASE +
+           std::min(shock * Balance::STRIKE_SHOCK_FACTOR, Balance::STRIKE_SHOCK_MAX);
 }
 
 double Staff::quit_rate_per_year(double mood) {
@@ -128,7 +133,8 @@ std::int64_t Staff::advance(double days, std::int64_t need, double now) {
 
     satisfaction = smooth_toward(satisfaction, target_satisfaction(need), days,
                                  Balance::STAFF_SATISFACTION_DAYS);
-    _wage_memory = smooth_toward(_wage_memory, _current_ratio(), days, Balance::STAFF_WAGE_MEMORY_DAYS);
+    _wage_memory =
+        smooth_toward(_wage_memory, _current_ratio(), days, Balance::STAFF_WAGE_MEMORY_DAYS);
 
     _month_wage += static_cast<double>(wage) * days;
     _month_satisfaction += satisfaction * days;
@@ -211,7 +217,9 @@ const Json& Staff::_list(const Json& value) {
 Json Staff::to_dict() const {
     Json months = Json::array();
     for (const StaffMonth& m : history)
-        months.push_back({{"year", m.year}, {"month", m.month}, {"wage", m.wage},
+        months.push_back({{"year", m.year},
+                          {"month", m.month},
+                          {"wage", m.wage},
                           {"satisfaction", m.satisfaction}});
     return Json{{"kind", kind},
                 {"count", count},
@@ -258,12 +266,13 @@ void Staff::apply_dict(const Json& data) {
 
     onboarding = _read_minutes(data, "onboarding");
     // More trainees than people would make the fire rule drop the wrong ones.
-    if (onboarding.size() > static_cast<std::size_t>(count)) onboarding.resize(static_cast<std::size_t>(count));
+    if (onboarding.size() > static_cast<std::size_t>(count))
+        onboarding.resize(static_cast<std::size_t>(count));
     quits = _read_minutes(data, "quits");
 
     history.clear();
     for (const Json& rec : read_records(data, "history"))
-        history.push_back({read_int(rec, "year", 0), read_int(rec, "month", 1), read_int(rec, "wage", 0),
-                           read_real(rec, "satisfaction", 0.0)});
+        history.push_back({read_int(rec, "year", 0), read_int(rec, "month", 1),
+                           read_int(rec, "wage", 0), read_real(rec, "satisfaction", 0.0)});
     if (history.size() > HISTORY_MAX) history.erase(history.begin(), history.end() - HISTORY_MAX);
 }

@@ -46,15 +46,15 @@ public:
     Signal<std::int64_t> quit;  // how many quit in one step
 
     std::string kind = "drivers";
-    std::int64_t count = 0;            // employed, trainees included
-    std::vector<double> onboarding;    // per trainee: game minute at which they start work
-    std::int64_t wage = 0;             // monthly wage per person
-    double satisfaction = 0.0;         // mood, 0 to 1
-    double strike_until = -1.0;        // game minute the running strike ends; negative: none
-    std::int64_t strikes = 0;          // strikes begun so far
-    std::vector<double> quits;         // game minute of each quit, oldest first
-    std::vector<StaffMonth> history;   // one entry per closed month, at most HISTORY_MAX
-    Rng rng;                           // draws for quitting; not saved
+    std::int64_t count = 0;           // employed, trainees included
+    std::vector<double> onboarding;   // per trainee: game minute at which they start work
+    std::int64_t wage = 0;            // monthly wage per person
+    double satisfaction = 0.0;        // mood, 0 to 1
+    double strike_until = -1.0;       // game minute the running strike ends; negative: none
+    std::int64_t strikes = 0;         // strikes begun so far
+    std::vector<double> quits;        // game minute of each quit, oldest first
+    std::vector<StaffMonth> history;  // one entry per closed month, at most HISTORY_MAX
+    Rng rng;                          // draws for quitting; not saved
 
     static constexpr std::size_t HISTORY_MAX = 24;
 

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -30,12 +32,14 @@ char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 bool ends_with_folded(std::string_view s, std::string_view suffix) {
     if (s.size() < suffix.size()) return false;
     const std::string_view tail = s.substr(s.size() - suffix.size());
-    return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) { return ascii_lower(a) == b; });
+    return std::equal(tail.begin(), tail.end(), suffix.begin(),
+                      [](char a, char b) { return ascii_lower(a) == b; });
 }
 
 bool starts_with_folded(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), s.begin(), [](char b, char a) { return ascii_lower(a) == b; });
+    return std::equal(prefix.begin(), prefix.end(), s.begin(),
+                      [](char b, char a) { return ascii_lower(a) == b; });
 }
 
 // A typed name goes into labels and saves: line breaks, tabs and other
@@ -47,7 +51,8 @@ std::string without_control_characters(std::string_view text) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7f) {
             out.push_back(' ');
-        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        } else if (c == 0xc2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
             out.push_back(' ');
             ++i;
@@ -65,19 +70,25 @@ int hex_value(char c) {
     return -1;
 }
 
-double distance_to_segment(Vec2 p, Vec2 a, Vec2 b) { return p.distance_to(closest_point_on_segment(p, a, b)); }
+double distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
+    return p.distance_to(closest_point_on_segment(p, a, b));
+}
 
 }  // namespace
 
 // ---- Names ----
 
-std::string_view TransitLine::prefix_of(VehicleType type) { return LINE_PREFIXES[TransitTypes::index_of(type)]; }
+std::string_view TransitLine::prefix_of(VehicleType type) {
+    return LINE_PREFIXES[TransitTypes::index_of(type)];
+}
 
 std::string TransitLine::default_short_name() const {
     return std::string(prefix_of(vehicle_type)) + int_text(number);
 }
 
-std::string TransitLine::short_name() const { return custom_name.empty() ? default_short_name() : custom_name; }
+std::string TransitLine::short_name() const {
+    return custom_name.empty() ? default_short_name() : custom_name;
+}
 
 std::string TransitLine::display_name() const { return trf("LINE_NAME", short_name()); }
 
@@ -88,7 +99,8 @@ void TransitLine::rename(std::string_view name) {
 
 std::string TransitLine::clean_name(std::string_view text) {
     std::string_view s = trimmed(text);
-    // Players type the word for "line" around the name in either language; each suffix is tried once.
+    // Players type the word for "line" around the name in either language; each suffix is tried
+    // once.
     for (const std::string_view suffix : {std::string_view(" vonal"), std::string_view(" line")}) {
         if (ends_with_folded(s, suffix)) s = trimmed(s.substr(0, s.size() - suffix.size()));
     }
@@ -98,7 +110,9 @@ std::string TransitLine::clean_name(std::string_view text) {
 
 // ---- Stops ----
 
-void TransitLine::add_stop(const std::shared_ptr<Stop>& stop, int dir, double t) { stops.push_back({stop, dir, t}); }
+void TransitLine::add_stop(const std::shared_ptr<Stop>& stop, int dir, double t) {
+    stops.push_back({stop, dir, t});
+}
 
 void TransitLine::add_stop(const std::shared_ptr<Stop>& stop) { insert_stop(stops.size(), stop); }
 
@@ -175,7 +189,8 @@ bool TransitLine::rebuild(RoadNetwork& roads) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         const RoutePoint& a = points[i];
         const RoutePoint& b = points[(i + 1) % points.size()];
-        const std::vector<int> dirs = roads.find_route(a.dir, a.t, b.dir, b.t, false, allowed, turns, u_turn);
+        const std::vector<int> dirs =
+            roads.find_route(a.dir, a.t, b.dir, b.t, false, allowed, turns, u_turn);
         if (dirs.empty()) return false;
         const std::vector<RoutePiece> leg = roads.build_pieces(dirs, a.t, b.t, picker, reverse_run);
         // A leg without pieces would leave a stop mark pointing past the route.
@@ -322,7 +337,8 @@ LineRecord TransitLine::read_record(const Json& record) {
     LineRecord out;
     const std::int64_t number = read_int(record, "number", 0);
     if (number >= 1) out.number = std::min(number, SavedRange::COUNT);
-    out.vehicle_type = TransitTypes::type_from_number(read_int(record, "type", 0)).value_or(VehicleType::BUS);
+    out.vehicle_type =
+        TransitTypes::type_from_number(read_int(record, "type", 0)).value_or(VehicleType::BUS);
     out.name = read_text(record, "name", "");
     out.color = parse_color(read_text(record, "color", "ffffff")).value_or(0xffffff);
     out.spacing_hold = read_bool(record, "spacing", false);

@@ -70,8 +70,9 @@ class TransitLine {
 public:
     static constexpr double ROUTE_WIDTH = 4.0;
     static constexpr double ARROW_SPACING = 120.0;
-    static constexpr double PATH_STEP = 10.0;     // spacing of the drawn and tapped polyline
-    static constexpr double SEGMENT_STEP = 12.0;  // spacing of the samples that find the leg under a point
+    static constexpr double PATH_STEP = 10.0;  // spacing of the drawn and tapped polyline
+    static constexpr double SEGMENT_STEP =
+        12.0;  // spacing of the samples that find the leg under a point
     static constexpr std::array<std::string_view, 3> LINE_PREFIXES{"B", "T", "V"};
 
     std::int64_t number = 0;
@@ -79,7 +80,7 @@ public:
     std::string custom_name;
     std::uint32_t color = 0xffffff;  // 0xRRGGBB
     bool spacing_hold = false;
-    std::vector<LineStop> stops;     // in driving order; after the last the route returns to the first
+    std::vector<LineStop> stops;  // in driving order; after the last the route returns to the first
     std::vector<Waypoint> waypoints;
     std::vector<std::weak_ptr<Bus>> buses;  // in assignment order
     std::int64_t passengers_carried = 0;
@@ -89,7 +90,8 @@ public:
     Signal<> changed;
 
     TransitLine() = default;
-    explicit TransitLine(VehicleType type, std::int64_t line_number = 0) : number(line_number), vehicle_type(type) {}
+    explicit TransitLine(VehicleType type, std::int64_t line_number = 0)
+        : number(line_number), vehicle_type(type) {}
     TransitLine(const TransitLine&) = delete;
     TransitLine& operator=(const TransitLine&) = delete;
 

@@ -137,8 +137,7 @@ public:
             _restore_stops();
             _restore_lines();
         }
-        if (read_text(_data, "line_numbering", "") != PER_TYPE_NUMBERING)
-            _net._lines.renumber();
+        if (read_text(_data, "line_numbering", "") != PER_TYPE_NUMBERING) _net._lines.renumber();
         _restore_buses();
         _restore_counters();
         _restore_staff();
@@ -280,10 +279,9 @@ private:
         // The counter already passed every restored number; a lower saved
         // counter would give a new vehicle the number of one on the road.
         Fleet& fleet = _net._fleet;
-        fleet.set_next_vehicle_number(
-            std::max({read_count(_data, "next_vehicle", 0),
-                      static_cast<std::int64_t>(fleet.buses().size()) + 1,
-                      fleet.next_vehicle_number()}));
+        fleet.set_next_vehicle_number(std::max({read_count(_data, "next_vehicle", 0),
+                                                static_cast<std::int64_t>(fleet.buses().size()) + 1,
+                                                fleet.next_vehicle_number()}));
     }
 
     void _restore_bus(const BusRecord& saved) {

@@ -30,7 +30,9 @@ std::size_t kind_index(int n) { return n == 1 ? 1 : 0; }
 
 }  // namespace
 
-const Balance::VehicleTypeRow& TransitTypes::info(VehicleType type) { return Balance::VEHICLE_TYPES[index_of(type)]; }
+const Balance::VehicleTypeRow& TransitTypes::info(VehicleType type) {
+    return Balance::VEHICLE_TYPES[index_of(type)];
+}
 
 const Balance::DepotTypeRow& TransitTypes::depot_info(DepotKind kind) {
     return Balance::DEPOT_TYPES[kind_index(static_cast<int>(kind))];
@@ -52,9 +54,13 @@ std::uint32_t TransitTypes::body_color(VehicleType type) { return BODY_COLORS[in
 
 std::uint32_t TransitTypes::roof_color(VehicleType type) { return ROOF_COLORS[index_of(type)]; }
 
-std::uint32_t TransitTypes::stop_color(StopKind kind) { return STOP_COLORS[kind_index(static_cast<int>(kind))]; }
+std::uint32_t TransitTypes::stop_color(StopKind kind) {
+    return STOP_COLORS[kind_index(static_cast<int>(kind))];
+}
 
-std::uint32_t TransitTypes::depot_color(DepotKind kind) { return STOP_COLORS[kind_index(static_cast<int>(kind))]; }
+std::uint32_t TransitTypes::depot_color(DepotKind kind) {
+    return STOP_COLORS[kind_index(static_cast<int>(kind))];
+}
 
 bool TransitTypes::can_use(VehicleType type, const RoadEdge& edge, bool forward) {
     // Only the finished flags count: wire or track still being built is off, while a failed or worn
@@ -88,7 +94,8 @@ bool TransitTypes::road_can_turn(const RoadNode& node, const RoadEdge& in_edge, 
                                  const RoadEdge& out_edge, bool out_forward) {
     const bool u_turn = &in_edge == &out_edge && in_forward != out_forward;
     if (!u_turn) return true;
-    // At a plain bend there is no side road to swing through, so turning back would block both ways.
+    // At a plain bend there is no side road to swing through, so turning back would block both
+    // ways.
     return node.degree() == 1 || node.degree() >= 3;
 }
 
@@ -115,7 +122,8 @@ bool TransitTypes::can_reverse(const RoadNode& node, const RoadEdge& edge) {
 }
 
 double TransitTypes::u_turn_cost(VehicleType type) {
-    if (type == VehicleType::TRAM) return Balance::TRAM_REVERSE_MINUTES / Balance::GAME_MINUTES_PER_SECOND;
+    if (type == VehicleType::TRAM)
+        return Balance::TRAM_REVERSE_MINUTES / Balance::GAME_MINUTES_PER_SECOND;
     return RoadNetwork::U_TURN_COST;
 }
 

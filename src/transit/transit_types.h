@@ -36,8 +36,10 @@ public:
     static constexpr int SWITCH_CROSSOVER = 2;
 
     // 0xRRGGBB by vehicle type: the livery of a model without colours of its own.
-    static constexpr std::array<std::uint32_t, TYPE_COUNT> BODY_COLORS{0x1565c0, 0xc62828, 0xf2b705};
-    static constexpr std::array<std::uint32_t, TYPE_COUNT> ROOF_COLORS{0x1e88e5, 0xe53935, 0xffd54f};
+    static constexpr std::array<std::uint32_t, TYPE_COUNT> BODY_COLORS{0x1565c0, 0xc62828,
+                                                                       0xf2b705};
+    static constexpr std::array<std::uint32_t, TYPE_COUNT> ROOF_COLORS{0x1e88e5, 0xe53935,
+                                                                       0xffd54f};
     // 0xRRGGBB by stop kind, and by depot kind: a garage shares the bus-stop blue.
     static constexpr std::array<std::uint32_t, KIND_COUNT> STOP_COLORS{0x1976d2, 0xe0a100};
 
@@ -69,10 +71,10 @@ public:
     static RouteTurnRule turn_rule(VehicleType type);
     static LanePicker lane_picker(VehicleType type);
     // Buses and trolley-buses turn back at dead ends and at junctions of three or more roads.
-    static bool road_can_turn(const RoadNode& node, const RoadEdge& in_edge, bool in_forward, const RoadEdge& out_edge,
-                              bool out_forward);
-    static bool tram_can_turn(const RoadNode& node, const RoadEdge& in_edge, bool in_forward, const RoadEdge& out_edge,
-                              bool out_forward);
+    static bool road_can_turn(const RoadNode& node, const RoadEdge& in_edge, bool in_forward,
+                              const RoadEdge& out_edge, bool out_forward);
+    static bool tram_can_turn(const RoadNode& node, const RoadEdge& in_edge, bool in_forward,
+                              const RoadEdge& out_edge, bool out_forward);
     // May a tram arriving at the node on the edge turn back onto the same edge?
     static bool can_reverse(const RoadNode& node, const RoadEdge& edge);
     // Route-search cost (simulation seconds of driving) of turning back onto the same edge.

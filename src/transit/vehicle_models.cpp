@@ -25,7 +25,9 @@ DateTime VehicleModels::today() {
     return source ? source() : local_date_now();
 }
 
-bool VehicleModels::exists(std::string_view id) { return Balance::find_vehicle_models(id) != nullptr; }
+bool VehicleModels::exists(std::string_view id) {
+    return Balance::find_vehicle_models(id) != nullptr;
+}
 
 const Balance::VehicleModelRow& VehicleModels::info(std::string_view id) {
     const Balance::VehicleModelRow* row = Balance::find_vehicle_models(id);
@@ -37,7 +39,9 @@ VehicleType VehicleModels::type_of(std::string_view id) {
     return TransitTypes::type_from_number(info(id).type).value_or(VehicleType::BUS);
 }
 
-std::string_view VehicleModels::default_for(VehicleType type) { return TransitTypes::info(type).default_model; }
+std::string_view VehicleModels::default_for(VehicleType type) {
+    return TransitTypes::info(type).default_model;
+}
 
 std::vector<std::string_view> VehicleModels::models_for(VehicleType type) {
     std::vector<std::string_view> ids;
@@ -67,12 +71,15 @@ bool VehicleModels::_in_season(std::string_view season, const DateTime& date) {
     if (season == SEASON_EASTER) {
         const MonthDay easter = easter_sunday(date.year);
         const int sunday = day_of_year(date.year, easter.month, easter.day);
-        return today >= sunday - Balance::EASTER_DAYS_BEFORE && today <= sunday + Balance::EASTER_DAYS_AFTER;
+        return today >= sunday - Balance::EASTER_DAYS_BEFORE &&
+               today <= sunday + Balance::EASTER_DAYS_AFTER;
     }
     const Balance::SeasonRow* row = Balance::find_seasons(season);
     if (row == nullptr) return false;
-    const int start = day_of_year(date.year, static_cast<int>(row->first_month), static_cast<int>(row->first_day));
-    const int end = day_of_year(date.year, static_cast<int>(row->last_month), static_cast<int>(row->last_day));
+    const int start = day_of_year(date.year, static_cast<int>(row->first_month),
+                                  static_cast<int>(row->first_day));
+    const int end =
+        day_of_year(date.year, static_cast<int>(row->last_month), static_cast<int>(row->last_day));
     if (start <= end) return today >= start && today <= end;
     return today >= start || today <= end;  // the season wraps the year end
 }
@@ -130,7 +137,8 @@ bool VehicleModels::pay(std::string_view id, GameState& state) {
 
 std::int64_t VehicleModels::operating(std::string_view id, const GameState& state) {
     const double energy_factor = state.economy.energy.factor(energy_of(id));
-    return round_half_away(static_cast<double>(info(id).operating) * state.cost_multiplier() * energy_factor);
+    return round_half_away(static_cast<double>(info(id).operating) * state.cost_multiplier() *
+                           energy_factor);
 }
 
 std::string_view VehicleModels::energy_of(std::string_view id) {

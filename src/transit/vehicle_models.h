@@ -29,7 +29,8 @@ public:
     static constexpr std::string_view CURRENCY_DIAMONDS = "diamonds";
     static constexpr std::string_view SEASON_EASTER = "easter";
 
-    // Where "today" comes from; tests inject a fixed date. nullptr restores the device's local date.
+    // Where "today" comes from; tests inject a fixed date. nullptr restores the device's local
+    // date.
     using TodaySource = std::function<DateTime()>;
 
     // A calendar day of some year.

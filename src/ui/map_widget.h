@@ -12,9 +12,10 @@
 // and the pointer input that lands here is taken by the HUD's map input
 // area, which watches this view, and goes to the controller from there.
 
+#include <QTimer>
+#include <QWidget>
 #include <memory>
 
-#include "world/world.h"
 #include "view/congestion_layer.h"
 #include "view/infrastructure_painter.h"
 #include "view/map_camera.h"
@@ -22,9 +23,7 @@
 #include "view/network_painter.h"
 #include "view/vehicle_bubbles.h"
 #include "view/vehicle_layer.h"
-
-#include <QTimer>
-#include <QWidget>
+#include "world/world.h"
 
 class District;
 class QPainter;

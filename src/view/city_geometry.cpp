@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "city/city_model.h"
-#include "platform/rng.h"
 #include "platform/number_rules.h"
+#include "platform/rng.h"
 #include "roads/polyline.h"
 #include "roads/road_types.h"
 #include "view/road_markings.h"
@@ -63,8 +63,8 @@ CityShape disc(Vec2 centre, double radius) {
     return shape_of(std::move(path));
 }
 
-void simplify_between(std::span<const Vec2> line, std::size_t first, std::size_t last, double tolerance,
-                      std::vector<bool>& keep) {
+void simplify_between(std::span<const Vec2> line, std::size_t first, std::size_t last,
+                      double tolerance, std::vector<bool>& keep) {
     // An explicit stack: a long road sampled every few pixels would recurse deeply.
     std::vector<std::pair<std::size_t, std::size_t>> stack{{first, last}};
     while (!stack.empty()) {
@@ -73,7 +73,8 @@ void simplify_between(std::span<const Vec2> line, std::size_t first, std::size_t
         double worst = -1.0;
         std::size_t worst_at = a;
         for (std::size_t i = a + 1; i < b; ++i) {
-            const double d = closest_point_on_segment(line[i], line[a], line[b]).distance_to(line[i]);
+            const double d =
+                closest_point_on_segment(line[i], line[a], line[b]).distance_to(line[i]);
             if (d > worst) {
                 worst = d;
                 worst_at = i;
@@ -158,11 +159,14 @@ void CityGeometry::_build_roads(const CityModel& city) {
         const std::vector<Vec2> line = simplified(e->centerline, SIMPLIFY_TOLERANCE);
         // Round ends close the wedge where two roads meet at an angle without
         // a junction disc, and match the road mask that keeps lots off the road.
-        _sidewalks.push_back(shape_of(outline(line, RoadTypes::total_width(e->road_type), Qt::RoundCap)));
-        _asphalt.push_back(shape_of(outline(line, RoadTypes::carriageway_width(e->road_type), Qt::RoundCap)));
+        _sidewalks.push_back(
+            shape_of(outline(line, RoadTypes::total_width(e->road_type), Qt::RoundCap)));
+        _asphalt.push_back(
+            shape_of(outline(line, RoadTypes::carriageway_width(e->road_type), Qt::RoundCap)));
         if (e->is_bridge) {
             const double offset = RoadTypes::carriageway_width(e->road_type) / 2.0 + RAILING_GAP;
-            const std::vector<std::vector<Vec2>> sides{Polyline::offset(line, offset), Polyline::offset(line, -offset)};
+            const std::vector<std::vector<Vec2>> sides{Polyline::offset(line, offset),
+                                                       Polyline::offset(line, -offset)};
             _railings.push_back(shape_of(outline(sides, RAILING_WIDTH, Qt::FlatCap)));
         }
     }
@@ -221,7 +225,8 @@ QPainterPath CityGeometry::outline(std::span<const Vec2> line, double width, Qt:
     return outline(std::span<const std::vector<Vec2>>(&copy, 1), width, cap);
 }
 
-QPainterPath CityGeometry::outline(std::span<const std::vector<Vec2>> lines, double width, Qt::PenCapStyle cap) {
+QPainterPath CityGeometry::outline(std::span<const std::vector<Vec2>> lines, double width,
+                                   Qt::PenCapStyle cap) {
     QPainterPath centre;
     for (const auto& line : lines) {
         if (line.size() < 2) continue;

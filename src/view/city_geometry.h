@@ -42,8 +42,9 @@ public:
     static constexpr double WAVE_AREA_PER_TRY = 2500.0;
     static constexpr double WAVE_MIN_RADIUS = 5.0;
     static constexpr double WAVE_MAX_RADIUS = 9.0;
-    static constexpr double WAVE_FROM = 1.15 * std::numbers::pi;  // angles grow clockwise on screen,
-    static constexpr double WAVE_TO = 1.85 * std::numbers::pi;    // so this is the top of the circle
+    static constexpr double WAVE_FROM =
+        1.15 * std::numbers::pi;                                // angles grow clockwise on screen,
+    static constexpr double WAVE_TO = 1.85 * std::numbers::pi;  // so this is the top of the circle
     static constexpr int WAVE_POINTS = 6;
     static constexpr double WAVE_WIDTH = 2.0;
     // Bridge railings stand this far outside the carriageway.
@@ -60,7 +61,9 @@ public:
     bool is_built() const { return _built; }
     // Whether the outlines were built from this city as it is laid out now
     // (same roads, junctions, waters, district outlines and plots).
-    bool matches(const CityModel& city) const { return _built && _fingerprint == fingerprint(city); }
+    bool matches(const CityModel& city) const {
+        return _built && _fingerprint == fingerprint(city);
+    }
     // A hash of the city's layout: everything the outlines are made from,
     // and where the plots lie.
     static std::uint64_t fingerprint(const CityModel& city);
@@ -83,7 +86,8 @@ public:
     static std::vector<Vec2> wave_arc(const WaterWave& wave);
     // The filled outline of a line stroked `width` wide (round joins).
     static QPainterPath outline(std::span<const Vec2> line, double width, Qt::PenCapStyle cap);
-    static QPainterPath outline(std::span<const std::vector<Vec2>> lines, double width, Qt::PenCapStyle cap);
+    static QPainterPath outline(std::span<const std::vector<Vec2>> lines, double width,
+                                Qt::PenCapStyle cap);
     // The line with points dropped while it stays within `tolerance` of the
     // original (ends always kept).
     static std::vector<Vec2> simplified(std::span<const Vec2> line, double tolerance);

@@ -19,8 +19,8 @@ CityLook CityLook::of(const CityModel& city) {
 }
 
 bool CityLook::changed_areas(const CityLook& before, std::vector<Rect2>& areas) const {
-    if (loaded != before.loaded || lots.size() != before.lots.size() || districts.size() != before.districts.size() ||
-        !(map_size == before.map_size))
+    if (loaded != before.loaded || lots.size() != before.lots.size() ||
+        districts.size() != before.districts.size() || !(map_size == before.map_size))
         return false;
     for (std::size_t i = 0; i < districts.size(); ++i)
         if (districts[i].zone != before.districts[i].zone) areas.push_back(districts[i].bounds);
@@ -28,7 +28,9 @@ bool CityLook::changed_areas(const CityLook& before, std::vector<Rect2>& areas) 
     for (std::size_t i = 0; i < lots.size(); ++i) {
         const Lot& now = lots[i];
         const Lot& then = before.lots[i];
-        if (!(now.center == then.center) || !(now.size == then.size) || now.rotation != then.rotation) return false;
+        if (!(now.center == then.center) || !(now.size == then.size) ||
+            now.rotation != then.rotation)
+            return false;
         if (now.zone == then.zone && now.level == then.level) continue;
         const Rect2 box = now.bounds();
         areas.push_back(Rect2{box.position, box.size + Vec2{reach, reach}});

@@ -23,7 +23,7 @@ struct CityLook {
     bool loaded = false;  // without a map there is nothing to draw
     Vec2 map_size;
     std::vector<DistrictLook> districts;  // by district id
-    std::vector<Lot> lots;                    // by lot id, their district links cut
+    std::vector<Lot> lots;                // by lot id, their district links cut
     std::vector<ParkTree> trees;
     std::uint64_t revision = 0;  // the city's revision when copied
 

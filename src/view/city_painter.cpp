@@ -16,8 +16,8 @@ namespace {
 // Touching counts: a shape whose box only meets the area's edge may still
 // put anti-aliased pixels inside it.
 bool overlaps(const QRectF& box, const Rect2& area) {
-    return box.left() <= area.end().x && box.right() >= area.position.x && box.top() <= area.end().y &&
-           box.bottom() >= area.position.y;
+    return box.left() <= area.end().x && box.right() >= area.position.x &&
+           box.top() <= area.end().y && box.bottom() >= area.position.y;
 }
 
 void fill_shapes(QPainter& painter, const std::vector<CityShape>& shapes, const RgbColor& colour,
@@ -30,7 +30,8 @@ void fill_shapes(QPainter& painter, const std::vector<CityShape>& shapes, const 
 
 }  // namespace
 
-void CityPainter::paint(QPainter& painter, const CityLook& city, const CityGeometry& geometry, const Rect2& area) {
+void CityPainter::paint(QPainter& painter, const CityLook& city, const CityGeometry& geometry,
+                        const Rect2& area) {
     _paint_ground(painter, city, geometry, area);
     _paint_water(painter, geometry, area);
     _trees.paint(painter, city.trees, area);
@@ -38,12 +39,13 @@ void CityPainter::paint(QPainter& painter, const CityLook& city, const CityGeome
     _paint_lots(painter, city, area);
 }
 
-void CityPainter::paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry, const Rect2& area) {
+void CityPainter::paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry,
+                        const Rect2& area) {
     paint(painter, CityLook::of(city), geometry, area);
 }
 
-void CityPainter::_paint_ground(QPainter& painter, const CityLook& city, const CityGeometry& geometry,
-                                const Rect2& area) {
+void CityPainter::_paint_ground(QPainter& painter, const CityLook& city,
+                                const CityGeometry& geometry, const Rect2& area) {
     const Rect2 world = city.world();
     painter.fillRect(QRectF(world.position.x, world.position.y, world.size.x, world.size.y),
                      to_qcolor(CityPalette::GROUND));
@@ -51,7 +53,8 @@ void CityPainter::_paint_ground(QPainter& painter, const CityLook& city, const C
     const auto& shapes = geometry.districts();
     for (std::size_t i = 0; i < districts.size() && i < shapes.size(); ++i) {
         if (shapes[i].path.isEmpty() || !overlaps(shapes[i].bounds, area)) continue;
-        painter.fillPath(shapes[i].path, QBrush(to_qcolor(CityPalette::zone_ground(districts[i].zone))));
+        painter.fillPath(shapes[i].path,
+                         QBrush(to_qcolor(CityPalette::zone_ground(districts[i].zone))));
     }
 }
 

@@ -21,9 +21,11 @@ public:
     // rectangle to paint everything. The geometry must be built from the
     // city the look was copied from. Keeps the tree pictures of the last
     // zoom, so use one painter per view (and per thread).
-    void paint(QPainter& painter, const CityLook& city, const CityGeometry& geometry, const Rect2& area);
+    void paint(QPainter& painter, const CityLook& city, const CityGeometry& geometry,
+               const Rect2& area);
     // The same, straight from the model (a copy of its look is made first).
-    void paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry, const Rect2& area);
+    void paint(QPainter& painter, const CityModel& city, const CityGeometry& geometry,
+               const Rect2& area);
 
 private:
     static void _paint_ground(QPainter& painter, const CityLook& city, const CityGeometry& geometry,

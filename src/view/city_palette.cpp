@@ -3,8 +3,8 @@
 #include <QColor>
 
 QColor to_qcolor(RgbColor c) {
-    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
-                            static_cast<float>(c.a));
+    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g),
+                            static_cast<float>(c.b), static_cast<float>(c.a));
 }
 
 RgbColor CityPalette::zone_ground(std::string_view zone) {

@@ -17,10 +17,13 @@ struct RgbColor {
 
     // 0xRRGGBB with an optional alpha.
     static constexpr RgbColor hex(std::uint32_t rgb, double alpha = 1.0) {
-        return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
+        return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+                alpha};
     }
     // Each channel multiplied by 1 - x.
-    constexpr RgbColor darkened(double x) const { return {r * (1 - x), g * (1 - x), b * (1 - x), a}; }
+    constexpr RgbColor darkened(double x) const {
+        return {r * (1 - x), g * (1 - x), b * (1 - x), a};
+    }
     // Each channel moved a fraction x of the way to 1.
     constexpr RgbColor lightened(double x) const {
         return {r + (1 - r) * x, g + (1 - g) * x, b + (1 - b) * x, a};
@@ -61,12 +64,14 @@ public:
     static constexpr RgbColor WEED = RgbColor::hex(0x6f7d4a);
 
     static constexpr std::array<RgbColor, 5> ROOFS_RESIDENTIAL{
-        RgbColor::hex(0xc0583f), RgbColor::hex(0xd27a4a), RgbColor::hex(0xa8553a), RgbColor::hex(0xb9654a),
-        RgbColor::hex(0x9c4a3c)};
-    static constexpr std::array<RgbColor, 4> ROOFS_OFFICE{RgbColor::hex(0x7d8ea3), RgbColor::hex(0x6b7b8f),
-                                                          RgbColor::hex(0x94a3b8), RgbColor::hex(0x5f6f84)};
-    static constexpr std::array<RgbColor, 4> ROOFS_COMMERCIAL{RgbColor::hex(0xd9a441), RgbColor::hex(0x4fa3a5),
-                                                              RgbColor::hex(0xc9784d), RgbColor::hex(0x8fae4a)};
+        RgbColor::hex(0xc0583f), RgbColor::hex(0xd27a4a), RgbColor::hex(0xa8553a),
+        RgbColor::hex(0xb9654a), RgbColor::hex(0x9c4a3c)};
+    static constexpr std::array<RgbColor, 4> ROOFS_OFFICE{
+        RgbColor::hex(0x7d8ea3), RgbColor::hex(0x6b7b8f), RgbColor::hex(0x94a3b8),
+        RgbColor::hex(0x5f6f84)};
+    static constexpr std::array<RgbColor, 4> ROOFS_COMMERCIAL{
+        RgbColor::hex(0xd9a441), RgbColor::hex(0x4fa3a5), RgbColor::hex(0xc9784d),
+        RgbColor::hex(0x8fae4a)};
 
     // The land colour of a zone code, for district land and lot plots; the
     // plain ground colour for a code without one.

@@ -35,8 +35,9 @@ QImage CityTiles::draw(CityTilesKit& kit, const CityLook& look, double scale, co
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setTransform(QTransform(scale, 0.0, 0.0, scale, -pixels.left(), -pixels.top()));
     const double rim = RIM_PIXELS / scale;
-    const Rect2 area{Vec2{double(pixels.left()), double(pixels.top())} / scale - Vec2{rim, rim},
-                     Vec2{double(pixels.width()), double(pixels.height())} / scale + Vec2{2.0 * rim, 2.0 * rim}};
+    const Rect2 area{
+        Vec2{double(pixels.left()), double(pixels.top())} / scale - Vec2{rim, rim},
+        Vec2{double(pixels.width()), double(pixels.height())} / scale + Vec2{2.0 * rim, 2.0 * rim}};
     kit.painter.paint(painter, look, kit.geometry, area);
     return image;
 }
@@ -153,7 +154,8 @@ void CityTiles::_submit_tile(TileKey key, double priority) {
     _pending[key] = serial;
     ++_requested;
     _workers.submit(priority, tag_of(key), [=](int worker) {
-        QImage image = draw(*kits->per_worker[static_cast<std::size_t>(worker)], *look, scale, pixels);
+        QImage image =
+            draw(*kits->per_worker[static_cast<std::size_t>(worker)], *look, scale, pixels);
         inbox->deliver(Result{scale, key, false, serial, std::move(image)});
     });
 }
@@ -172,7 +174,8 @@ void CityTiles::_submit_overview(double priority) {
     const std::uint64_t serial = _look_serial;
     _overview_pending = true;
     _workers.submit(priority, OVERVIEW_TAG, [=](int worker) {
-        QImage image = draw(*kits->per_worker[static_cast<std::size_t>(worker)], *look, scale, pixels);
+        QImage image =
+            draw(*kits->per_worker[static_cast<std::size_t>(worker)], *look, scale, pixels);
         inbox->deliver(Result{scale, {}, true, serial, std::move(image)});
     });
 }

@@ -15,19 +15,23 @@ Rect2 CityViewport::world_area() const {
     return Rect2{(Vec2{} - offset) / zoom, size / zoom};
 }
 
-QTransform CityViewport::transform() const { return QTransform(zoom, 0.0, 0.0, zoom, offset.x, offset.y); }
+QTransform CityViewport::transform() const {
+    return QTransform(zoom, 0.0, 0.0, zoom, offset.x, offset.y);
+}
 
 bool CityViewport::is_valid() const {
-    return std::isfinite(zoom) && zoom > 0.0 && std::isfinite(offset.x) && std::isfinite(offset.y) &&
-           std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0.0 && size.y > 0.0 &&
-           std::isfinite(device_pixel_ratio) && device_pixel_ratio > 0.0;
+    return std::isfinite(zoom) && zoom > 0.0 && std::isfinite(offset.x) &&
+           std::isfinite(offset.y) && std::isfinite(size.x) && std::isfinite(size.y) &&
+           size.x > 0.0 && size.y > 0.0 && std::isfinite(device_pixel_ratio) &&
+           device_pixel_ratio > 0.0;
 }
 
 CityViewport CityViewport::on_device_pixels() const {
     if (!is_valid()) return *this;
     CityViewport snapped = *this;
-    snapped.offset = Vec2{std::round(offset.x * device_pixel_ratio), std::round(offset.y * device_pixel_ratio)} /
-                     device_pixel_ratio;
+    snapped.offset =
+        Vec2{std::round(offset.x * device_pixel_ratio), std::round(offset.y * device_pixel_ratio)} /
+        device_pixel_ratio;
     return snapped;
 }
 

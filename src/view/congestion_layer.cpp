@@ -19,7 +19,8 @@ void CongestionLayer::setup(const RoadNetwork& network) {
     _shown_redraw = 0;
     auto roads = std::make_shared<CongestionRoads>();
     for (const auto& edge : network.edges())
-        roads->roads.push_back({edge->trimmed, RoadTypes::carriageway_width(edge->road_type), band_bounds(*edge)});
+        roads->roads.push_back(
+            {edge->trimmed, RoadTypes::carriageway_width(edge->road_type), band_bounds(*edge)});
     _roads = std::move(roads);
     _look = std::make_shared<const CongestionLook>(CongestionLook{_roads, {}});
 }
@@ -29,7 +30,8 @@ std::optional<CongestionLayer::Tint> CongestionLayer::tint_for(double congestion
     const double strength = std::clamp((congestion - SHOW_FROM) / (1.0 - SHOW_FROM), 0.0, 1.0);
     const auto mix = [strength](double busy, double jam) { return busy + (jam - busy) * strength; };
     Tint tint;
-    tint.color = {mix(COLOR_BUSY.r, COLOR_JAM.r), mix(COLOR_BUSY.g, COLOR_JAM.g), mix(COLOR_BUSY.b, COLOR_JAM.b)};
+    tint.color = {mix(COLOR_BUSY.r, COLOR_JAM.r), mix(COLOR_BUSY.g, COLOR_JAM.g),
+                  mix(COLOR_BUSY.b, COLOR_JAM.b)};
     tint.alpha = ALPHA_BUSY + (ALPHA_JAM - ALPHA_BUSY) * strength;
     return tint;
 }
@@ -57,7 +59,8 @@ void CongestionLayer::_redraw() {
     }
 }
 
-const QPainterPath& CongestionOutlines::of(const std::shared_ptr<const CongestionRoads>& roads, int edge_id) {
+const QPainterPath& CongestionOutlines::of(const std::shared_ptr<const CongestionRoads>& roads,
+                                           int edge_id) {
     if (_roads != roads) {
         _roads = roads;
         _outlines.assign(roads ? roads->roads.size() : 0, std::nullopt);
@@ -68,7 +71,8 @@ const QPainterPath& CongestionOutlines::of(const std::shared_ptr<const Congestio
         QPainterPath line;
         if (!road.line.empty()) {
             line.moveTo(road.line.front().x, road.line.front().y);
-            for (std::size_t i = 1; i < road.line.size(); ++i) line.lineTo(road.line[i].x, road.line[i].y);
+            for (std::size_t i = 1; i < road.line.size(); ++i)
+                line.lineTo(road.line[i].x, road.line[i].y);
         }
         QPainterPathStroker stroker;
         stroker.setWidth(road.width);
@@ -114,9 +118,10 @@ void CongestionLayer::paint(QPainter& painter, const CongestionLook& look, const
         const auto id = static_cast<std::size_t>(band.edge_id);
         if (id >= roads.roads.size() || !roads.roads[id].bounds.intersects(area)) continue;
         const Tint& t = band.tint;
-        painter.fillPath(outlines.of(look.roads, band.edge_id),
-                         QColor::fromRgbF(static_cast<float>(t.color.r), static_cast<float>(t.color.g),
-                                          static_cast<float>(t.color.b), static_cast<float>(t.alpha)));
+        painter.fillPath(
+            outlines.of(look.roads, band.edge_id),
+            QColor::fromRgbF(static_cast<float>(t.color.r), static_cast<float>(t.color.g),
+                             static_cast<float>(t.color.b), static_cast<float>(t.alpha)));
     }
     painter.restore();
 }

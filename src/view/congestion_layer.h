@@ -54,7 +54,8 @@ public:
         Rgb color;
         double alpha = 0.0;
         bool operator==(const Tint& o) const {
-            return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && alpha == o.alpha;
+            return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
+                   alpha == o.alpha;
         }
     };
     // One tinted road of the picture.
@@ -93,7 +94,8 @@ public:
     // That picture where it reaches into `area`; the painter's transform
     // takes map points to its device.
     void draw(QPainter& painter, const Rect2& area);
-    static void paint(QPainter& painter, const CongestionLook& look, const Rect2& area, CongestionOutlines& outlines);
+    static void paint(QPainter& painter, const CongestionLook& look, const Rect2& area,
+                      CongestionOutlines& outlines);
 
     // The tint of a road at that congestion; none below SHOW_FROM.
     static std::optional<Tint> tint_for(double congestion);

@@ -38,7 +38,8 @@ QColor tint_to_qcolor(TintColor tint) {
 }
 
 void paint_tint(QPainter& painter, const QRect& world_area, TintColor tint) {
-    if (tint == DayNight::DAY || world_area.isEmpty()) return;  // multiplying by white changes nothing
+    if (tint == DayNight::DAY || world_area.isEmpty())
+        return;  // multiplying by white changes nothing
     painter.save();
     // One unit a device pixel: a painter on a high-density screen, or on a
     // picture of a higher ratio, scales its own units by the ratio.

@@ -27,8 +27,14 @@ public:
         TintColor color;
     };
     static constexpr std::array<Key, 8> KEYS{{
-        {0.0, NIGHT}, {4.5, NIGHT}, {6.0, TWILIGHT}, {7.5, DAY},
-        {17.5, DAY}, {19.0, TWILIGHT}, {20.5, NIGHT}, {24.0, NIGHT},
+        {0.0, NIGHT},
+        {4.5, NIGHT},
+        {6.0, TWILIGHT},
+        {7.5, DAY},
+        {17.5, DAY},
+        {19.0, TWILIGHT},
+        {20.5, NIGHT},
+        {24.0, NIGHT},
     }};
 
     // The tint for a moment of game time (minutes since the game's epoch).

@@ -187,10 +187,13 @@ DepotLook DepotPainter::look_of(const Depot& depot, double now_minutes) {
     if (!depot.preview) {
         for (const DepotParking& place : depot.parked_layout()) {
             const auto bus = place.vehicle.lock();
-            if (!bus || place.lot_index >= depot.lots.size() || depot.lots[place.lot_index] == nullptr) continue;
+            if (!bus || place.lot_index >= depot.lots.size() ||
+                depot.lots[place.lot_index] == nullptr)
+                continue;
             const Lot& lot = *depot.lots[place.lot_index];
             // As wide as most of a slot and as long as the yard leaves room for.
-            const double slot = std::max(lot.size.x - 2.0 * HALL_END_INSET, 0.0) / Depot::PARKED_PER_LOT;
+            const double slot =
+                std::max(lot.size.x - 2.0 * HALL_END_INSET, 0.0) / Depot::PARKED_PER_LOT;
             DepotLook::Parked parked;
             parked.at = depot.parking_slot_center(place.lot_index, place.slot);
             parked.rotation = lot.rotation;
@@ -382,10 +385,9 @@ void DepotPainter::_paint_badge(QPainter& painter, const DepotLook& look) {
         QFont font;
         font.setPixelSize(BADGE_FONT_SIZE);
         QPainterPath text;
-        text.addText(
-            QPointF(0.0, 0.0), font,
-            QString::fromStdString(format("%d/%d", static_cast<long long>(look.vehicles),
-                                          static_cast<long long>(look.capacity))));
+        text.addText(QPointF(0.0, 0.0), font,
+                     QString::fromStdString(format("%d/%d", static_cast<long long>(look.vehicles),
+                                                   static_cast<long long>(look.capacity))));
         // Beside the badge, centred on it from top to bottom.
         const QRectF box = text.boundingRect();
         painter.translate(half + 3.0 - box.left(), -box.center().y());
@@ -399,7 +401,8 @@ void DepotPainter::_paint_badge(QPainter& painter, const DepotLook& look) {
     painter.restore();
 }
 
-void DepotPainter::_paint_works(QPainter& painter, const DepotLook& look, const Lot& lot, double progress) {
+void DepotPainter::_paint_works(QPainter& painter, const DepotLook& look, const Lot& lot,
+                                double progress) {
     const double half_x = lot.size.x / 2.0;
     const double half_y = lot.size.y / 2.0;
     const double side = look.road_side;

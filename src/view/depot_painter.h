@@ -12,13 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "platform/geometry.h"
-
-#include <optional>
-
 #include "city/lot.h"
+#include "platform/geometry.h"
 
 class Depot;
 class Lane;
@@ -92,7 +90,8 @@ private:
     static void _paint_track_links(QPainter& painter, const DepotLook& look);
     static void _paint_line_links(QPainter& painter, const DepotLook& look);
     static void _paint_badge(QPainter& painter, const DepotLook& look);
-    static void _paint_works(QPainter& painter, const DepotLook& look, const Lot& lot, double progress);
+    static void _paint_works(QPainter& painter, const DepotLook& look, const Lot& lot,
+                             double progress);
 };
 
 struct DepotLook {

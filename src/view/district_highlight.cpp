@@ -32,7 +32,8 @@ void DistrictHighlight::paint(QPainter& painter, const CityModel& city, const Ci
     paint(painter, city.highlighted(), view);
 }
 
-void DistrictHighlight::paint(QPainter& painter, const District* district, const CityViewport& view) {
+void DistrictHighlight::paint(QPainter& painter, const District* district,
+                              const CityViewport& view) {
     if (!view.is_valid()) return;
     painter.save();
     painter.setTransform(view.transform(), true);
@@ -51,7 +52,8 @@ void DistrictHighlight::draw(QPainter& painter, std::span<const Vec2> outline, c
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillPath(path, to_qcolor(FILL));
-    painter.strokePath(path, QPen(to_qcolor(OUTLINE), OUTLINE_WIDTH, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(
+        path, QPen(to_qcolor(OUTLINE), OUTLINE_WIDTH, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.restore();
 }
 

@@ -27,7 +27,8 @@ QColor rgb_color(std::uint32_t rgb, double alpha = 1.0) {
 }
 
 QColor rgba_color(const Rgba& c, double alpha_factor = 1.0) {
-    return QColor::fromRgbF(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+    return QColor::fromRgbF(static_cast<float>(c[0]), static_cast<float>(c[1]),
+                            static_cast<float>(c[2]),
                             static_cast<float>(std::clamp(c[3] * alpha_factor, 0.0, 1.0)));
 }
 
@@ -44,11 +45,16 @@ public:
     void setBrush(const QColor& color) { _brush = QBrush(color); }
     void setBrush(Qt::BrushStyle style) { _brush = QBrush(style); }
     void drawPolyline(const QPolygonF& line) { _add(InfraLook::Shape::Kind::POLYLINE, line, 0.0); }
-    void drawLine(QPointF a, QPointF b) { _add(InfraLook::Shape::Kind::POLYLINE, QPolygonF({a, b}), 0.0); }
-    void drawConvexPolygon(const QPointF* points, int count) {
-        _add(InfraLook::Shape::Kind::POLYGON, QPolygonF(QList<QPointF>(points, points + count)), 0.0);
+    void drawLine(QPointF a, QPointF b) {
+        _add(InfraLook::Shape::Kind::POLYLINE, QPolygonF({a, b}), 0.0);
     }
-    void drawEllipse(QPointF centre, double rx, double) { _add(InfraLook::Shape::Kind::ELLIPSE, QPolygonF({centre}), rx); }
+    void drawConvexPolygon(const QPointF* points, int count) {
+        _add(InfraLook::Shape::Kind::POLYGON, QPolygonF(QList<QPointF>(points, points + count)),
+             0.0);
+    }
+    void drawEllipse(QPointF centre, double rx, double) {
+        _add(InfraLook::Shape::Kind::ELLIPSE, QPolygonF({centre}), rx);
+    }
 
 private:
     void _add(InfraLook::Shape::Kind kind, const QPolygonF& points, double radius) {
@@ -95,14 +101,16 @@ void fill_disc(ShapeRecorder& painter, Vec2 centre, double radius, const QColor&
 
 void paint_rails(ShapeRecorder& painter, const std::vector<Vec2>& points) {
     const QColor rail = rgb_color(InfrastructurePainter::COLOR_RAIL);
-    stroke(painter, Polyline::offset(points, InfrastructurePainter::RAIL_GAP), rail, InfrastructurePainter::RAIL_WIDTH);
+    stroke(painter, Polyline::offset(points, InfrastructurePainter::RAIL_GAP), rail,
+           InfrastructurePainter::RAIL_WIDTH);
     stroke(painter, Polyline::offset(points, -InfrastructurePainter::RAIL_GAP), rail,
            InfrastructurePainter::RAIL_WIDTH);
 }
 
 void paint_diamond(ShapeRecorder& painter, Vec2 at) {
     constexpr double r = 5.0;
-    const QPointF corners[4] = {{at.x, at.y - r}, {at.x + r, at.y}, {at.x, at.y + r}, {at.x - r, at.y}};
+    const QPointF corners[4] = {
+        {at.x, at.y - r}, {at.x + r, at.y}, {at.x, at.y + r}, {at.x - r, at.y}};
     painter.setPen(QPen(rgb_color(InfrastructurePainter::COLOR_BUILDING_DARK), 1.2));
     painter.setBrush(rgb_color(InfrastructurePainter::COLOR_SWITCH));
     painter.drawConvexPolygon(corners, 4);
@@ -151,7 +159,9 @@ void paint_junctions(ShapeRecorder& painter, RoadNetwork& roads, const RoadNode&
     for (Lane* in : lanes.arriving) {
         for (Lane* out : lanes.leaving) {
             if (!in->edge || !out->edge || in->edge == out->edge) continue;
-            if (track && !TransitTypes::tram_can_turn(node, *in->edge, in->forward, *out->edge, out->forward)) continue;
+            if (track && !TransitTypes::tram_can_turn(node, *in->edge, in->forward, *out->edge,
+                                                      out->forward))
+                continue;
             const Lane* connector = roads.connector(in, out);
             if (!connector) continue;
             if (track)
@@ -162,7 +172,8 @@ void paint_junctions(ShapeRecorder& painter, RoadNetwork& roads, const RoadNode&
         }
     }
     if (track && node.tram_switch == Infrastructure::CROSSOVER)
-        for (const Lane* arc : InfrastructurePainter::crossover_arcs(roads, node)) paint_rails(painter, arc->points());
+        for (const Lane* arc : InfrastructurePainter::crossover_arcs(roads, node))
+            paint_rails(painter, arc->points());
 }
 
 void paint_track(ShapeRecorder& painter, const RoadEdge& edge) {
@@ -187,7 +198,8 @@ void paint_wire(ShapeRecorder& painter, const RoadEdge& edge) {
         stroke(painter, Polyline::offset(lane->points(), -InfrastructurePainter::WIRE_GAP), wire,
                InfrastructurePainter::WIRE_WIDTH);
         for (const Vec2& pole : InfrastructurePainter::pole_points(*lane))
-            fill_disc(painter, pole, InfrastructurePainter::POLE_RADIUS, rgb_color(InfrastructurePainter::COLOR_POLE));
+            fill_disc(painter, pole, InfrastructurePainter::POLE_RADIUS,
+                      rgb_color(InfrastructurePainter::COLOR_POLE));
     }
 }
 
@@ -219,8 +231,8 @@ bool in_switch_plan(const Infrastructure& infra, const RoadNode& node) {
 
 }  // namespace
 
-std::vector<InfrastructurePainter::LaneMark> InfrastructurePainter::arrow_marks(const RoadEdge& edge,
-                                                                                RoadEdge::Track mode) {
+std::vector<InfrastructurePainter::LaneMark> InfrastructurePainter::arrow_marks(
+    const RoadEdge& edge, RoadEdge::Track mode) {
     std::vector<LaneMark> marks;
     if (mode == RoadEdge::DOUBLE) return marks;
     for (const bool forward : {true, false}) {
@@ -251,7 +263,8 @@ std::vector<Vec2> InfrastructurePainter::pole_points(const Lane& lane) {
     return poles;
 }
 
-std::vector<std::pair<Vec2, Vec2>> InfrastructurePainter::dashes(std::span<const Vec2> points, double dash) {
+std::vector<std::pair<Vec2, Vec2>> InfrastructurePainter::dashes(std::span<const Vec2> points,
+                                                                 double dash) {
     std::vector<std::pair<Vec2, Vec2>> out;
     if (!(dash > 0.0)) return out;
     bool drawing = true;
@@ -284,8 +297,9 @@ std::vector<Lane*> InfrastructurePainter::crossover_arcs(RoadNetwork& roads, con
             const Lane* in = edge->tram_lane(forward);
             const Lane* out = edge->tram_lane(!forward);
             if (!in || !out) continue;
-            const double run =
-                std::max(std::min(Balance::TRAM_REVERSE_RUN, 0.9 * std::min(in->length(), out->length())), 1.0);
+            const double run = std::max(
+                std::min(Balance::TRAM_REVERSE_RUN, 0.9 * std::min(in->length(), out->length())),
+                1.0);
             if (Lane* arc = roads.reversal_arc(in, out, run)) arcs.push_back(arc);
             if (edge->from_node == edge->to_node) break;  // a loop: one arc is enough
         }
@@ -310,12 +324,10 @@ InfraLook InfrastructurePainter::look_of(const Infrastructure& infra, double now
     // 1 and 2: finished track, then finished wire, each with its junction pieces.
     for (const auto& edge : roads->edges())
         if (edge->has_track) paint_track(painter, *edge);
-    for (const auto& node : roads->nodes())
-        paint_junctions(painter, *roads, *node, true);
+    for (const auto& node : roads->nodes()) paint_junctions(painter, *roads, *node, true);
     for (const auto& edge : roads->edges())
         if (edge->has_wire) paint_wire(painter, *edge);
-    for (const auto& node : roads->nodes())
-        paint_junctions(painter, *roads, *node, false);
+    for (const auto& node : roads->nodes()) paint_junctions(painter, *roads, *node, false);
 
     // 3: switches, the candidates of the switch tool and the planned switches.
     for (const auto& node : roads->nodes())
@@ -334,7 +346,8 @@ InfraLook InfrastructurePainter::look_of(const Infrastructure& infra, double now
     for (const auto& [node, kind] : infra.switch_plan()) {
         if (!node) continue;
         const bool build = kind != Infrastructure::NONE;
-        fill_disc(painter, node->position, 12.0, rgba_color(build ? COLOR_PLAN_BUILD : COLOR_PLAN_REMOVE));
+        fill_disc(painter, node->position, 12.0,
+                  rgba_color(build ? COLOR_PLAN_BUILD : COLOR_PLAN_REMOVE));
         if (build) paint_diamond(painter, node->position);
     }
 
@@ -355,7 +368,8 @@ InfraLook InfrastructurePainter::look_of(const Infrastructure& infra, double now
             const auto& line = edge->trimmed.size() >= 2 ? edge->trimmed : edge->centerline;
             stroke(painter, line, rgb_color(COLOR_BUILDING_DARK), width);
             painter.setPen(QPen(rgb_color(COLOR_BUILDING), width, Qt::SolidLine, Qt::FlatCap));
-            for (const auto& [a, b] : dashes(line)) painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+            for (const auto& [a, b] : dashes(line))
+                painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
         }
         for (const RoadNode* node : job.nodes) {
             if (!node) continue;
@@ -366,8 +380,8 @@ InfraLook InfrastructurePainter::look_of(const Infrastructure& infra, double now
     }
 
     // 6: which way single track runs, while the track or switch tool is out.
-    if (infra.tool_active() &&
-        (infra.plan_kind() == Infrastructure::TRACK || infra.plan_kind() == Infrastructure::SWITCH)) {
+    if (infra.tool_active() && (infra.plan_kind() == Infrastructure::TRACK ||
+                                infra.plan_kind() == Infrastructure::SWITCH)) {
         for (const auto& edge : roads->edges())
             if (edge->has_track && edge->track_mode != RoadEdge::DOUBLE && !in_plan(infra, *edge))
                 paint_arrows(painter, *edge, edge->track_mode);
@@ -383,8 +397,8 @@ InfraLook InfrastructurePainter::look_of(const Infrastructure& infra, double now
     return look;
 }
 
-void InfrastructurePainter::paint_layer(QPainter& painter, const Infrastructure& infra, double now_minutes,
-                                        const Rect2* area) {
+void InfrastructurePainter::paint_layer(QPainter& painter, const Infrastructure& infra,
+                                        double now_minutes, const Rect2* area) {
     look_of(infra, now_minutes).paint(painter, area);
 }
 
@@ -409,8 +423,8 @@ void InfraLook::paint(QPainter& painter, const Rect2* area) const {
                 break;
             }
             case Shape::Kind::ELLIPSE:
-                painter.drawEllipse(QPointF(shape.points.front().x, shape.points.front().y), shape.radius,
-                                    shape.radius);
+                painter.drawEllipse(QPointF(shape.points.front().x, shape.points.front().y),
+                                    shape.radius, shape.radius);
                 break;
         }
     }
@@ -438,13 +452,14 @@ bool InfrastructurePainter::has_anything_to_show(const Infrastructure& infra) {
     return false;
 }
 
-void InfrastructurePainter::_look(double now, std::vector<EdgeLook>& edges, std::vector<NodeLook>& nodes) const {
+void InfrastructurePainter::_look(double now, std::vector<EdgeLook>& edges,
+                                  std::vector<NodeLook>& nodes) const {
     const Infrastructure& infra = *_infrastructure;
     const RoadNetwork& roads = *infra.network();
     edges.assign(roads.edges().size(), EdgeLook{});
     nodes.assign(roads.nodes().size(), NodeLook{});
-    const bool arrows_out = infra.tool_active() &&
-                            (infra.plan_kind() == Infrastructure::TRACK || infra.plan_kind() == Infrastructure::SWITCH);
+    const bool arrows_out = infra.tool_active() && (infra.plan_kind() == Infrastructure::TRACK ||
+                                                    infra.plan_kind() == Infrastructure::SWITCH);
     for (std::size_t i = 0; i < roads.edges().size(); ++i) {
         const RoadEdge& e = *roads.edges()[i];
         std::uint32_t b = 0;
@@ -468,7 +483,8 @@ void InfrastructurePainter::_look(double now, std::vector<EdgeLook>& edges, std:
         for (const RoadEdge* edge : job.edges)
             if (edge && edge->id >= 0 && static_cast<std::size_t>(edge->id) < edges.size())
                 edges[static_cast<std::size_t>(edge->id)].bits |= 1u << 13;
-    const bool candidates = infra.tool_active() && infra.plan_kind() == Infrastructure::SWITCH && !infra.demolish();
+    const bool candidates =
+        infra.tool_active() && infra.plan_kind() == Infrastructure::SWITCH && !infra.demolish();
     for (std::size_t i = 0; i < roads.nodes().size(); ++i) {
         const RoadNode& n = *roads.nodes()[i];
         std::uint32_t b = static_cast<std::uint32_t>(n.tram_switch) & 0xffu;
@@ -526,4 +542,6 @@ void InfrastructurePainter::collect_changes(double now_minutes, std::vector<Rect
     _nodes = std::move(nodes);
 }
 
-void InfrastructurePainter::draw(QPainter& painter, const Rect2& area) const { _drawn->paint(painter, &area); }
+void InfrastructurePainter::draw(QPainter& painter, const Rect2& area) const {
+    _drawn->paint(painter, &area);
+}

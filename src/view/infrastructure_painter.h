@@ -89,14 +89,16 @@ public:
     static std::vector<Vec2> pole_points(const Lane& lane);
     // The drawn stretches of a dashed polyline: 12-pixel pieces, drawn and
     // skipped in turn, the turn carrying on across segments.
-    static std::vector<std::pair<Vec2, Vec2>> dashes(std::span<const Vec2> points, double dash = DASH_LENGTH);
+    static std::vector<std::pair<Vec2, Vec2>> dashes(std::span<const Vec2> points,
+                                                     double dash = DASH_LENGTH);
     // The crossover arcs of a node (double track with lanes both ways at it).
     static std::vector<Lane*> crossover_arcs(RoadNetwork& roads, const RoadNode& node);
     // Where a node's switch diamond stands.
     static Vec2 switch_point(RoadNetwork& roads, const RoadNode& node);
 
     InfrastructurePainter() = default;
-    InfrastructurePainter(const InfrastructurePainter&) = delete;  // the change listener holds this painter
+    InfrastructurePainter(const InfrastructurePainter&) =
+        delete;  // the change listener holds this painter
     InfrastructurePainter& operator=(const InfrastructurePainter&) = delete;
 
     // Listens to the component's changes; the painter paints only this one.
@@ -115,8 +117,8 @@ public:
     static InfraLook look_of(const Infrastructure& infrastructure, double now_minutes);
     // The layer with the painter's current transform as map coordinates;
     // with an area, only what reaches into it.
-    static void paint_layer(QPainter& painter, const Infrastructure& infrastructure, double now_minutes,
-                            const Rect2* area = nullptr);
+    static void paint_layer(QPainter& painter, const Infrastructure& infrastructure,
+                            double now_minutes, const Rect2* area = nullptr);
     // The look the last collect_changes took; never null after setup.
     const std::shared_ptr<const InfraLook>& look() const { return _drawn; }
     static bool has_anything_to_show(const Infrastructure& infrastructure);
@@ -133,7 +135,8 @@ private:
         Rect2 bounds;
         bool operator==(const NodeLook&) const = default;
     };
-    void _look(double now_minutes, std::vector<EdgeLook>& edges, std::vector<NodeLook>& nodes) const;
+    void _look(double now_minutes, std::vector<EdgeLook>& edges,
+               std::vector<NodeLook>& nodes) const;
 
     Infrastructure* _infrastructure = nullptr;
     Connection _changed;

@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QTransform>
 #include <QPen>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -47,18 +47,22 @@ void stroke_translucent(QPainter& painter, const std::vector<QPolygonF>& pieces,
     const double scale = std::sqrt(std::abs(to_device.determinant()));
     const double reach = pen.widthF() * 0.5 * scale + 2.0;
     QRect pixels = to_device.mapRect(box).adjusted(-reach, -reach, reach, reach).toAlignedRect();
-    if (const QPaintDevice* device = painter.device(); device && device->devType() == QInternal::Image) {
+    if (const QPaintDevice* device = painter.device();
+        device && device->devType() == QInternal::Image) {
         const auto* image = static_cast<const QImage*>(device);
         pixels &= QRect(QPoint(0, 0), image->size());
     }
-    if (painter.hasClipping()) pixels &= to_device.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (painter.hasClipping())
+        pixels &=
+            to_device.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (pixels.isEmpty()) return;
     QImage scratch(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull()) return;
     scratch.fill(Qt::transparent);
     {
         QPainter stroke(&scratch);
-        stroke.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::Antialiasing));
+        stroke.setRenderHint(QPainter::Antialiasing,
+                             painter.testRenderHint(QPainter::Antialiasing));
         stroke.setTransform(to_device * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
         stroke.setPen(pen);
         stroke.setBrush(Qt::NoBrush);
@@ -108,7 +112,8 @@ Rect2 LinePainter::bounds(const LineLook& look) {
     return box.grow(route_width(look) * 1.6 + UNDERLAY_EXTRA + HANDLE_RADIUS);
 }
 
-std::vector<LinePainter::Arrow> LinePainter::arrow_marks(std::span<const Vec2> path, double spacing) {
+std::vector<LinePainter::Arrow> LinePainter::arrow_marks(std::span<const Vec2> path,
+                                                         double spacing) {
     std::vector<Arrow> arrows;
     double sum = 0.0;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -123,21 +128,25 @@ std::vector<LinePainter::Arrow> LinePainter::arrow_marks(std::span<const Vec2> p
     return arrows;
 }
 
-std::uint32_t LinePainter::arrow_color(const TransitLine& line) { return arrow_color(line.color, line.selected()); }
+std::uint32_t LinePainter::arrow_color(const TransitLine& line) {
+    return arrow_color(line.color, line.selected());
+}
 
 std::uint32_t LinePainter::arrow_color(std::uint32_t color, bool selected) {
     if (selected) return 0xffffff;
     std::uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const double channel = static_cast<double>((color >> shift) & 0xffu);
-        const auto mixed = static_cast<std::uint32_t>(std::lround(channel + (255.0 - channel) * 0.5));
+        const auto mixed =
+            static_cast<std::uint32_t>(std::lround(channel + (255.0 - channel) * 0.5));
         out |= std::min<std::uint32_t>(mixed, 255u) << shift;
     }
     return out;
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> LinePainter::runs_near(std::span<const Vec2> path, const Rect2* area,
-                                                                         double margin) {
+std::vector<std::pair<std::size_t, std::size_t>> LinePainter::runs_near(std::span<const Vec2> path,
+                                                                        const Rect2* area,
+                                                                        double margin) {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     if (path.size() < 2) return runs;
     if (area == nullptr) return {{0, path.size() - 1}};
@@ -156,11 +165,13 @@ std::vector<std::pair<std::size_t, std::size_t>> LinePainter::runs_near(std::spa
     return runs;
 }
 
-void LinePainter::paint_line(QPainter& painter, const TransitLine& line, const Rect2* picture, const Rect2* mend) {
+void LinePainter::paint_line(QPainter& painter, const TransitLine& line, const Rect2* picture,
+                             const Rect2* mend) {
     paint_line(painter, look_of(line), picture, mend);
 }
 
-void LinePainter::paint_line(QPainter& painter, const LineLook& line, const Rect2* picture, const Rect2* mend) {
+void LinePainter::paint_line(QPainter& painter, const LineLook& line, const Rect2* picture,
+                             const Rect2* mend) {
     const auto& path = line.path;
     if (path.size() < 2) return;
     const double width = route_width(line);
@@ -171,7 +182,8 @@ void LinePainter::paint_line(QPainter& painter, const LineLook& line, const Rect
     } else {
         for (std::size_t first = 0; first + 1 < path.size(); first += CHUNK_POINTS) {
             const std::size_t last = std::min(first + CHUNK_POINTS, path.size() - 1);
-            const std::span<const Vec2> run = std::span<const Vec2>(path).subspan(first, last - first + 1);
+            const std::span<const Vec2> run =
+                std::span<const Vec2>(path).subspan(first, last - first + 1);
             if (runs_near(run, picture, margin).empty()) continue;
             if (mend != nullptr && runs_near(run, mend, margin).empty()) continue;
             pieces.push_back(polygon_of(run));
@@ -181,10 +193,11 @@ void LinePainter::paint_line(QPainter& painter, const LineLook& line, const Rect
     painter.setBrush(Qt::NoBrush);
     if (line.selected)
         stroke_translucent(painter, pieces,
-                           QPen(rgb_color(0xffffff, UNDERLAY_ALPHA), width + UNDERLAY_EXTRA, Qt::SolidLine,
-                                Qt::RoundCap, Qt::RoundJoin));
+                           QPen(rgb_color(0xffffff, UNDERLAY_ALPHA), width + UNDERLAY_EXTRA,
+                                Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     stroke_translucent(painter, pieces,
-                       QPen(rgb_color(line.color, ROUTE_ALPHA), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                       QPen(rgb_color(line.color, ROUTE_ALPHA), width, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(rgb_color(arrow_color(line.color, line.selected)));

@@ -24,7 +24,7 @@ class TransitLine;
 struct LineLook {
     std::vector<Vec2> path;
     std::vector<Vec2> reversal_points;
-    std::vector<Vec2> handles;  // the waypoints, while the route is edited
+    std::vector<Vec2> handles;       // the waypoints, while the route is edited
     std::uint32_t color = 0xffffff;  // 0xRRGGBB
     bool selected = false;
 };
@@ -66,12 +66,13 @@ public:
     // routes run across the map. The stretches do not depend on the area, so
     // a picture mended in parts, or moved, equals one drawn whole even where
     // the route crosses itself. A mend strokes the stretches that reach it.
-    static void paint_line(QPainter& painter, const TransitLine& line, const Rect2* picture = nullptr,
-                           const Rect2* mend = nullptr);
+    static void paint_line(QPainter& painter, const TransitLine& line,
+                           const Rect2* picture = nullptr, const Rect2* mend = nullptr);
     static void paint_line(QPainter& painter, const LineLook& line, const Rect2* picture = nullptr,
                            const Rect2* mend = nullptr);
     // The runs of consecutive path points whose segments come within `margin`
     // of the area, each as [first, last] indices; the whole path without an area.
-    static std::vector<std::pair<std::size_t, std::size_t>> runs_near(std::span<const Vec2> path, const Rect2* area,
-                                                                       double margin);
+    static std::vector<std::pair<std::size_t, std::size_t>> runs_near(std::span<const Vec2> path,
+                                                                      const Rect2* area,
+                                                                      double margin);
 };

@@ -49,7 +49,8 @@ void outline(QPainter& painter, const QRectF& rect, double width, const RgbColor
     painter.drawRect(rect);
 }
 
-void lines(QPainter& painter, std::span<const QLineF> segments, double width, const RgbColor& colour) {
+void lines(QPainter& painter, std::span<const QLineF> segments, double width,
+           const RgbColor& colour) {
     painter.setPen(QPen(to_qcolor(colour), width, Qt::SolidLine, Qt::FlatCap));
     painter.drawLines(segments.data(), static_cast<int>(segments.size()));
 }
@@ -69,7 +70,8 @@ void LotPainter::paint(QPainter& painter, const QTransform& world, const Lot& lo
     Frame f;
     f.half = lot.size * 0.5;
     // R(-rotation) applied to the map's shadow direction.
-    f.shadow_step = Vec2{c * SHADOW_DIRECTION.x + s * SHADOW_DIRECTION.y, -s * SHADOW_DIRECTION.x + c * SHADOW_DIRECTION.y};
+    f.shadow_step = Vec2{c * SHADOW_DIRECTION.x + s * SHADOW_DIRECTION.y,
+                         -s * SHADOW_DIRECTION.x + c * SHADOW_DIRECTION.y};
     f.ground = CityPalette::zone_ground(lot.zone);
     Rng rng(lot.seed_value);
 
@@ -82,9 +84,12 @@ void LotPainter::paint(QPainter& painter, const QTransform& world, const Lot& lo
     } else {
         const int level = std::min(lot.level, Lot::MAX_LEVEL);
         fill(painter, plot_rect(f.half), f.ground);
-        if (lot.zone == "L") _paint_house(painter, f, level, rng);
-        else if (lot.zone == "I") _paint_office(painter, f, level, rng);
-        else _paint_shop(painter, f, level, rng);
+        if (lot.zone == "L")
+            _paint_house(painter, f, level, rng);
+        else if (lot.zone == "I")
+            _paint_office(painter, f, level, rng);
+        else
+            _paint_shop(painter, f, level, rng);
     }
     painter.setTransform(world);
 }
@@ -103,7 +108,8 @@ void LotPainter::_paint_empty(QPainter& painter, const Frame& f, Rng& rng) {
 }
 
 void LotPainter::_paint_derelict(QPainter& painter, const Frame& f, Rng& rng) {
-    fill(painter, plot_rect(f.half), f.ground.darkened(0.25).mixed(CityPalette::DERELICT_GREY, 0.5));
+    fill(painter, plot_rect(f.half),
+         f.ground.darkened(0.25).mixed(CityPalette::DERELICT_GREY, 0.5));
     const QRectF body = inset_rect(f.half, DERELICT_INSET);
     const double d = shadow_offset(1);
     fill(painter, body.translated(f.shadow_step.x * d, f.shadow_step.y * d), CityPalette::SHADOW);
@@ -118,7 +124,8 @@ void LotPainter::_paint_derelict(QPainter& painter, const Frame& f, Rng& rng) {
     }
 }
 
-void LotPainter::_paint_body(QPainter& painter, const Frame& f, double inset, int level, const RgbColor& roof) {
+void LotPainter::_paint_body(QPainter& painter, const Frame& f, double inset, int level,
+                             const RgbColor& roof) {
     const QRectF body = inset_rect(f.half, inset);
     const double d = shadow_offset(level);
     fill(painter, body.translated(f.shadow_step.x * d, f.shadow_step.y * d), CityPalette::SHADOW);
@@ -147,8 +154,8 @@ void LotPainter::_paint_house(QPainter& painter, const Frame& f, int level, Rng&
                                         QLineF(body.left(), q, body.right(), q)};
         lines(painter, two, RIDGE_WIDTH, ridge);
     }
-    fill_disc(painter, QPointF(-f.half.x + HOUSE_TREE_INSET, -f.half.y + HOUSE_TREE_INSET), HOUSE_TREE_RADIUS,
-              CityPalette::TREE);
+    fill_disc(painter, QPointF(-f.half.x + HOUSE_TREE_INSET, -f.half.y + HOUSE_TREE_INSET),
+              HOUSE_TREE_RADIUS, CityPalette::TREE);
 }
 
 void LotPainter::_paint_office(QPainter& painter, const Frame& f, int level, Rng& rng) {
@@ -156,7 +163,8 @@ void LotPainter::_paint_office(QPainter& painter, const Frame& f, int level, Rng
     if (level >= 3) roof = roof.darkened(0.15);
     const double inset = level == 1 ? 5.0 : level == 2 ? 3.5 : 2.0;
     _paint_body(painter, f, inset, level, roof);
-    outline(painter, inset_rect(f.half, inset + OFFICE_OUTLINE_INSET), OUTLINE_WIDTH, roof.lightened(0.12));
+    outline(painter, inset_rect(f.half, inset + OFFICE_OUTLINE_INSET), OUTLINE_WIDTH,
+            roof.lightened(0.12));
     if (level >= 2) {
         outline(painter, inset_rect(f.half, inset + OFFICE_INNER_OUTLINE_INSET), OUTLINE_WIDTH,
                 roof.lightened(0.2));
@@ -175,8 +183,8 @@ void LotPainter::_paint_shop(QPainter& painter, const Frame& f, int level, Rng& 
     const QRectF body = inset_rect(f.half, inset);
     if (level >= 3) {
         fill(painter,
-             QRectF(body.left() + GLASS_END_INSET, -GLASS_HEIGHT / 2.0, body.width() - 2.0 * GLASS_END_INSET,
-                    GLASS_HEIGHT),
+             QRectF(body.left() + GLASS_END_INSET, -GLASS_HEIGHT / 2.0,
+                    body.width() - 2.0 * GLASS_END_INSET, GLASS_HEIGHT),
              CityPalette::GLASS);
     }
     const double stripe = body.width() / AWNING_STRIPES;

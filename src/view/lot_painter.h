@@ -53,5 +53,6 @@ private:
     static void _paint_house(QPainter& painter, const Frame& f, int level, Rng& rng);
     static void _paint_office(QPainter& painter, const Frame& f, int level, Rng& rng);
     static void _paint_shop(QPainter& painter, const Frame& f, int level, Rng& rng);
-    static void _paint_body(QPainter& painter, const Frame& f, double inset, int level, const RgbColor& roof);
+    static void _paint_body(QPainter& painter, const Frame& f, double inset, int level,
+                            const RgbColor& roof);
 };

@@ -40,38 +40,38 @@ void MapCamera::set_view_size(Vec2 size) {
 
 void MapCamera::handle_map_input(const PointerEvent& event) {
     switch (event.kind) {
-    case PointerKind::PRESS:
-        if (event.from_touch)
-            _pointer_down(event.pointer, event.position);
-        else if (event.button == PointerButton::LEFT && handle_mouse_as_pointer)
-            _pointer_down(MOUSE_POINTER_INDEX, event.position);
-        break;
-    case PointerKind::RELEASE:
-        if (event.from_touch)
-            _pointer_up(event.pointer, event.position);
-        else if (event.button == PointerButton::LEFT && handle_mouse_as_pointer)
-            _pointer_up(MOUSE_POINTER_INDEX, event.position);
-        break;
-    case PointerKind::MOVE:
-        if (event.from_touch)
-            _pointer_move(event.pointer, event.position);
-        else if (event.button == PointerButton::LEFT && handle_mouse_as_pointer)
-            _pointer_move(MOUSE_POINTER_INDEX, event.position);
-        break;
-    case PointerKind::WHEEL:
-        if (event.wheel_steps != 0.0 && std::isfinite(event.wheel_steps))
-            zoom_at(event.position, std::pow(WHEEL_ZOOM_STEP, event.wheel_steps));
-        break;
-    case PointerKind::PINCH:
-        zoom_at(event.position, event.pinch_factor);
-        break;
-    case PointerKind::NATIVE_ZOOM:
-        zoom_at(event.position, 1.0 + event.zoom_delta);
-        break;
-    case PointerKind::CANCEL:
-    case PointerKind::FOCUS_LOST:
-        _cancel();
-        break;
+        case PointerKind::PRESS:
+            if (event.from_touch)
+                _pointer_down(event.pointer, event.position);
+            else if (event.button == PointerButton::LEFT && handle_mouse_as_pointer)
+                _pointer_down(MOUSE_POINTER_INDEX, event.position);
+            break;
+        case PointerKind::RELEASE:
+            if (event.from_touch)
+                _pointer_up(event.pointer, event.position);
+            else if (event.button == PointerButton::LEFT && handle_mouse_as_pointer)
+                _pointer_up(MOUSE_POINTER_INDEX, event.position);
+            break;
+        case PointerKind::MOVE:
+            if (event.from_touch)
+                _pointer_move(event.pointer, event.position);
+            else if (event.button == PointerButton::LEFT && handle_mouse_as_pointer)
+                _pointer_move(MOUSE_POINTER_INDEX, event.position);
+            break;
+        case PointerKind::WHEEL:
+            if (event.wheel_steps != 0.0 && std::isfinite(event.wheel_steps))
+                zoom_at(event.position, std::pow(WHEEL_ZOOM_STEP, event.wheel_steps));
+            break;
+        case PointerKind::PINCH:
+            zoom_at(event.position, event.pinch_factor);
+            break;
+        case PointerKind::NATIVE_ZOOM:
+            zoom_at(event.position, 1.0 + event.zoom_delta);
+            break;
+        case PointerKind::CANCEL:
+        case PointerKind::FOCUS_LOST:
+            _cancel();
+            break;
     }
 }
 

@@ -16,7 +16,8 @@
 
 class MapCamera {
 public:
-    static constexpr double TAP_MAX_MOVE = 14.0;  // view pixels a press may wander and still be a tap
+    static constexpr double TAP_MAX_MOVE =
+        14.0;  // view pixels a press may wander and still be a tap
     static constexpr double MIN_ZOOM = 0.45;
     static constexpr double MAX_ZOOM = 2.0;
     static constexpr double WHEEL_ZOOM_STEP = 1.1;

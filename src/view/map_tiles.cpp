@@ -49,7 +49,8 @@ MapTiles::MapTiles(const CityModel& city, int workers, std::function<void()> rea
       _workers(workers),
       _city(city, _workers, ready) {
     _inbox->ready = std::move(ready);
-    for (int i = 0; i < _workers.count(); ++i) _kits->per_worker.push_back(std::make_unique<OverlayKit>());
+    for (int i = 0; i < _workers.count(); ++i)
+        _kits->per_worker.push_back(std::make_unique<OverlayKit>());
 }
 
 MapTiles::~MapTiles() = default;
@@ -59,15 +60,18 @@ MapTiles::~MapTiles() = default;
 MapTiles::Placement MapTiles::_place(const CityViewport& view, const TileGrid& grid) const {
     Placement at;
     const double r = view.device_pixel_ratio;
-    at.origin = QPoint(static_cast<int>(std::lround(view.offset.x * r)), static_cast<int>(std::lround(view.offset.y * r)));
-    at.screen = QRect(0, 0, static_cast<int>(std::ceil(view.size.x * r)), static_cast<int>(std::ceil(view.size.y * r)));
+    at.origin = QPoint(static_cast<int>(std::lround(view.offset.x * r)),
+                       static_cast<int>(std::lround(view.offset.y * r)));
+    at.screen = QRect(0, 0, static_cast<int>(std::ceil(view.size.x * r)),
+                      static_cast<int>(std::ceil(view.size.y * r)));
     at.stretch = grid.is_valid() ? view.device_scale() / grid.scale() : 1.0;
     return at;
 }
 
 QRect MapTiles::_seen(const Placement& at) {
     // Screen pixel p shows the grid's pixel (p - origin) / stretch.
-    const QRectF seen(QPointF(at.screen.topLeft() - at.origin) / at.stretch, QSizeF(at.screen.size()) / at.stretch);
+    const QRectF seen(QPointF(at.screen.topLeft() - at.origin) / at.stretch,
+                      QSizeF(at.screen.size()) / at.stretch);
     return seen.toAlignedRect();
 }
 
@@ -84,7 +88,8 @@ QRectF MapTiles::_on_screen(const Placement& at, const QRect& pixels) {
 void MapTiles::_set_grid(const TileGrid& grid) {
     if (grid == _grid) return;
     // What was composed at the old scale stands in until the new tiles come.
-    if (std::any_of(_bases.begin(), _bases.end(), [](const auto& e) { return !e.second.shown.isNull(); })) {
+    if (std::any_of(_bases.begin(), _bases.end(),
+                    [](const auto& e) { return !e.second.shown.isNull(); })) {
         _old_grid = _grid;
         _old_bases.clear();
         for (auto& [key, base] : _bases)
@@ -157,7 +162,9 @@ void MapTiles::invalidate(const Rect2& area) {
         if (it == _bases.end() || it->second.whole) continue;
         std::vector<QRect>& dirty = it->second.dirty;
         const QRect part = pixels.intersected(_grid.pixels(key));
-        if (std::any_of(dirty.begin(), dirty.end(), [&](const QRect& d) { return d.contains(part); })) continue;
+        if (std::any_of(dirty.begin(), dirty.end(),
+                        [&](const QRect& d) { return d.contains(part); }))
+            continue;
         dirty.push_back(part);
         if (dirty.size() > MAX_PARTS) {
             QRect box;
@@ -196,7 +203,9 @@ void MapTiles::_submit(TileKey key, Base& base, double priority) {
             return;
         }
         OverlayKit& kit = *kits->per_worker[static_cast<std::size_t>(worker)];
-        inbox->deliver(Composed{scale, key, job, look, _compose(kit, scene.get(), scale, tile, city_image, before, parts)});
+        inbox->deliver(
+            Composed{scale, key, job, look,
+                     _compose(kit, scene.get(), scale, tile, city_image, before, parts)});
     });
 }
 
@@ -231,8 +240,9 @@ void MapTiles::_take_results() {
     }
 }
 
-QImage MapTiles::_compose(OverlayKit& kit, const OverlayScene* scene, double scale, const QRect& tile,
-                          const QImage& city, const QImage& before, const std::vector<QRect>& parts) {
+QImage MapTiles::_compose(OverlayKit& kit, const OverlayScene* scene, double scale,
+                          const QRect& tile, const QImage& city, const QImage& before,
+                          const std::vector<QRect>& parts) {
     // `tile`, `parts`: the scaled map's device pixels; no parts: all of the tile.
     const bool whole = before.isNull() || parts.empty();
     QImage out = whole ? city.copy() : before.copy();
@@ -250,8 +260,9 @@ QImage MapTiles::_compose(OverlayKit& kit, const OverlayScene* scene, double sca
         }
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setTransform(to_tile);
-        const Rect2 area{Vec2{double(part.left()), double(part.top())} / scale - Vec2{rim, rim},
-                         Vec2{double(part.width()), double(part.height())} / scale + Vec2{2.0 * rim, 2.0 * rim}};
+        const Rect2 area{
+            Vec2{double(part.left()), double(part.top())} / scale - Vec2{rim, rim},
+            Vec2{double(part.width()), double(part.height())} / scale + Vec2{2.0 * rim, 2.0 * rim}};
         kit.draw(painter, *scene, area);
     }
     return out;
@@ -262,9 +273,11 @@ QImage MapTiles::_compose(OverlayKit& kit, const OverlayScene* scene, double sca
 void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
     if (!view.is_valid()) return;
     const double r = view.device_pixel_ratio;
-    const TileGrid here = _city.look().loaded ? TileGrid(view.device_scale(), _city.look().map_size) : TileGrid();
+    const TileGrid here =
+        _city.look().loaded ? TileGrid(view.device_scale(), _city.look().map_size) : TileGrid();
     painter.save();
-    painter.setWorldTransform(QTransform::fromScale(1.0 / r, 1.0 / r));  // device pixels from here on
+    painter.setWorldTransform(
+        QTransform::fromScale(1.0 / r, 1.0 / r));  // device pixels from here on
     const Placement at = _place(view, here);
     const QRect world = QRect(at.origin, here.world_pixels());
 
@@ -305,7 +318,8 @@ void MapTiles::_paint_fallback(QPainter& painter, const Placement& at, const QRe
     // While the view holds still (the new tiles are being drawn) the stand-in
     // is made once into a picture of the screen and copied piece by piece;
     // stretching it afresh every frame would cost as much as the tiles.
-    const FallbackKey key{at.origin, at.screen.size(), view.device_scale(), _old_serial, _city.overview_serial()};
+    const FallbackKey key{at.origin, at.screen.size(), view.device_scale(), _old_serial,
+                          _city.overview_serial()};
     _still_frames = key == _last_fallback ? _still_frames + 1 : 0;
     _last_fallback = key;
     if (_fallback_key == key && !_fallback.isNull() && (bare - _fallback_covers).isEmpty()) {
@@ -318,7 +332,8 @@ void MapTiles::_paint_fallback(QPainter& painter, const Placement& at, const QRe
     }
     // The view has come to rest: what is bare now is drawn into the picture
     // (the tiles only ever cover more of it from here on).
-    if (_fallback.size() != at.screen.size()) _fallback = QImage(at.screen.size(), QImage::Format_RGB32);
+    if (_fallback.size() != at.screen.size())
+        _fallback = QImage(at.screen.size(), QImage::Format_RGB32);
     if (_fallback.isNull()) {
         _draw_fallback(painter, at, bare, view);
         return;
@@ -367,7 +382,8 @@ void MapTiles::_draw_fallback(QPainter& painter, const Placement& at, const QReg
     left &= QRegion(QRect(at.origin, here.world_pixels()));
     painter.save();
     if (overview.isNull() || !(_city.overview_scale() > 0.0)) {
-        for (const QRect& piece : pieces(left)) painter.fillRect(piece, to_qcolor(CityPalette::GROUND));
+        for (const QRect& piece : pieces(left))
+            painter.fillRect(piece, to_qcolor(CityPalette::GROUND));
     } else {
         Placement o = at;
         o.stretch = view.device_scale() / _city.overview_scale();
@@ -406,7 +422,8 @@ void MapTiles::paint_whole(QPainter& painter, const CityViewport& view) {
     for (const TileKey key : here.keys_in(_seen(at))) {
         const QRect tile = here.pixels(key);
         const QImage city = CityTiles::draw(*_whole_city, _city.look(), here.scale(), tile);
-        const QImage image = _compose(_whole_overlays, _scene.get(), here.scale(), tile, city, QImage(), {});
+        const QImage image =
+            _compose(_whole_overlays, _scene.get(), here.scale(), tile, city, QImage(), {});
         painter.drawImage(tile.topLeft() + at.origin, image);
     }
     painter.restore();

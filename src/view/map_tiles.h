@@ -125,8 +125,8 @@ private:
     };
     // Where the view's screen lies in a grid's device pixels.
     struct Placement {
-        QPoint origin;  // the device pixel of the map origin on the screen
-        QRect screen;   // device pixels of the screen
+        QPoint origin;         // the device pixel of the map origin on the screen
+        QRect screen;          // device pixels of the screen
         double stretch = 1.0;  // view scale / tile scale
     };
 
@@ -138,10 +138,13 @@ private:
     void _submit(TileKey key, Base& base, double priority);
     // Draws a tile, or parts of it, with a kit: the city picture and the
     // overlays over it. Any thread.
-    static QImage _compose(OverlayKit& kit, const OverlayScene* scene, double scale, const QRect& tile,
-                           const QImage& city, const QImage& before, const std::vector<QRect>& parts);
-    void _paint_fallback(QPainter& painter, const Placement& at, const QRegion& bare, const CityViewport& view) const;
-    void _draw_fallback(QPainter& painter, const Placement& at, const QRegion& bare, const CityViewport& view) const;
+    static QImage _compose(OverlayKit& kit, const OverlayScene* scene, double scale,
+                           const QRect& tile, const QImage& city, const QImage& before,
+                           const std::vector<QRect>& parts);
+    void _paint_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
+                         const CityViewport& view) const;
+    void _draw_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
+                        const CityViewport& view) const;
 
     // What the stand-in for missing tiles was drawn for.
     struct FallbackKey {

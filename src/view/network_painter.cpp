@@ -55,7 +55,9 @@ Rect2 NetworkPainter::stop_bounds(const Stop& stop) {
     return StopPainter::bounds(StopPainter::look_of(stop, false, 0.0, 0.0));
 }
 
-Rect2 NetworkPainter::route_bounds(const TransitLine& line) { return LinePainter::bounds(LinePainter::look_of(line)); }
+Rect2 NetworkPainter::route_bounds(const TransitLine& line) {
+    return LinePainter::bounds(LinePainter::look_of(line));
+}
 
 Rect2 NetworkPainter::pending_bounds(std::span<Stop* const> stops, std::span<const Vec2> path) {
     Rect2 box;
@@ -106,8 +108,8 @@ namespace {
 // what was drawn of it, or none when it is new; what was drawn of items that
 // went is handed to `gone`.
 template <class Item, class Drawn, class Visit, class Gone>
-void match_items(const std::vector<std::shared_ptr<Item>>& now, std::vector<Drawn>& drawn, Visit visit,
-                 Gone gone) {
+void match_items(const std::vector<std::shared_ptr<Item>>& now, std::vector<Drawn>& drawn,
+                 Visit visit, Gone gone) {
     std::unordered_map<const Item*, std::size_t> before;
     before.reserve(drawn.size());
     for (std::size_t i = 0; i < drawn.size(); ++i) before.emplace(drawn[i].raw, i);
@@ -117,7 +119,8 @@ void match_items(const std::vector<std::shared_ptr<Item>>& now, std::vector<Draw
     for (const auto& item : now) {
         if (!item) continue;
         Drawn* old = nullptr;
-        if (const auto it = before.find(item.get()); it != before.end() && same_item(drawn[it->second].item, item)) {
+        if (const auto it = before.find(item.get());
+            it != before.end() && same_item(drawn[it->second].item, item)) {
             old = &drawn[it->second];
             kept[it->second] = 1;
         }
@@ -141,7 +144,11 @@ void NetworkPainter::_collect_depots(const TransitNetwork& network, double now, 
                 all || !old || depot->needs_redraw() || (period_moved && (works || old->marked));
             depot->clear_redraw();
             if (!changed) return std::move(*old);
-            D d{depot, depot.get(), std::make_shared<const DepotLook>(DepotPainter::look_of(*depot, now)), {}, works};
+            D d{depot,
+                depot.get(),
+                std::make_shared<const DepotLook>(DepotPainter::look_of(*depot, now)),
+                {},
+                works};
             d.bounds = d.look->bounds;
             areas.push_back(old ? unite(old->bounds, d.bounds) : d.bounds);
             return d;
@@ -149,7 +156,8 @@ void NetworkPainter::_collect_depots(const TransitNetwork& network, double now, 
         [&](const D& gone) { areas.push_back(gone.bounds); });
 }
 
-void NetworkPainter::_collect_lines(const TransitNetwork& network, bool all, std::vector<Rect2>& areas) {
+void NetworkPainter::_collect_lines(const TransitNetwork& network, bool all,
+                                    std::vector<Rect2>& areas) {
     match_items(
         network.lines(), _lines,
         [&](const std::shared_ptr<TransitLine>& line, DrawnLine* old) {
@@ -181,7 +189,8 @@ void NetworkPainter::_collect_stops(const TransitNetwork& network, double now, d
         network.stops(), _stops,
         [&](const std::shared_ptr<Stop>& stop, D* old) {
             stop->clear_redraw();
-            const bool platform = roads && stop->kind == StopKind::TRAM && stop->is_platform(*roads);
+            const bool platform =
+                roads && stop->kind == StopKind::TRAM && stop->is_platform(*roads);
             StopLook look = StopPainter::look_of(*stop, platform, now, marks_at);
             if (old && *old->look == look) return std::move(*old);
             D d{stop, stop.get(), std::make_shared<const StopLook>(std::move(look)), {}, false};
@@ -225,11 +234,13 @@ void NetworkPainter::paint_preview(QPainter& painter, const CityViewport& view,
     // The preview changes with the tool's moves, not with every frame: it is
     // kept in a picture of its own and drawn again only when it changed.
     const RoadNetwork* roads = network.roads();
-    const bool platform = stop && roads && stop->kind == StopKind::TRAM && stop->is_platform(*roads);
+    const bool platform =
+        stop && roads && stop->kind == StopKind::TRAM && stop->is_platform(*roads);
     PreviewPicture next;
     next.scale = view.device_scale();
     next.revision = network.layer_revision(Layer::PREVIEW);
-    next.stop = stop ? std::optional<StopLook>(StopPainter::look_of(*stop, platform, now_minutes, now_minutes))
+    next.stop = stop ? std::optional<StopLook>(
+                           StopPainter::look_of(*stop, platform, now_minutes, now_minutes))
                      : std::nullopt;
     next.depot = depot;
     next.depot_changed = depot && depot->needs_redraw();
@@ -240,19 +251,25 @@ void NetworkPainter::paint_preview(QPainter& painter, const CityViewport& view,
     // as the picture is kept: a line drawn across the city would be a huge
     // picture at a close zoom.
     const double r = view.device_pixel_ratio;
-    const QPoint origin(static_cast<int>(std::lround(view.offset.x * r)), static_cast<int>(std::lround(view.offset.y * r)));
-    const QRect screen = QRect(0, 0, static_cast<int>(std::ceil(view.size.x * r)), static_cast<int>(std::ceil(view.size.y * r)))
+    const QPoint origin(static_cast<int>(std::lround(view.offset.x * r)),
+                        static_cast<int>(std::lround(view.offset.y * r)));
+    const QRect screen = QRect(0, 0, static_cast<int>(std::ceil(view.size.x * r)),
+                               static_cast<int>(std::ceil(view.size.y * r)))
                              .translated(-origin);
     Rect2 box = pending_bounds(pending, path);
     if (stop) box = unite(box, StopPainter::bounds(*next.stop));
     if (depot) box = unite(box, DepotPainter::bounds(*depot));
     const double s = next.scale;
     const QRect whole =
-        QRectF(box.position.x * s, box.position.y * s, box.size.x * s, box.size.y * s).toAlignedRect().adjusted(-2, -2, 2, 2);
+        QRectF(box.position.x * s, box.position.y * s, box.size.x * s, box.size.y * s)
+            .toAlignedRect()
+            .adjusted(-2, -2, 2, 2);
     const QRect needed = whole.intersected(screen);
     if (!next.same_look(_preview) || !_preview.pixels.contains(needed)) {
-        next.pixels = whole.intersected(screen.adjusted(-PREVIEW_REACH, -PREVIEW_REACH, PREVIEW_REACH, PREVIEW_REACH));
-        if (!next.pixels.isEmpty()) next.image = QImage(next.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        next.pixels = whole.intersected(
+            screen.adjusted(-PREVIEW_REACH, -PREVIEW_REACH, PREVIEW_REACH, PREVIEW_REACH));
+        if (!next.pixels.isEmpty())
+            next.image = QImage(next.pixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (!next.image.isNull()) {
             next.image.fill(Qt::transparent);
             QPainter p(&next.image);
@@ -275,9 +292,9 @@ void NetworkPainter::paint_preview(QPainter& painter, const CityViewport& view,
 }
 
 bool NetworkPainter::PreviewPicture::same_look(const PreviewPicture& drawn) const {
-    return !drawn.image.isNull() && scale == drawn.scale && revision == drawn.revision && stop == drawn.stop &&
-           depot == drawn.depot && !depot_changed && pending == drawn.pending && path == drawn.path &&
-           marker_scale == drawn.marker_scale;
+    return !drawn.image.isNull() && scale == drawn.scale && revision == drawn.revision &&
+           stop == drawn.stop && depot == drawn.depot && !depot_changed &&
+           pending == drawn.pending && path == drawn.path && marker_scale == drawn.marker_scale;
 }
 
 // ---- The line being drawn ----

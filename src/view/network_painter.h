@@ -60,7 +60,8 @@ public:
     // What changed since the last call, as map areas to draw again, added to
     // `areas`; the first call for a network gives every item. Clears the
     // redraw requests of the stops and depots. Call it once a frame.
-    void collect_changes(const TransitNetwork& network, double now_minutes, std::vector<Rect2>& areas);
+    void collect_changes(const TransitNetwork& network, double now_minutes,
+                         std::vector<Rect2>& areas);
     // The looks the last collect_changes took, into a scene.
     void fill_scene(OverlayScene& scene) const;
     // Depots, lines (the selected one on top) and stops that reach into
@@ -103,7 +104,8 @@ private:
     void _collect_depots(const TransitNetwork& network, double now, bool all, bool period_moved,
                          std::vector<Rect2>& areas);
     void _collect_lines(const TransitNetwork& network, bool all, std::vector<Rect2>& areas);
-    void _collect_stops(const TransitNetwork& network, double now, double marks_at, std::vector<Rect2>& areas);
+    void _collect_stops(const TransitNetwork& network, double now, double marks_at,
+                        std::vector<Rect2>& areas);
     bool _revised(const TransitNetwork& network, TransitNetwork::Layer layer);
 
     // The preview as last drawn, and the picture it was drawn into.
@@ -123,7 +125,7 @@ private:
 
     StopPainter _stop_painter;  // draws the preview's markers and keeps their catchment pictures
     PreviewPicture _preview;
-    OverlayKit _kit;            // draws the items for draw()
+    OverlayKit _kit;  // draws the items for draw()
     const TransitNetwork* _network = nullptr;
     std::array<std::uint64_t, TransitNetwork::LAYER_COUNT> _revisions{};
     double _mark_period = -1.0;

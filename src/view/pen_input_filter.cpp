@@ -56,10 +56,12 @@ PenEvent from_tablet(const QTabletEvent& event) {
 }
 
 std::optional<PenEvent> from_mouse_button(const QMouseEvent& event) {
-    if (event.source() != Qt::MouseEventNotSynthesized || is_touch_device(event.device())) return {};
+    if (event.source() != Qt::MouseEventNotSynthesized || is_touch_device(event.device()))
+        return {};
     // Qt sends the second press of a double click as its own event type.
     const bool pressed = event.type() != QEvent::MouseButtonRelease;
-    PenEvent e = PenEvent::button_event(to_pen_button(event.button()), pressed, to_vec(event.position()));
+    PenEvent e =
+        PenEvent::button_event(to_pen_button(event.button()), pressed, to_vec(event.position()));
     e.buttons = to_mask(event.buttons());
     e.screen_position = to_vec(event.globalPosition());
     return e;
@@ -71,24 +73,25 @@ PenInputFilter::PenInputFilter(QObject* parent) : QObject(parent) {}
 
 std::optional<PenEvent> PenInputFilter::to_pen_event(const QEvent& event) {
     switch (event.type()) {
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-        return from_tablet(static_cast<const QTabletEvent&>(event));
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-        return from_mouse_button(static_cast<const QMouseEvent&>(event));
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel: {
-        const auto& touch = static_cast<const QPointerEvent&>(event);
-        const QPointF at = touch.points().isEmpty() ? QPointF() : touch.points().first().position();
-        return PenEvent::touch(to_vec(at));
-    }
-    default:
-        return {};
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return from_tablet(static_cast<const QTabletEvent&>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return from_mouse_button(static_cast<const QMouseEvent&>(event));
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel: {
+            const auto& touch = static_cast<const QPointerEvent&>(event);
+            const QPointF at =
+                touch.points().isEmpty() ? QPointF() : touch.points().first().position();
+            return PenEvent::touch(to_vec(at));
+        }
+        default:
+            return {};
     }
 }
 
@@ -130,7 +133,8 @@ void PenInputFilter::_inject(QWindow& window, const PenEvent& event, const QPoin
         type = event.pressed ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease;
         button = Qt::LeftButton;
     }
-    const Qt::MouseButtons held = (event.buttons & PenEvent::LEFT_MASK) ? Qt::LeftButton : Qt::NoButton;
+    const Qt::MouseButtons held =
+        (event.buttons & PenEvent::LEFT_MASK) ? Qt::LeftButton : Qt::NoButton;
     const QPointF at(event.position.x, event.position.y);
     const QPointF screen_at(event.screen_position.x, event.screen_position.y);
     // Left as an ordinary mouse event (not marked as made up by the program):

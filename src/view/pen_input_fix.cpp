@@ -34,9 +34,12 @@ PenFixResult PenInputFix::handle(const PenEvent& event) {
     // Our own events carry the left button and must reach the controls as they are.
     if (event.injected) return {};
     switch (event.kind) {
-    case PenEventKind::BUTTON: return _on_button(event);
-    case PenEventKind::MOTION: return _on_motion(event);
-    case PenEventKind::TOUCH: return {};
+        case PenEventKind::BUTTON:
+            return _on_button(event);
+        case PenEventKind::MOTION:
+            return _on_motion(event);
+        case PenEventKind::TOUCH:
+            return {};
     }
     return {};
 }

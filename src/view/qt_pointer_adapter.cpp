@@ -1,8 +1,6 @@
 #include "view/qt_pointer_adapter.h"
 // Before any Qt header: Qt defines `emit` as a macro, which would eat the
 // camera signals' emit().
-#include "view/map_camera.h"
-
 #include <QEvent>
 #include <QInputDevice>
 #include <QMouseEvent>
@@ -13,6 +11,7 @@
 #include <QWheelEvent>
 #include <optional>
 
+#include "view/map_camera.h"
 #include "view/pen_input_filter.h"
 
 namespace {
@@ -21,11 +20,16 @@ Vec2 to_vec(QPointF p) { return {p.x(), p.y()}; }
 
 PointerButton to_button(Qt::MouseButton button) {
     switch (button) {
-    case Qt::NoButton: return PointerButton::NONE;
-    case Qt::LeftButton: return PointerButton::LEFT;
-    case Qt::RightButton: return PointerButton::RIGHT;
-    case Qt::MiddleButton: return PointerButton::MIDDLE;
-    default: return PointerButton::OTHER;
+        case Qt::NoButton:
+            return PointerButton::NONE;
+        case Qt::LeftButton:
+            return PointerButton::LEFT;
+        case Qt::RightButton:
+            return PointerButton::RIGHT;
+        case Qt::MiddleButton:
+            return PointerButton::MIDDLE;
+        default:
+            return PointerButton::OTHER;
     }
 }
 
@@ -41,21 +45,21 @@ PointerEvent mouse_like(QEvent::Type type, QPointF position, Qt::MouseButton but
     e.pointer = MapCamera::MOUSE_POINTER_INDEX;
     e.position = to_vec(position);
     switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:  // Qt sends the second press of a double click as this
-    case QEvent::TabletPress:
-        e.kind = PointerKind::PRESS;
-        e.button = to_button(button);
-        break;
-    case QEvent::MouseButtonRelease:
-    case QEvent::TabletRelease:
-        e.kind = PointerKind::RELEASE;
-        e.button = to_button(button);
-        break;
-    default:
-        e.kind = PointerKind::MOVE;
-        e.button = buttons.testFlag(Qt::LeftButton) ? PointerButton::LEFT : PointerButton::NONE;
-        break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:  // Qt sends the second press of a double click as this
+        case QEvent::TabletPress:
+            e.kind = PointerKind::PRESS;
+            e.button = to_button(button);
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::TabletRelease:
+            e.kind = PointerKind::RELEASE;
+            e.button = to_button(button);
+            break;
+        default:
+            e.kind = PointerKind::MOVE;
+            e.button = buttons.testFlag(Qt::LeftButton) ? PointerButton::LEFT : PointerButton::NONE;
+            break;
     }
     return e;
 }
@@ -72,33 +76,33 @@ PointerEvent with_pen_readings(PointerEvent e, const PenEvent& pen) {
 
 std::vector<PointerEvent> QtPointerAdapter::translate(const QEvent& event) {
     switch (event.type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        return from_mouse(static_cast<const QMouseEvent&>(event));
-    case QEvent::Wheel:
-        return from_wheel(static_cast<const QWheelEvent&>(event));
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-        return from_touch(static_cast<const QTouchEvent&>(event));
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-        return from_tablet(static_cast<const QTabletEvent&>(event));
-    case QEvent::NativeGesture:
-        return from_native_gesture(static_cast<const QNativeGestureEvent&>(event));
-    case QEvent::FocusOut:
-    case QEvent::WindowDeactivate: {
-        reset();
-        PointerEvent e;
-        e.kind = PointerKind::FOCUS_LOST;
-        return {e};
-    }
-    default:
-        return {};
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return from_mouse(static_cast<const QMouseEvent&>(event));
+        case QEvent::Wheel:
+            return from_wheel(static_cast<const QWheelEvent&>(event));
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            return from_touch(static_cast<const QTouchEvent&>(event));
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return from_tablet(static_cast<const QTabletEvent&>(event));
+        case QEvent::NativeGesture:
+            return from_native_gesture(static_cast<const QNativeGestureEvent&>(event));
+        case QEvent::FocusOut:
+        case QEvent::WindowDeactivate: {
+            reset();
+            PointerEvent e;
+            e.kind = PointerKind::FOCUS_LOST;
+            return {e};
+        }
+        default:
+            return {};
     }
 }
 
@@ -125,21 +129,22 @@ bool QtPointerAdapter::is_pointer_event(const QEvent& event) {
 
 std::vector<PointerEvent> QtPointerAdapter::from_mouse(const QMouseEvent& event) {
     // A touch reaches the map as touch points; its mouse echo must not count again.
-    if (event.source() != Qt::MouseEventNotSynthesized || is_touch_device(event.device())) return {};
-    switch (event.type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove: {
-        const PointerEvent e =
-            mouse_like(event.type(), event.position(), event.button(), event.buttons());
-        // The drag made for a pen that reports no button still carries the pen.
-        if (const PenEvent* pen = PenInputFilter::injected_pen_event(event))
-            return {with_pen_readings(e, *pen)};
-        return {e};
-    }
-    default:
+    if (event.source() != Qt::MouseEventNotSynthesized || is_touch_device(event.device()))
         return {};
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: {
+            const PointerEvent e =
+                mouse_like(event.type(), event.position(), event.button(), event.buttons());
+            // The drag made for a pen that reports no button still carries the pen.
+            if (const PenEvent* pen = PenInputFilter::injected_pen_event(event))
+                return {with_pen_readings(e, *pen)};
+            return {e};
+        }
+        default:
+            return {};
     }
 }
 
@@ -176,10 +181,17 @@ std::vector<PointerEvent> QtPointerAdapter::from_touch(const QTouchEvent& event)
     for (const QEventPoint& point : event.points()) {
         PointerKind kind;
         switch (point.state()) {
-        case QEventPoint::State::Pressed: kind = PointerKind::PRESS; break;
-        case QEventPoint::State::Updated: kind = PointerKind::MOVE; break;
-        case QEventPoint::State::Released: kind = PointerKind::RELEASE; break;
-        default: continue;  // stationary points carry no news
+            case QEventPoint::State::Pressed:
+                kind = PointerKind::PRESS;
+                break;
+            case QEventPoint::State::Updated:
+                kind = PointerKind::MOVE;
+                break;
+            case QEventPoint::State::Released:
+                kind = PointerKind::RELEASE;
+                break;
+            default:
+                continue;  // stationary points carry no news
         }
         out.push_back(PointerEvent::touch(kind, point.id(), to_vec(point.position())));
     }
@@ -188,17 +200,17 @@ std::vector<PointerEvent> QtPointerAdapter::from_touch(const QTouchEvent& event)
 
 std::vector<PointerEvent> QtPointerAdapter::from_tablet(const QTabletEvent& event) {
     switch (event.type()) {
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease: {
-        const PointerEvent e =
-            mouse_like(event.type(), event.position(), event.button(), event.buttons());
-        // The pen's readings are taken the same way the pen fix takes them.
-        const std::optional<PenEvent> pen = PenInputFilter::to_pen_event(event);
-        return {pen ? with_pen_readings(e, *pen) : e};
-    }
-    default:
-        return {};
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease: {
+            const PointerEvent e =
+                mouse_like(event.type(), event.position(), event.button(), event.buttons());
+            // The pen's readings are taken the same way the pen fix takes them.
+            const std::optional<PenEvent> pen = PenInputFilter::to_pen_event(event);
+            return {pen ? with_pen_readings(e, *pen) : e};
+        }
+        default:
+            return {};
     }
 }
 

@@ -26,7 +26,8 @@ void RoadMarkings::add_edge(const RoadEdge& edge, RoadMarkingSet& out) {
         out.median_strips.push_back(line);
         for (const double side : {1.0, -1.0}) {
             out.thin_lines.push_back(Polyline::offset(line, side * median / 2.0));
-            const auto separator = Polyline::offset(line, side * (median / 2.0 + RoadTypes::LANE_WIDTH));
+            const auto separator =
+                Polyline::offset(line, side * (median / 2.0 + RoadTypes::LANE_WIDTH));
             for (auto& d : dashed(separator)) out.thin_lines.push_back(std::move(d));
         }
         return;
@@ -34,7 +35,8 @@ void RoadMarkings::add_edge(const RoadEdge& edge, RoadMarkingSet& out) {
     for (auto& d : dashed(line)) out.centre_dashes.push_back(std::move(d));
 }
 
-std::vector<std::vector<Vec2>> RoadMarkings::dashed(std::span<const Vec2> line, double dash, double gap) {
+std::vector<std::vector<Vec2>> RoadMarkings::dashed(std::span<const Vec2> line, double dash,
+                                                    double gap) {
     std::vector<std::vector<Vec2>> out;
     if (line.size() < 2 || dash <= 0.0 || gap < 0.0) return out;
     const double period = dash + gap;
@@ -80,7 +82,8 @@ std::vector<std::array<Vec2, 3>> RoadMarkings::arrows(std::span<const Vec2> line
         const Vec2 normal{-dir.y, dir.x};
         const Vec2 p = Polyline::point_at(line, cumulative, s);
         const Vec2 base = p - dir * ARROW_BACK;
-        out.push_back({p + dir * ARROW_TIP, base + normal * ARROW_HALF_WIDTH, base - normal * ARROW_HALF_WIDTH});
+        out.push_back({p + dir * ARROW_TIP, base + normal * ARROW_HALF_WIDTH,
+                       base - normal * ARROW_HALF_WIDTH});
     }
     return out;
 }

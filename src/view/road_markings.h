@@ -16,7 +16,8 @@ class RoadEdge;
 
 struct RoadMarkingSet {
     std::vector<std::vector<Vec2>> median_strips;  // grass, MEDIAN_STRIP_WIDTH wide
-    std::vector<std::vector<Vec2>> thin_lines;     // solid and dashed avenue lines, THIN_LINE_WIDTH wide
+    std::vector<std::vector<Vec2>>
+        thin_lines;  // solid and dashed avenue lines, THIN_LINE_WIDTH wide
     std::vector<std::vector<Vec2>> centre_dashes;  // CENTRE_LINE_WIDTH wide
     std::vector<std::array<Vec2, 3>> arrows;       // tip, then the two base corners
 };
@@ -31,7 +32,8 @@ public:
     static constexpr double ARROW_FIRST = 40.0;
     static constexpr double ARROW_SPACING = 90.0;
     static constexpr double ARROW_END_CLEARANCE = 20.0;
-    static constexpr double ARROW_DIRECTION_SPAN = 4.0;  // local direction from this far behind to this far ahead
+    static constexpr double ARROW_DIRECTION_SPAN =
+        4.0;  // local direction from this far behind to this far ahead
     static constexpr double ARROW_TIP = 6.0;
     static constexpr double ARROW_BACK = 3.0;
     static constexpr double ARROW_HALF_WIDTH = 3.5;
@@ -44,8 +46,8 @@ public:
     // The dashes of a line: `dash` long with `gap` between, the first
     // starting at the first point, the pattern running on across corners (a
     // dash that meets a corner bends with the line).
-    static std::vector<std::vector<Vec2>> dashed(std::span<const Vec2> line, double dash = DASH_LENGTH,
-                                                 double gap = DASH_GAP);
+    static std::vector<std::vector<Vec2>> dashed(std::span<const Vec2> line,
+                                                 double dash = DASH_LENGTH, double gap = DASH_GAP);
     // Direction arrows from ARROW_FIRST, every ARROW_SPACING, while short of
     // the end by more than ARROW_END_CLEARANCE.
     static std::vector<std::array<Vec2, 3>> arrows(std::span<const Vec2> line);

@@ -25,9 +25,7 @@ QColor rgb_color(std::uint32_t rgb, double alpha = 1.0) {
     return c;
 }
 
-QColor argb_color(std::uint32_t argb) {
-    return QColor::fromRgba(static_cast<QRgb>(argb));
-}
+QColor argb_color(std::uint32_t argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
 
 void fill_disc(QPainter& painter, QPointF centre, double radius, const QColor& color) {
     painter.setPen(Qt::NoPen);
@@ -67,7 +65,8 @@ double StopPainter::upgrade_share(const Stop& stop, double now_minutes) {
     return std::clamp(std::isfinite(share) ? share : 0.0, MIN_ARC_SHARE, 1.0);
 }
 
-StopLook StopPainter::look_of(const Stop& stop, bool on_platform, double now_minutes, double marks_at) {
+StopLook StopPainter::look_of(const Stop& stop, bool on_platform, double now_minutes,
+                              double marks_at) {
     StopLook look;
     look.sign_point = stop.sign_point;
     look.curb_point = stop.curb_point;
@@ -81,7 +80,8 @@ StopLook StopPainter::look_of(const Stop& stop, bool on_platform, double now_min
     look.selected = stop.selected();
     look.on_platform = on_platform;
     look.catchment = catchment_strength(stop);
-    look.marker_scale = Stop::marker_scale > 0.0 && std::isfinite(Stop::marker_scale) ? Stop::marker_scale : 1.0;
+    look.marker_scale =
+        Stop::marker_scale > 0.0 && std::isfinite(Stop::marker_scale) ? Stop::marker_scale : 1.0;
     if (stop.preview) return look;  // a candidate shows neither marks nor riders
     look.mark = state_mark(stop, now_minutes);
     if (look.mark == StateMark::BUILDING) look.build_share = build_share(stop, marks_at);
@@ -90,7 +90,8 @@ StopLook StopPainter::look_of(const Stop& stop, bool on_platform, double now_min
     const auto& lines = stop.lines();
     const std::size_t dots = std::min<std::size_t>(lines.size(), look.line_colors.size());
     look.line_dots = static_cast<int>(dots);
-    for (std::size_t i = 0; i < dots; ++i) look.line_colors[i] = lines[i] ? (lines[i]->color & 0xffffffu) : 0xff000000u;
+    for (std::size_t i = 0; i < dots; ++i)
+        look.line_colors[i] = lines[i] ? (lines[i]->color & 0xffffffu) : 0xff000000u;
     look.waiting = stop.waiting_total();
     return look;
 }
@@ -105,7 +106,8 @@ Rect2 StopPainter::bounds(const StopLook& look) {
     return box;
 }
 
-void StopPainter::paint_stop(QPainter& painter, const Stop& stop, bool on_platform, double now_minutes) {
+void StopPainter::paint_stop(QPainter& painter, const Stop& stop, bool on_platform,
+                             double now_minutes) {
     paint_stop(painter, look_of(stop, on_platform, now_minutes, now_minutes));
 }
 
@@ -150,7 +152,8 @@ void StopPainter::paint_stop(QPainter& painter, const StopLook& look) {
                 break;
             }
             case StateMark::BUILDING: {
-                const QColor under(28, 43, 59, 204);  // red 0.11, green 0.17, blue 0.23 at alpha 0.8
+                const QColor under(28, 43, 59,
+                                   204);  // red 0.11, green 0.17, blue 0.23 at alpha 0.8
                 _paint_ring(painter, under.rgba(), BUILD_ARC, look.build_share);
                 break;
             }
@@ -160,7 +163,8 @@ void StopPainter::paint_stop(QPainter& painter, const StopLook& look) {
         if (look.upgrading) _paint_ring(painter, 0x59000000u, UPGRADE_ARC, look.upgrade_share);
 
         for (int i = 0; i < look.line_dots; ++i) {
-            const double x = (static_cast<double>(i) - (static_cast<double>(look.line_dots) - 1.0) / 2.0) * 5.0;
+            const double x =
+                (static_cast<double>(i) - (static_cast<double>(look.line_dots) - 1.0) / 2.0) * 5.0;
             const std::uint32_t color = look.line_colors[static_cast<std::size_t>(i)];
             if ((color >> 24) == 0) fill_disc(painter, {x, half + 4.0}, 2.0, rgb_color(color));
         }
@@ -177,7 +181,8 @@ void StopPainter::paint_catchment(QPainter& painter, const StopLook& look, doubl
     const int pixels = static_cast<int>(std::ceil(2.0 * look.radius * scale * ratio)) + 2;
     if (pixels < 2 || pixels > 8192) return;
     const QImage& image = _catchment_image(look.type_color, strength, pixels, scale * ratio);
-    const QPointF centre = painter.worldTransform().map(QPointF(look.curb_point.x, look.curb_point.y));
+    const QPointF centre =
+        painter.worldTransform().map(QPointF(look.curb_point.x, look.curb_point.y));
     painter.save();
     painter.resetTransform();
     const double half = pixels / ratio / 2.0;
@@ -299,7 +304,8 @@ void StopPainter::_paint_sign(QPainter& painter, const StopLook& look) {
     fill_disc(painter, {2.6, 3.6}, 1.4, Qt::white);
 }
 
-void StopPainter::_paint_ring(QPainter& painter, std::uint32_t under_argb, std::uint32_t arc_rgb, double share) {
+void StopPainter::_paint_ring(QPainter& painter, std::uint32_t under_argb, std::uint32_t arc_rgb,
+                              double share) {
     const QRectF box(-12.0, -12.0, 24.0, 24.0);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(argb_color(under_argb), 3.0));
@@ -307,7 +313,8 @@ void StopPainter::_paint_ring(QPainter& painter, std::uint32_t under_argb, std::
     QPen arc(rgb_color(arc_rgb), 3.0);
     arc.setCapStyle(Qt::FlatCap);
     painter.setPen(arc);
-    // From the top, clockwise: Qt counts sixteenths of a degree counter-clockwise from three o'clock.
+    // From the top, clockwise: Qt counts sixteenths of a degree counter-clockwise from three
+    // o'clock.
     painter.drawArc(box, 90 * 16, -static_cast<int>(std::lround(share * 360.0 * 16.0)));
 }
 
@@ -329,7 +336,8 @@ void StopPainter::_paint_waiting(QPainter& painter, const StopLook& look, Vec2 a
         const double y = row + (i / 5) * step;
         painter.drawEllipse(QPointF(x, y), 1.8, 1.8);
     }
-    const QPointF text_at = painter.transform().map(QPointF(start + 5 * step + 9.0, row + step / 2.0));
+    const QPointF text_at =
+        painter.transform().map(QPointF(start + 5 * step + 9.0, row + step / 2.0));
     painter.restore();
     if (waiting > MAX_DRAWN_PASSENGERS) {
         painter.save();
@@ -339,7 +347,8 @@ void StopPainter::_paint_waiting(QPainter& painter, const StopLook& look, Vec2 a
         // Centred on its place, so it clears the sign whichever side of the road it is on.
         painter.translate(at - path.boundingRect().center());
         // Text stays upright whichever way the road runs, at marker scale.
-        painter.setPen(QPen(QColor(0x10, 0x18, 0x20), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(
+            QPen(QColor(0x10, 0x18, 0x20), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
         painter.setPen(Qt::NoPen);
@@ -357,6 +366,7 @@ const QPainterPath& StopPainter::_count_text(std::int64_t more) {
     QFont font;
     font.setPixelSize(13);
     QPainterPath path;
-    path.addText(QPointF(0.0, 0.0), font, QString::fromStdString(format("+%d", static_cast<long long>(more))));
+    path.addText(QPointF(0.0, 0.0), font,
+                 QString::fromStdString(format("+%d", static_cast<long long>(more))));
     return _count_texts.emplace(more, std::move(path)).first->second;
 }

@@ -36,14 +36,14 @@ struct StopLook {
     double radius = 0.0;
     bool tram = false;
     int level = 1;
-    std::uint32_t type_color = 0;    // 0xRRGGBB
+    std::uint32_t type_color = 0;      // 0xRRGGBB
     std::uint32_t line_highlight = 0;  // 0xAARRGGBB, alpha 0 for none
     bool preview = false;
     bool selected = false;
     bool on_platform = false;
     double catchment = 0.0;  // its strength; 0 draws none
     Mark mark = Mark::NONE;
-    double build_share = 0.0;    // with Mark::BUILDING
+    double build_share = 0.0;  // with Mark::BUILDING
     bool upgrading = false;
     double upgrade_share = 0.0;  // while upgrading
     int line_dots = 0;           // up to four lines' colours under the sign
@@ -73,7 +73,8 @@ public:
     static constexpr int MAX_DRAWN_PASSENGERS = 10;
     static constexpr int CATCHMENT_IMAGE_SIZE = 128;
     static constexpr double MIN_ARC_SHARE = 0.03;
-    static constexpr double MARK_PERIOD_MINUTES = 30.0;  // construction marks move every half game hour
+    static constexpr double MARK_PERIOD_MINUTES =
+        30.0;  // construction marks move every half game hour
     // How far a marker reaches from its sign at marker scale 1 (the far
     // corner of a crowded stop's "+n" lies 48 away), and a tram stop's
     // platform beyond that at map scale.
@@ -95,7 +96,8 @@ public:
     // The look of a stop at a moment: its marks by `now_minutes`, the
     // progress of its rings by `marks_at` (they move only every half game
     // hour), its marker at the current marker scale.
-    static StopLook look_of(const Stop& stop, bool on_platform, double now_minutes, double marks_at);
+    static StopLook look_of(const Stop& stop, bool on_platform, double now_minutes,
+                            double marks_at);
     // A map rectangle holding everything a look draws.
     static Rect2 bounds(const StopLook& look);
 
@@ -111,13 +113,15 @@ private:
         int pixels = 0;
         QImage image;
     };
-    const QImage& _catchment_image(std::uint32_t rgb, double strength, int pixels, double pixels_per_map);
+    const QImage& _catchment_image(std::uint32_t rgb, double strength, int pixels,
+                                   double pixels_per_map);
     static const QImage& _gradient();
 
     void _paint_platform(QPainter& painter, const StopLook& look);
     void _paint_shelter(QPainter& painter, const StopLook& look);
     void _paint_sign(QPainter& painter, const StopLook& look);
-    void _paint_ring(QPainter& painter, std::uint32_t under_argb, std::uint32_t arc_rgb, double share);
+    void _paint_ring(QPainter& painter, std::uint32_t under_argb, std::uint32_t arc_rgb,
+                     double share);
     void _paint_waiting(QPainter& painter, const StopLook& look, Vec2 along);
     // The outline of the "+n" beside the riders of a crowded stop.
     const QPainterPath& _count_text(std::int64_t more);

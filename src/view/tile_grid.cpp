@@ -13,7 +13,9 @@ constexpr double MAX_WORLD_PIXELS = 1 << 20;
 }  // namespace
 
 TileGrid::TileGrid(double scale, Vec2 world) {
-    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(world.x) || !std::isfinite(world.y)) return;
+    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(world.x) ||
+        !std::isfinite(world.y))
+        return;
     const double w = std::floor(world.x * scale);
     const double h = std::floor(world.y * scale);
     if (!(w >= 1.0) || !(h >= 1.0) || w > MAX_WORLD_PIXELS || h > MAX_WORLD_PIXELS) return;
@@ -25,7 +27,8 @@ TileGrid::TileGrid(double scale, Vec2 world) {
 
 QRect TileGrid::pixels(TileKey key) const {
     if (!contains(key)) return {};
-    return QRect(key.col * SIZE, key.row * SIZE, SIZE, SIZE).intersected(QRect(QPoint(0, 0), _world));
+    return QRect(key.col * SIZE, key.row * SIZE, SIZE, SIZE)
+        .intersected(QRect(QPoint(0, 0), _world));
 }
 
 Rect2 TileGrid::area(const QRect& pixels) const {
@@ -60,6 +63,7 @@ std::vector<TileKey> TileGrid::keys_in(const QRect& pixels) const {
         const QPointF d = middle - centre;
         return d.x() * d.x() + d.y() * d.y();
     };
-    std::stable_sort(keys.begin(), keys.end(), [&](TileKey a, TileKey b) { return distance(a) < distance(b); });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](TileKey a, TileKey b) { return distance(a) < distance(b); });
     return keys;
 }

@@ -24,7 +24,8 @@ struct TileKey {
 
 struct TileKeyHash {
     std::size_t operator()(const TileKey& key) const {
-        return std::hash<long long>()((static_cast<long long>(key.col) << 32) ^ static_cast<unsigned>(key.row));
+        return std::hash<long long>()((static_cast<long long>(key.col) << 32) ^
+                                      static_cast<unsigned>(key.row));
     }
 };
 
@@ -43,7 +44,9 @@ public:
     QSize world_pixels() const { return _world; }
     int cols() const { return _cols; }
     int rows() const { return _rows; }
-    bool contains(TileKey key) const { return key.col >= 0 && key.row >= 0 && key.col < _cols && key.row < _rows; }
+    bool contains(TileKey key) const {
+        return key.col >= 0 && key.row >= 0 && key.col < _cols && key.row < _rows;
+    }
 
     // Device pixels of a tile, cut to the world.
     QRect pixels(TileKey key) const;

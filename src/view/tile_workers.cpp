@@ -16,7 +16,8 @@ void lower_own_priority() {
 #if defined(__linux__)
     constexpr int WORKER_NICENESS = 8;
     const auto thread_id = static_cast<id_t>(::syscall(SYS_gettid));
-    ::setpriority(PRIO_PROCESS, thread_id, ::getpriority(PRIO_PROCESS, thread_id) + WORKER_NICENESS);
+    ::setpriority(PRIO_PROCESS, thread_id,
+                  ::getpriority(PRIO_PROCESS, thread_id) + WORKER_NICENESS);
 #endif
 }
 
@@ -84,9 +85,10 @@ void TileWorkers::_run(int worker) {
     for (;;) {
         _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
         if (_stopping) return;
-        const auto best = std::min_element(_queue.begin(), _queue.end(), [](const Entry& a, const Entry& b) {
-            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-        });
+        const auto best =
+            std::min_element(_queue.begin(), _queue.end(), [](const Entry& a, const Entry& b) {
+                return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+            });
         Job job = std::move(best->job);
         _queue.erase(best);
         ++_running;

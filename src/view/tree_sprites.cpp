@@ -16,7 +16,8 @@ void TreeSprites::paint_discs(QPainter& painter, Vec2 point, double radius) {
     painter.drawEllipse(p, radius, radius);
     painter.setBrush(to_qcolor(CityPalette::TREE_LIGHT));
     const double shift = HIGHLIGHT_SHIFT * radius;
-    painter.drawEllipse(p - QPointF(shift, shift), HIGHLIGHT_SCALE * radius, HIGHLIGHT_SCALE * radius);
+    painter.drawEllipse(p - QPointF(shift, shift), HIGHLIGHT_SCALE * radius,
+                        HIGHLIGHT_SCALE * radius);
 }
 
 bool TreeSprites::can_stamp(const QPainter& painter) {
@@ -53,7 +54,8 @@ void TreeSprites::paint(QPainter& painter, std::span<const ParkTree> trees, cons
         _scale = device.m11();
     }
     const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    if (stamp) painter.setTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));  // device pixels
+    if (stamp)
+        painter.setTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));  // device pixels
     for (const ParkTree& tree : trees) {
         const double r = tree.radius;
         const Rect2 box{tree.point - Vec2{r, r}, Vec2{r, r} * 2.0 + SHADOW_OFFSET};

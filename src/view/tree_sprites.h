@@ -43,6 +43,6 @@ private:
     };
     const Sprite& _sprite(int step);
 
-    double _scale = 0.0;  // device pixels per map pixel the sprites are drawn for
+    double _scale = 0.0;             // device pixels per map pixel the sprites are drawn for
     std::map<int, Sprite> _sprites;  // by radius in RADIUS_STEPs
 };

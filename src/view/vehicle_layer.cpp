@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint32_t OPAQUE = 0xff000000u;
 constexpr std::uint32_t WHITE = 0xffffffu;
 constexpr std::uint32_t BLACK = 0x000000u;
-constexpr std::uint32_t DARK = 0x1a1a1au;  // (0.1, 0.1, 0.1)
+constexpr std::uint32_t DARK = 0x1a1a1au;            // (0.1, 0.1, 0.1)
 constexpr std::uint32_t CAR_SHADOW = 64u << 24;      // black at 0.25
 constexpr std::uint32_t TRANSIT_SHADOW = 71u << 24;  // black at 0.28
 
@@ -61,7 +61,8 @@ constexpr int HALF_DISC_STEPS = 6;
 QSizeF view_size_of(const QPainter& painter) {
     const QPaintDevice* device = painter.device();
     const QSizeF size(device->width(), device->height());
-    const bool counts_device_pixels = device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap;
+    const bool counts_device_pixels =
+        device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap;
     return counts_device_pixels ? size / device->devicePixelRatio() : size;
 }
 
@@ -108,7 +109,8 @@ void VehicleLayer::_place_signals() {
 
 // --- figures -----------------------------------------------------------------
 
-VehicleLayer::Pose VehicleLayer::pose_between(const Vehicle& body, double front_offset, double rear_offset) {
+VehicleLayer::Pose VehicleLayer::pose_between(const Vehicle& body, double front_offset,
+                                              double rear_offset) {
     const Vec2 front = body.point_behind(front_offset);
     const Vec2 rear = body.point_behind(rear_offset);
     Pose pose;
@@ -144,7 +146,8 @@ int VehicleLayer::dot_fill(const VehicleOwner* owner, int slot_count) {
     const bool exact = counted <= std::numeric_limits<std::int64_t>::max() / most_halves;
     const std::int64_t halves =
         exact ? counted * most_halves / capacity
-              : static_cast<std::int64_t>(static_cast<double>(counted) / static_cast<double>(capacity) * most_halves);
+              : static_cast<std::int64_t>(static_cast<double>(counted) /
+                                          static_cast<double>(capacity) * most_halves);
     return static_cast<int>(std::clamp<std::int64_t>(halves, 1, most_halves));
 }
 
@@ -165,18 +168,21 @@ void VehicleLayer::paint(QPainter& painter, const MapCamera& camera, double sim_
 
 void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds) {
     _painted_bodies = 0;
-    if (!is_set_up() || !(zoom > 0.0) || !std::isfinite(zoom) || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+    if (!is_set_up() || !(zoom > 0.0) || !std::isfinite(zoom) || !std::isfinite(offset.x) ||
+        !std::isfinite(offset.y)) {
         return;
     }
     _zoom = zoom;
     _offset = offset;
     const QSizeF view = view_size_of(painter);
-    _visible = QRectF(-offset.x / zoom, -offset.y / zoom, view.width() / zoom, view.height() / zoom);
+    _visible =
+        QRectF(-offset.x / zoom, -offset.y / zoom, view.width() / zoom, view.height() / zoom);
     // During a zoom gesture the dot pictures are made again only every 2 %
     // of zoom; a dot one per cent too large or small is not to be seen.
     constexpr double SPRITE_SCALE_SLACK = 0.02;
     const double ratio = device_pixel_ratio_of(painter);
-    if (!(_sprite_scale > 0.0) || std::abs(zoom * ratio / _sprite_scale - 1.0) > SPRITE_SCALE_SLACK ||
+    if (!(_sprite_scale > 0.0) ||
+        std::abs(zoom * ratio / _sprite_scale - 1.0) > SPRITE_SCALE_SLACK ||
         ratio != _sprite_ratio) {
         _dot_sprites.clear();
         for (QImage& sprite : _signal_sprites) sprite = QImage();
@@ -224,7 +230,8 @@ void VehicleLayer::_paint_signals(QPainter& painter, double sim_seconds) {
         }
         std::uint32_t lamp = SIGNAL_RED;
         if (head.node->is_green(head.group, sim_seconds)) {
-            const bool yellow = head.node->traffic_signal && head.node->traffic_signal->is_yellow(head.group, sim_seconds);
+            const bool yellow = head.node->traffic_signal &&
+                                head.node->traffic_signal->is_yellow(head.group, sim_seconds);
             lamp = yellow ? SIGNAL_YELLOW : SIGNAL_GREEN;
         }
         _draw_signal(painter, p, lamp == SIGNAL_RED ? 0 : (lamp == SIGNAL_YELLOW ? 1 : 2));
@@ -237,7 +244,8 @@ void VehicleLayer::_paint_car(QPainter& painter, const Vehicle& body) {
     const double hw = body.width * 0.5;
     const Pose pose = pose_between(body, 0.0, body.length);
     const Frame frame(pose);
-    _fill_shadow(painter, frame, {-hl, -hw, hl, hw}, {CAR_SHADOW_SHIFT, CAR_SHADOW_SHIFT}, CAR_SHADOW);
+    _fill_shadow(painter, frame, {-hl, -hw, hl, hw}, {CAR_SHADOW_SHIFT, CAR_SHADOW_SHIFT},
+                 CAR_SHADOW);
     _fill_box(painter, frame, {-hl, -hw, hl, hw}, opaque(body.color));
     _fill_box(painter, frame, {hl - 6.0, -hw + 1.0, hl - 3.0, hw - 1.0}, opaque(WINDOW));
     _fill_box(painter, frame, {-hl + 1.5, -hw + 1.0, -hl + 3.5, hw - 1.0}, opaque(REAR_WINDOW));
@@ -258,28 +266,32 @@ void VehicleLayer::_paint_transit(QPainter& painter, const Vehicle& body) {
     }
 }
 
-void VehicleLayer::_paint_solo(QPainter& painter, const Vehicle& body, int type, std::uint32_t body_rgb,
-                               std::uint32_t roof_rgb, std::uint32_t line_rgb) {
+void VehicleLayer::_paint_solo(QPainter& painter, const Vehicle& body, int type,
+                               std::uint32_t body_rgb, std::uint32_t roof_rgb,
+                               std::uint32_t line_rgb) {
     const double hl = body.length * 0.5;
     const double hw = body.width * 0.5;
     const Pose pose = pose_between(body, 0.0, body.length);
     const Frame frame(pose);
-    _fill_shadow(painter, frame, {-hl, -hw, hl, hw}, {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}, TRANSIT_SHADOW);
+    _fill_shadow(painter, frame, {-hl, -hw, hl, hw}, {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT},
+                 TRANSIT_SHADOW);
     _fill_box(painter, frame, {-hl, -hw, hl, hw}, opaque(body_rgb));
     _fill_box(painter, frame, {-hl + 2.0, -hw + 2.0, hl - 2.0, hw - 2.0}, opaque(roof_rgb));
     _fill_box(painter, frame, {hl - 5.0, -hw + 1.5, hl - 1.5, hw - 1.5}, opaque(WINDOW));
     const int slot_count = dot_slots(body.length, true);
-    _paint_dots(painter, frame, hl - 6.5, slot_count, 0, dot_fill(body.owner, slot_count), line_rgb);
+    _paint_dots(painter, frame, hl - 6.5, slot_count, 0, dot_fill(body.owner, slot_count),
+                line_rgb);
     if (type == 1) {
         for (const double side : {-1.0, 1.0}) {
-            _fill_stroke(painter, frame.map(-0.2 * hl, side * 2.2), frame.map(-hl - 9.0, side * 2.8), POLE_WIDTH,
-                         opaque(POLE_COLOR));
+            _fill_stroke(painter, frame.map(-0.2 * hl, side * 2.2),
+                         frame.map(-hl - 9.0, side * 2.8), POLE_WIDTH, opaque(POLE_COLOR));
         }
     }
 }
 
-void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, int type, std::uint32_t body_rgb,
-                                      std::uint32_t roof_rgb, std::uint32_t line_rgb) {
+void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, int type,
+                                      std::uint32_t body_rgb, std::uint32_t roof_rgb,
+                                      std::uint32_t line_rgb) {
     // A tram has up to a handful of segments; more would be a broken catalogue row.
     constexpr int MAX_SEGMENTS = 8;
     const int n = std::clamp(body.segments, 2, MAX_SEGMENTS);
@@ -291,7 +303,8 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
     const int fill = dot_fill(body.owner, first_slots + (n - 1) * other_slots);
 
     std::array<Pose, MAX_SEGMENTS> poses;
-    for (int i = 0; i < n; ++i) poses[static_cast<std::size_t>(i)] = pose_between(body, i * s + 0.5, (i + 1) * s - 0.5);
+    for (int i = 0; i < n; ++i)
+        poses[static_cast<std::size_t>(i)] = pose_between(body, i * s + 0.5, (i + 1) * s - 0.5);
     // Shadows first, so that no segment's shadow falls across its neighbour.
     for (int i = 0; i < n; ++i) {
         _fill_shadow(painter, Frame(poses[static_cast<std::size_t>(i)]), {-hs, -hw, hs, hw},
@@ -304,27 +317,31 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
         const bool last = i == n - 1;
         _fill_box(painter, frame, {-hs, -hw, hs, hw}, opaque(body_rgb));
         _fill_box(painter, frame, {-hs + 1.8, -hw + 1.8, hs - 1.8, hw - 1.8}, opaque(roof_rgb));
-        if (first) _fill_box(painter, frame, {hs - 4.0, -hw + 1.5, hs - 1.0, hw - 1.5}, opaque(WINDOW));
+        if (first)
+            _fill_box(painter, frame, {hs - 4.0, -hw + 1.5, hs - 1.0, hw - 1.5}, opaque(WINDOW));
         if (last && body.loop) {
-            _fill_box(painter, frame, {-hs + 1.0, -hw + 1.5, -hs + 3.5, hw - 1.5}, opaque(REAR_WINDOW));
+            _fill_box(painter, frame, {-hs + 1.0, -hw + 1.5, -hs + 3.5, hw - 1.5},
+                      opaque(REAR_WINDOW));
         }
         if (type == 2 && i == 1 && !last) {
-            _fill_stroke(painter, frame.map(-3.0, -3.0), frame.map(3.0, 3.0), PANTOGRAPH_WIDTH, opaque(POLE_COLOR));
-            _fill_stroke(painter, frame.map(-3.0, 3.0), frame.map(3.0, -3.0), PANTOGRAPH_WIDTH, opaque(POLE_COLOR));
+            _fill_stroke(painter, frame.map(-3.0, -3.0), frame.map(3.0, 3.0), PANTOGRAPH_WIDTH,
+                         opaque(POLE_COLOR));
+            _fill_stroke(painter, frame.map(-3.0, 3.0), frame.map(3.0, -3.0), PANTOGRAPH_WIDTH,
+                         opaque(POLE_COLOR));
         }
-        dot = _paint_dots(painter, frame, first ? hs - 6.5 : hs - 2.0, first ? first_slots : other_slots, dot, fill,
-                          line_rgb);
+        dot = _paint_dots(painter, frame, first ? hs - 6.5 : hs - 2.0,
+                          first ? first_slots : other_slots, dot, fill, line_rgb);
         if (last && type == 1) {
             for (const double side : {-1.0, 1.0}) {
-                _fill_stroke(painter, frame.map(0.0, side * 2.2), frame.map(-hs - 9.0, side * 2.8), POLE_WIDTH,
-                             opaque(POLE_COLOR));
+                _fill_stroke(painter, frame.map(0.0, side * 2.2), frame.map(-hs - 9.0, side * 2.8),
+                             POLE_WIDTH, opaque(POLE_COLOR));
             }
         }
     }
 }
 
-int VehicleLayer::_paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count, int first_dot,
-                              int fill, std::uint32_t line_rgb) {
+int VehicleLayer::_paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count,
+                              int first_dot, int fill, std::uint32_t line_rgb) {
     _leave_frame(painter);
     DotSprites& sprites = _sprites_for(line_rgb);
     for (int j = 0; j < slot_count; ++j) {
@@ -336,7 +353,8 @@ int VehicleLayer::_paint_dots(QPainter& painter, const Frame& frame, double star
         std::array<QPointF, HALF_DISC_STEPS + 1> half;
         for (int k = 0; k <= HALF_DISC_STEPS; ++k) {
             const double a = std::numbers::pi * (-0.5 + static_cast<double>(k) / HALF_DISC_STEPS);
-            half[static_cast<std::size_t>(k)] = _screen(frame.map(x + DOT_RADIUS * std::cos(a), DOT_RADIUS * std::sin(a)));
+            half[static_cast<std::size_t>(k)] =
+                _screen(frame.map(x + DOT_RADIUS * std::cos(a), DOT_RADIUS * std::sin(a)));
         }
         _set_brush(painter, opaque(line_rgb));
         painter.drawConvexPolygon(half.data(), static_cast<int>(half.size()));
@@ -359,7 +377,9 @@ void VehicleLayer::_draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_po
     // Dots look the same at any heading, so each is a small picture made once
     // per colour, zoom and quarter-pixel position and then just copied.
     const SpriteCell cell = _sprite_cell(map_point);
-    QImage& sprite = sprites.images[static_cast<std::size_t>((full ? 1 : 0) * SPRITE_PHASES * SPRITE_PHASES) + cell.phase];
+    QImage& sprite =
+        sprites.images[static_cast<std::size_t>((full ? 1 : 0) * SPRITE_PHASES * SPRITE_PHASES) +
+                       cell.phase];
     const double half = _sprite_half(DOT_OUTLINE_RADIUS);
     if (sprite.isNull()) {
         const std::array<std::pair<double, std::uint32_t>, 3> discs{
@@ -377,11 +397,14 @@ void VehicleLayer::_draw_signal(QPainter& painter, Vec2 map_point, int lamp) {
     // A signal head is as round as a passenger dot, so it is copied the same way.
     constexpr std::array<std::uint32_t, 3> LAMPS{SIGNAL_RED, SIGNAL_YELLOW, SIGNAL_GREEN};
     const SpriteCell cell = _sprite_cell(map_point);
-    QImage& sprite = _signal_sprites[static_cast<std::size_t>(lamp * SPRITE_PHASES * SPRITE_PHASES) + cell.phase];
+    QImage& sprite =
+        _signal_sprites[static_cast<std::size_t>(lamp * SPRITE_PHASES * SPRITE_PHASES) +
+                        cell.phase];
     const double half = _sprite_half(SIGNAL_OUTER_RADIUS);
     if (sprite.isNull()) {
         const std::array<std::pair<double, std::uint32_t>, 2> discs{
-            {{SIGNAL_OUTER_RADIUS, DARK}, {SIGNAL_LAMP_RADIUS, LAMPS[static_cast<std::size_t>(lamp)]}}};
+            {{SIGNAL_OUTER_RADIUS, DARK},
+             {SIGNAL_LAMP_RADIUS, LAMPS[static_cast<std::size_t>(lamp)]}}};
         sprite = _make_disc_sprite(half, cell, discs);
     }
     painter.drawImage(cell.corner(half, _sprite_ratio), sprite);
@@ -400,10 +423,13 @@ VehicleLayer::SpriteCell VehicleLayer::_sprite_cell(Vec2 map_point) const {
     return cell;
 }
 
-double VehicleLayer::_sprite_half(double radius) const { return std::ceil(radius * _sprite_scale) + 1.0; }
+double VehicleLayer::_sprite_half(double radius) const {
+    return std::ceil(radius * _sprite_scale) + 1.0;
+}
 
-QImage VehicleLayer::_make_disc_sprite(double half, const SpriteCell& cell,
-                                       std::span<const std::pair<double, std::uint32_t>> discs) const {
+QImage VehicleLayer::_make_disc_sprite(
+    double half, const SpriteCell& cell,
+    std::span<const std::pair<double, std::uint32_t>> discs) const {
     const int size = static_cast<int>(2.0 * half) + 2;
     QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
     sprite.fill(Qt::transparent);
@@ -425,7 +451,8 @@ void VehicleLayer::_paint_hazard(QPainter& painter, const Vehicle& body) {
     _leave_frame(painter);
     const Vec2 c = body.point_behind(body.length * 0.5) + Vec2{0.0, -HAZARD_LIFT};
     const auto triangle = [&](double apex, double half_base, double base_y, std::uint32_t argb) {
-        const QPointF points[3] = {_screen(c + Vec2{0.0, apex}), _screen(c + Vec2{half_base, base_y}),
+        const QPointF points[3] = {_screen(c + Vec2{0.0, apex}),
+                                   _screen(c + Vec2{half_base, base_y}),
                                    _screen(c + Vec2{-half_base, base_y})};
         _set_brush(painter, argb);
         painter.drawConvexPolygon(points, 3);
@@ -482,7 +509,8 @@ void VehicleLayer::_set_antialiased(QPainter& painter, bool on) {
     _antialiased = on;
 }
 
-void VehicleLayer::_fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb) {
+void VehicleLayer::_fill_box(QPainter& painter, const Frame& frame, const Box& box,
+                             std::uint32_t argb) {
     if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
     // A rectangle in a turned frame goes to the raster engine's line
     // scanner, about a third cheaper than the same four corners as a polygon.
@@ -516,7 +544,8 @@ void VehicleLayer::_fill_disc(QPainter& painter, Vec2 centre, double radius, std
     const double on_screen = radius * _zoom;
     const auto fill = [&](const auto& circle) {
         std::array<QPointF, std::tuple_size_v<std::decay_t<decltype(circle)>>> points;
-        for (std::size_t i = 0; i < circle.size(); ++i) points[i] = _screen(centre + circle[i] * radius);
+        for (std::size_t i = 0; i < circle.size(); ++i)
+            points[i] = _screen(centre + circle[i] * radius);
         _set_brush(painter, argb);
         painter.drawConvexPolygon(points.data(), static_cast<int>(points.size()));
     };
@@ -529,7 +558,8 @@ void VehicleLayer::_fill_disc(QPainter& painter, Vec2 centre, double radius, std
     }
 }
 
-void VehicleLayer::_fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double width, std::uint32_t argb) {
+void VehicleLayer::_fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double width,
+                                std::uint32_t argb) {
     const Vec2 d = to - from;
     const double length = d.length();
     if (length <= 0.0) return;

@@ -83,8 +83,8 @@ public:
 
     // Paints the layer with screen = map * zoom + offset; the painter must
     // hold no transform of its own (view pixels), as the map widget's painter
-    // does. Bodies wholly outside the painter's device are skipped. The signals show their state at `sim_seconds`. Nothing
-    // before setup.
+    // does. Bodies wholly outside the painter's device are skipped. The signals show their state at
+    // `sim_seconds`. Nothing before setup.
     void paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds);
     void paint(QPainter& painter, const MapCamera& camera, double sim_seconds);
     // Bodies drawn by the last paint (the rest lay outside the view).
@@ -112,7 +112,9 @@ private:
         double x = 0.0, y = 0.0;
         int phase_x = 0, phase_y = 0;
         std::size_t phase = 0;
-        QPointF corner(double half, double ratio) const { return {(x - half) / ratio, (y - half) / ratio}; }
+        QPointF corner(double half, double ratio) const {
+            return {(x - half) / ratio, (y - half) / ratio};
+        }
     };
 
     const TrafficSim* _traffic = nullptr;
@@ -155,17 +157,19 @@ private:
     void _paint_transit(QPainter& painter, const Vehicle& body);
     void _paint_solo(QPainter& painter, const Vehicle& body, int type, std::uint32_t body_rgb,
                      std::uint32_t roof_rgb, std::uint32_t line_rgb);
-    void _paint_articulated(QPainter& painter, const Vehicle& body, int type, std::uint32_t body_rgb,
-                            std::uint32_t roof_rgb, std::uint32_t line_rgb);
+    void _paint_articulated(QPainter& painter, const Vehicle& body, int type,
+                            std::uint32_t body_rgb, std::uint32_t roof_rgb, std::uint32_t line_rgb);
     // One dot row from `start` backward; returns the next dot's number.
-    int _paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count, int first_dot, int fill,
-                    std::uint32_t line_rgb);
+    int _paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count,
+                    int first_dot, int fill, std::uint32_t line_rgb);
     void _paint_hazard(QPainter& painter, const Vehicle& body);
     bool _in_view(const Vehicle& body) const;
 
     const QBrush& _brush(std::uint32_t argb);
     void _set_brush(QPainter& painter, std::uint32_t argb);
-    QPointF _screen(Vec2 map_point) const { return {map_point.x * _zoom + _offset.x, map_point.y * _zoom + _offset.y}; }
+    QPointF _screen(Vec2 map_point) const {
+        return {map_point.x * _zoom + _offset.x, map_point.y * _zoom + _offset.y};
+    }
     DotSprites& _sprites_for(std::uint32_t line_rgb);
     void _draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_point, bool full);
     void _draw_signal(QPainter& painter, Vec2 map_point, int lamp);
@@ -176,7 +180,8 @@ private:
     QImage _make_disc_sprite(double half, const SpriteCell& cell,
                              std::span<const std::pair<double, std::uint32_t>> discs) const;
     void _fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb);
-    void _fill_shadow(QPainter& painter, const Frame& frame, const Box& box, Vec2 shift, std::uint32_t argb);
+    void _fill_shadow(QPainter& painter, const Frame& frame, const Box& box, Vec2 shift,
+                      std::uint32_t argb);
     // Painter transform from `frame` to the view, or back to the view alone.
     void _enter_frame(QPainter& painter, const Frame& frame);
     void _leave_frame(QPainter& painter);

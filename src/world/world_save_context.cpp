@@ -4,7 +4,8 @@
 
 #include "world/world.h"
 
-WorldSaveContext::WorldSaveContext(World& world, std::function<void(const Rect2&, SavedView)> restore_view)
+WorldSaveContext::WorldSaveContext(World& world,
+                                   std::function<void(const Rect2&, SavedView)> restore_view)
     : view{world.city().camera_start(), 1.0},
       _world(world),
       _restore_view(std::move(restore_view)),

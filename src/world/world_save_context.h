@@ -24,7 +24,8 @@ class WorldSaveContext final : public SaveContext {
 public:
     // `restore_view` is told of a view a load restored (the screen moves its
     // camera); without one the view is only kept in `view`.
-    explicit WorldSaveContext(World& world, std::function<void(const Rect2&, SavedView)> restore_view = {});
+    explicit WorldSaveContext(World& world,
+                              std::function<void(const Rect2&, SavedView)> restore_view = {});
 
     GameState& game_state() override;
     SaveSection& city() override { return _city; }

@@ -16,13 +16,15 @@ class CityLifeHealthTest : public LifeFixture {
 protected:
     void SetUp() override {
         LifeFixture::SetUp();
-        transit.ring = [this](double distance, double radius) { return distance <= radius ? coverage : 0.0; };
+        transit.ring = [this](double distance, double radius) {
+            return distance <= radius ? coverage : 0.0;
+        };
         transit.add_stop({500, 400}, 5000, 1.0);
-        life.decay_happened.connect_forever([this](int count) {
-            decays.emplace_back(state->get_days_elapsed(), count);
-        });
+        life.decay_happened.connect_forever(
+            [this](int count) { decays.emplace_back(state->get_days_elapsed(), count); });
         life.city_changed.connect_forever([this] { ++city_changes; });
-        life.growth_happened.connect_forever([this](const std::string& key) { growth_keys.push_back(key); });
+        life.growth_happened.connect_forever(
+            [this](const std::string& key) { growth_keys.push_back(key); });
     }
 
     void start_quiet(std::unique_ptr<CityMapData> map) {
@@ -63,14 +65,15 @@ TEST_F(CityLifeHealthTest, OneDayOfHealthDuringAndAfterGrace) {
         {false, 0.0, 0.0, 0.8, 0.796},
         {false, 0.0, 0.6, 0.8, 0.793},
         {false, 0.5, 0.6, 0.8, 0.822},
-        {false, 1.0, 0.0, 0.99, 1.0},  // clamped above
+        {false, 1.0, 0.0, 0.99, 1.0},   // clamped above
         {false, 0.0, 1.0, 0.005, 0.0},  // and below
     };
     start_quiet(homes_and_offices_map());
     keep_one_home();
     District& homes = district(0);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "access " << c.access << " peak " << c.peak << " grace " << c.grace);
+        SCOPED_TRACE(testing::Message()
+                     << "access " << c.access << " peak " << c.peak << " grace " << c.grace);
         run_to_day(c.grace ? 10 : 95);
         coverage = c.access;
         homes.health = c.before;
@@ -154,7 +157,7 @@ TEST_F(CityLifeHealthTest, AThrivingDistrictRebuildsAbandonedBuildingsFirst) {
     EXPECT_EQ(homes.abandoned_count(), 1);
     int at_two = 0;
     for (Lot* lot : buildings) at_two += lot->level == 2 ? 1 : 0;
-    EXPECT_EQ(at_two, 0);  // nothing grew while a ruin stood
+    EXPECT_EQ(at_two, 0);                         // nothing grew while a ruin stood
     EXPECT_EQ(city_changes, changes_before + 1);  // once for the day, whatever grew where
 }
 
@@ -205,7 +208,8 @@ TEST_F(CityLifeHealthTest, TwoStepsOfAMonthAreAnnouncedEachThenTheCityOnce) {
 
 TEST_F(CityLifeHealthTest, AStepOfJanuary2027NeverApplies) {
     start_quiet(growing_map());
-    for (int month = 2; month <= 5; ++month) advance_to_minute(GameState::minutes_at_date(2027, month, 1) + 1.0);
+    for (int month = 2; month <= 5; ++month)
+        advance_to_minute(GameState::minutes_at_date(2027, month, 1) + 1.0);
     EXPECT_THAT(growth_keys, ::testing::ElementsAre("GROWTH_FIELDS", "", "GROWTH_LATER"));
     for (const Lot* lot : district(0).lots) EXPECT_LT(lot->level, 3);
 }

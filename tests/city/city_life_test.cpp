@@ -1,3 +1,5 @@
+#include "city/city_life.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "city/city_life.h"
 #include "core/daily_rhythm.h"
 #include "platform/number_rules.h"
 #include "roads/lane.h"
@@ -78,7 +79,9 @@ TEST_F(CityLifeTest, CarTripsShrinkWithAccess) {
         double car_share;  // car trips per trip
     } cases[] = {{0.0, 1.0}, {0.5, 0.625}, {1.0, 0.25}};
     double weight = 0.0;
-    transit.ring = [&weight](double distance, double radius) { return distance <= radius ? weight : 0.0; };
+    transit.ring = [&weight](double distance, double radius) {
+        return distance <= radius ? weight : 0.0;
+    };
     transit.add_stop({500, 350}, 5000, 1.0);
     start(homes_and_offices_map());
     for (const Case& c : cases) {
@@ -133,8 +136,10 @@ TEST_F(CityLifeTest, ADueCarWithoutDestinationIsDroppedAndItsProgressSpent) {
 
     const double dt = 4 * SECONDS_PER_DAY;  // a frame far longer than any real one
     state->advance_time(dt);
-    const double factor = DailyRhythm::car_factor(DailyRhythm::home_factor(state->game_minutes), true);
-    const double due = *before + district(0).car_trips_per_day * factor * (dt * 24.0 / 1440.0) / 2.0;
+    const double factor =
+        DailyRhythm::car_factor(DailyRhythm::home_factor(state->game_minutes), true);
+    const double due =
+        *before + district(0).car_trips_per_day * factor * (dt * 24.0 / 1440.0) / 2.0;
     ASSERT_GE(due, 3.0);
     life.advance(dt);
     EXPECT_EQ(traffic.vehicle_count(), 0u);
@@ -167,7 +172,8 @@ TEST_F(CityLifeTest, CongestionIsSampledOnlyInTheRushHours) {
         frame(1.0 / 24.0);  // one game minute
         const double peak = district(0).peak_congestion;
         if (peak != last_peak) {
-            sampled_hours.insert(static_cast<int>(pos_mod(truncate_to_int(state->game_minutes / 60.0), 24)));
+            sampled_hours.insert(
+                static_cast<int>(pos_mod(truncate_to_int(state->game_minutes / 60.0), 24)));
             peaks.push_back(peak);
         }
         last_peak = peak;
@@ -193,7 +199,8 @@ TEST_F(CityLifeTest, ADistrictCountsTheRoadsReachingIntoItsBoxGrownBy40) {
               .build());
     std::vector<std::string> names;
     for (const RoadEdge* edge : life.district_edges(0)) names.push_back(edge->road_name);
-    EXPECT_THAT(names, ::testing::ElementsAre("Ends on the left edge", "Ends on the top edge", "Crosses in the middle"));
+    EXPECT_THAT(names, ::testing::ElementsAre("Ends on the left edge", "Ends on the top edge",
+                                              "Crosses in the middle"));
 }
 
 TEST_F(CityLifeTest, TheFirstAdvanceOfANewGameRerunsTheDailyUpdate) {
@@ -211,7 +218,7 @@ TEST_F(CityLifeTest, TheFirstAdvanceOfANewGameRerunsTheDailyUpdate) {
 TEST_F(CityLifeTest, NothingRunsRightAfterLoadingUntilTheNextHourOrDay) {
     start(homes_and_offices_map());
     fill_traffic();
-    run_to_day(95);  // past the grace period
+    run_to_day(95);                                 // past the grace period
     advance_to_minute(state->game_minutes + 90.0);  // 07:30, in the rush
     frame(0.01);
     for (const auto& edge : city.network().edges()) edge->congestion = 1.0;
@@ -252,7 +259,8 @@ TEST_F(CityLifeTest, TheMonthTurnNeverReachesACityLifeThatIsGone) {
         EXPECT_EQ(state->month_ended.listener_count(), listeners + 1);
     }
     EXPECT_EQ(state->month_ended.listener_count(), listeners);
-    advance_to_minute(GameState::minutes_at_date(2027, 2, 1) + 1.0);  // the sanitizer would catch a dead call
+    advance_to_minute(GameState::minutes_at_date(2027, 2, 1) +
+                      1.0);  // the sanitizer would catch a dead call
     EXPECT_EQ(state->current_month->month, 2);
 }
 

@@ -26,9 +26,7 @@ TEST(CityChangesTest, LotLevelIsClampedAndRedraws) {
     load(city, straight_street_map());
     Counter counter(city);
     Lot* lot = city.lot(5);
-    const struct {
-        int asked, got;
-    } cases[] = {{2, 2}, {3, 3}, {0, 0}, {-4, 0}, {9, 3}};
+    const struct { int asked, got; } cases[] = {{2, 2}, {3, 3}, {0, 0}, {-4, 0}, {9, 3}};
     int n = 0;
     for (const auto& c : cases) {
         city.set_lot_level(lot, c.asked);

@@ -24,7 +24,8 @@ TEST(CityLotsTest, LotsLineBothSidesOfAStreetInTwoRows) {
     // Per row: u = 10, 53, ... while u < 790, i.e. 19 plots of 40 with 3 between.
     ASSERT_EQ(city.lots().size(), 4u * 19u);
     const double h = RoadTypes::total_width(RoadTypes::STREET) / 2.0;
-    const double expected_offsets[] = {h + 3 + 18, h + 3 + 18 + 39, -(h + 3 + 18), -(h + 3 + 18 + 39)};
+    const double expected_offsets[] = {h + 3 + 18, h + 3 + 18 + 39, -(h + 3 + 18),
+                                       -(h + 3 + 18 + 39)};
     for (std::size_t i = 0; i < city.lots().size(); ++i) {
         const Lot& lot = *city.lots()[i];
         const std::size_t group = i / 19, k = i % 19;
@@ -41,7 +42,8 @@ TEST(CityLotsTest, LotsLineBothSidesOfAStreetInTwoRows) {
     }
     // The district lists its lots in id order.
     ASSERT_EQ(city.district(0)->lots.size(), city.lots().size());
-    for (std::size_t i = 0; i < city.lots().size(); ++i) EXPECT_EQ(city.district(0)->lots[i], city.lots()[i].get());
+    for (std::size_t i = 0; i < city.lots().size(); ++i)
+        EXPECT_EQ(city.district(0)->lots[i], city.lots()[i].get());
 }
 
 TEST(CityLotsTest, NoLotTouchesTheRoadOrAnotherLot) {
@@ -55,7 +57,8 @@ TEST(CityLotsTest, NoLotTouchesTheRoadOrAnotherLot) {
     ASSERT_GT(city.lots().size(), 50u);
     for (const auto& lot : city.lots()) {
         const auto c = lot->corners();
-        for (const Vec2& p : {c[0], c[1], c[2], c[3], lot->center}) EXPECT_FALSE(city.is_on_road(p)) << lot->id;
+        for (const Vec2& p : {c[0], c[1], c[2], c[3], lot->center})
+            EXPECT_FALSE(city.is_on_road(p)) << lot->id;
         for (const auto& other : city.lots()) {
             if (other == lot) continue;
             EXPECT_FALSE(Lot::overlap(*lot, *other)) << lot->id << " and " << other->id;
@@ -69,11 +72,15 @@ TEST(CityLotsTest, NoLotTouchesTheRoadOrAnotherLot) {
 TEST(CityLotsTest, ARoadOnTheMaskGridGetsFullRowsOffItsSurface) {
     for (const double y : {300.0, 301.0, 302.0, 304.0}) {
         CityModel city;
-        load(city, MapBuilder().road({{100, y}, {900, y}}, RoadTypes::STREET, "Main Street").zone(box(0, 0, 1000, 600)).build());
+        load(city, MapBuilder()
+                       .road({{100, y}, {900, y}}, RoadTypes::STREET, "Main Street")
+                       .zone(box(0, 0, 1000, 600))
+                       .build());
         EXPECT_EQ(city.lots().size(), 4u * 19u) << "road at y " << y;
         const double half = RoadTypes::total_width(RoadTypes::STREET) / 2.0;
         for (const auto& lot : city.lots()) {
-            for (const Vec2& p : lot->corners()) EXPECT_GE(std::abs(p.y - y), half) << "lot " << lot->id << " y " << y;
+            for (const Vec2& p : lot->corners())
+                EXPECT_GE(std::abs(p.y - y), half) << "lot " << lot->id << " y " << y;
         }
     }
 }
@@ -122,7 +129,8 @@ TEST(CityLotsTest, OfficePlotsAreDeeperAndTakeTheStartLevel) {
         EXPECT_EQ(lot->size, (Vec2{54, 50}));
         EXPECT_EQ(lot->level, 2);
         const double off = std::abs(offset_from_road(*lot));
-        EXPECT_TRUE(std::abs(off - (h + 3 + 25)) < 1e-6 || std::abs(off - (h + 3 + 25 + 53)) < 1e-6) << off;
+        EXPECT_TRUE(std::abs(off - (h + 3 + 25)) < 1e-6 || std::abs(off - (h + 3 + 25 + 53)) < 1e-6)
+            << off;
     }
 }
 
@@ -165,7 +173,8 @@ TEST(CityLotsTest, WaterAndTheMapEdgeKeepLotsOut) {
     bool behind_pond = false, beside_pond = false;
     for (const auto& lot : city.lots()) {
         EXPECT_GT(lot->center.y, 40.0) << lot->id;
-        for (const Vec2& c : lot->corners()) EXPECT_FALSE(point_in_polygon(c, city.waters()[0])) << lot->id;
+        for (const Vec2& c : lot->corners())
+            EXPECT_FALSE(point_in_polygon(c, city.waters()[0])) << lot->id;
         const bool over_pond = lot->center.x > 320 && lot->center.x < 480;
         if (over_pond && lot->center.y > 98) behind_pond = true;
         if (over_pond && lot->center.y < 98) beside_pond = true;

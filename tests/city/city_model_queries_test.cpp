@@ -43,11 +43,14 @@ TEST(CityQueriesTest, DistrictAtTakesTheFirstContainingDistrict) {
     struct Case {
         Vec2 point;
         int district;  // -1: none
-    } cases[] = {
-        {{100, 100}, 0}, {{700, 100}, 1}, {{499.9, 100}, 0}, {{500, 100}, 1},  // right edge of West is out
-        {{450, 450}, 0}, {{550, 450}, 1},  // the overlap is listed later, so it never wins
-        {{-1, 100}, -1}, {{1000, 100}, -1}, {{1200, 700}, -1}, {{NaN, 100}, -1}, {{INF, INF}, -1},
-    };
+    } cases[] =
+        {
+            {{100, 100}, 0},  {{700, 100}, 1},   {{499.9, 100}, 0},
+            {{500, 100}, 1},                    // right edge of West is out
+            {{450, 450}, 0},  {{550, 450}, 1},  // the overlap is listed later, so it never wins
+            {{-1, 100}, -1},  {{1000, 100}, -1}, {{1200, 700}, -1},
+            {{NaN, 100}, -1}, {{INF, INF}, -1},
+        };
     for (const auto& c : cases) {
         const District* d = city.district_at(c.point);
         EXPECT_EQ(d ? d->id : -1, c.district) << c.point.x << ", " << c.point.y;
@@ -65,7 +68,8 @@ TEST(CityQueriesTest, LookupsByIdOutOfRangeAnswerNone) {
     for (int id : {-1, lots, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
         EXPECT_EQ(city.lot(id), nullptr) << id;
     }
-    for (int id : {-1, districts, std::numeric_limits<int>::max()}) EXPECT_EQ(city.district(id), nullptr) << id;
+    for (int id : {-1, districts, std::numeric_limits<int>::max()})
+        EXPECT_EQ(city.district(id), nullptr) << id;
     EXPECT_EQ(city.district_named("East"), city.district(1));
     EXPECT_EQ(city.district_named("Nowhere"), nullptr);
 }
@@ -74,8 +78,9 @@ TEST(CityQueriesTest, LotsNearMatchesAFullScanInGridOrder) {
     CityModel city;
     load(city, two_district_map());
     ASSERT_GT(city.lots().size(), 40u);
-    for (const auto& [point, radius] : {std::pair{Vec2{500, 302}, 170.0}, std::pair{Vec2{250, 250}, 450.0},
-                                        std::pair{Vec2{-300, -300}, 500.0}, std::pair{Vec2{900, 550}, 64.0}}) {
+    for (const auto& [point, radius] :
+         {std::pair{Vec2{500, 302}, 170.0}, std::pair{Vec2{250, 250}, 450.0},
+          std::pair{Vec2{-300, -300}, 500.0}, std::pair{Vec2{900, 550}, 64.0}}) {
         const std::vector<Lot*> near = city.lots_near(point, radius);
         std::vector<int> expected;
         for (const auto& lot : city.lots()) {
@@ -90,7 +95,8 @@ TEST(CityQueriesTest, LotsNearMatchesAFullScanInGridOrder) {
         auto key = [](const Lot* l) {
             return std::tuple{std::floor(l->center.y / 64), std::floor(l->center.x / 64), l->id};
         };
-        EXPECT_TRUE(std::is_sorted(near.begin(), near.end(), [&](const Lot* a, const Lot* b) { return key(a) < key(b); }));
+        EXPECT_TRUE(std::is_sorted(near.begin(), near.end(),
+                                   [&](const Lot* a, const Lot* b) { return key(a) < key(b); }));
     }
 }
 
@@ -128,14 +134,17 @@ TEST(CityQueriesTest, RoadMaskMarksRoadsAndJunctions) {
         {{200, 302 + 24}, false},
         {{200, 302 - 24}, false},
         // Within the junction disc but outside both street capsules.
-        {junction->position + Vec2{junction->radius - 1, junction->radius - 1} * (1 / std::sqrt(2.0)), true},
+        {junction->position +
+             Vec2{junction->radius - 1, junction->radius - 1} * (1 / std::sqrt(2.0)),
+         true},
         {{100, 100}, false},
         {{-2, 302}, false},
         {{1100, 302}, false},
         {{NaN, 302}, false},
         {{INF, 302}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(city.is_on_road(c.point), c.on_road) << c.point.x << ", " << c.point.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(city.is_on_road(c.point), c.on_road) << c.point.x << ", " << c.point.y;
 }
 
 TEST(CityQueriesTest, WorldRectAndCameraComeFromTheMap) {
@@ -153,7 +162,8 @@ TEST(CityQueriesTest, LoadMapFromFileReportsFailuresAndKeepsTheCity) {
     CityModel city;
     load(city, two_district_map());
     const std::size_t lots = city.lots().size();
-    const CityLoadResult missing = city.load_map(std::filesystem::path("/nonexistent/nowhere.json"));
+    const CityLoadResult missing =
+        city.load_map(std::filesystem::path("/nonexistent/nowhere.json"));
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.error.empty());
     EXPECT_EQ(city.lots().size(), lots);

@@ -140,7 +140,8 @@ TEST(CitySaveTest, ListsOfAnotherLengthAreIgnoredOnTheirOwn) {
 }
 
 TEST(CitySaveTest, MissingOrMistypedSectionChangesNothingButRedraws) {
-    for (const Json& data : {Json::object(), Json(), Json::array({1, 2}), Json{{"lots", "none"}, {"districts", 3}}}) {
+    for (const Json& data :
+         {Json::object(), Json(), Json::array({1, 2}), Json{{"lots", "none"}, {"districts", 3}}}) {
         CityModel city;
         load(city, save_map());
         const Json before = city.to_dict();

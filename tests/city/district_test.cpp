@@ -30,11 +30,12 @@ TEST(DistrictTest, LeftAndTopEdgesBelongRightAndBottomDoNot) {
     District d;
     d.set_polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
     const ContainsCase cases[] = {
-        {{50, 50}, true},   {{0, 50}, true},    {{50, 0}, true},     {{0, 0}, true},
-        {{100, 50}, false}, {{50, 100}, false}, {{99.999, 99.999}, true},
-        {{-0.001, 50}, false}, {{150, 50}, false},
+        {{50, 50}, true},         {{0, 50}, true},       {{50, 0}, true},
+        {{0, 0}, true},           {{100, 50}, false},    {{50, 100}, false},
+        {{99.999, 99.999}, true}, {{-0.001, 50}, false}, {{150, 50}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(d.contains(c.point), c.inside) << c.point.x << ", " << c.point.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(d.contains(c.point), c.inside) << c.point.x << ", " << c.point.y;
 }
 
 TEST(DistrictTest, PolygonDecidesInsideItsBox) {

@@ -51,15 +51,19 @@ TEST_P(LotWeightTest, WeightAndTripsFollowZoneAndLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, LotWeightTest,
-                         ::testing::Values(WeightCase{"L", 0, 0.2, 0.4, 0.05}, WeightCase{"L", 1, 1.0, 2.0, 0.25},
+                         ::testing::Values(WeightCase{"L", 0, 0.2, 0.4, 0.05},
+                                           WeightCase{"L", 1, 1.0, 2.0, 0.25},
                                            WeightCase{"I", 2, 1.6, 1.6 * 1.6, 0.7 * 1.6},
                                            WeightCase{"K", 3, 2.3, 1.4 * 2.3, 0.55 * 2.3},
-                                           WeightCase{".", 3, 0.0, 0.0, 0.0}, WeightCase{"P", 1, 0.0, 0.0, 0.0},
+                                           WeightCase{".", 3, 0.0, 0.0, 0.0},
+                                           WeightCase{"P", 1, 0.0, 0.0, 0.0},
                                            WeightCase{"D", 1, 0.0, 0.0, 0.0}));
 
 TEST(LotTest, OnlyHomesOfficesAndShopsAreBuildings) {
-    for (const char* z : {"L", "I", "K"}) EXPECT_TRUE(make_lot({}, {1, 1}, 0, z).is_building()) << z;
-    for (const char* z : {".", "P", "D", "X", ""}) EXPECT_FALSE(make_lot({}, {1, 1}, 0, z).is_building()) << z;
+    for (const char* z : {"L", "I", "K"})
+        EXPECT_TRUE(make_lot({}, {1, 1}, 0, z).is_building()) << z;
+    for (const char* z : {".", "P", "D", "X", ""})
+        EXPECT_FALSE(make_lot({}, {1, 1}, 0, z).is_building()) << z;
     for (const char* z : {"L", "I", "K", "P", ".", "D"}) EXPECT_TRUE(Lot::is_known_zone(z)) << z;
     for (const char* z : {"X", "", "l", "LL", "DD"}) EXPECT_FALSE(Lot::is_known_zone(z)) << z;
 }

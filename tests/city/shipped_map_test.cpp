@@ -31,14 +31,17 @@ TEST_F(ShippedMapTest, EveryRoadYieldsEdges) {
         if (points.empty()) continue;
         bool found = false;
         for (const auto& e : edges) {
-            if (e->road_name != road->road_name || e->road_type != RoadTypes::from_number(road->road_type)) continue;
+            if (e->road_name != road->road_name ||
+                e->road_type != RoadTypes::from_number(road->road_type))
+                continue;
             for (const Vec2& p : e->centerline) {
                 for (const Vec2& q : points) found = found || p.distance_squared_to(q) < 0.25;
                 if (found) break;
             }
             if (found) break;
         }
-        EXPECT_TRUE(found) << "road " << road->path() << " (\"" << road->road_name << "\") yields no edge";
+        EXPECT_TRUE(found) << "road " << road->path() << " (\"" << road->road_name
+                           << "\") yields no edge";
     }
 }
 
@@ -48,22 +51,25 @@ TEST_F(ShippedMapTest, CarsCanReachAlmostEveryNode) {
     const DriveComponents parts = drive_components(net);
     ASSERT_GE(parts.largest, 0);
     const auto reached = nodes_of_component(net, parts, parts.largest);
-    const double share = static_cast<double>(reached.size()) / static_cast<double>(net.nodes().size());
+    const double share =
+        static_cast<double>(reached.size()) / static_cast<double>(net.nodes().size());
     std::ostringstream cut_off;
     for (const auto& n : net.nodes()) {
         if (reached.count(n->id)) continue;
-        cut_off << "\n  node " << n->id << " at (" << n->position.x << ", " << n->position.y << ") on";
-        for (const RoadEdge* e : n->edges) cut_off << " \"" << e->road_name << "\" (edge " << e->id << ")";
+        cut_off << "\n  node " << n->id << " at (" << n->position.x << ", " << n->position.y
+                << ") on";
+        for (const RoadEdge* e : n->edges)
+            cut_off << " \"" << e->road_name << "\" (edge " << e->id << ")";
     }
-    EXPECT_GE(share, 0.95) << reached.size() << " of " << net.nodes().size() << " nodes reachable; cut off:"
-                           << cut_off.str();
+    EXPECT_GE(share, 0.95) << reached.size() << " of " << net.nodes().size()
+                           << " nodes reachable; cut off:" << cut_off.str();
 }
 
 TEST_F(ShippedMapTest, EveryBuildingDistrictHasLots) {
     for (const auto& d : city().districts()) {
         if (!Lot::is_building_zone(d->zone)) continue;
-        EXPECT_FALSE(d->lots.empty()) << "district " << d->id << " \"" << d->area_name << "\" (" << d->zone
-                                      << ") has no lots";
+        EXPECT_FALSE(d->lots.empty()) << "district " << d->id << " \"" << d->area_name << "\" ("
+                                      << d->zone << ") has no lots";
     }
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 using namespace Balance;
 
-// Readers divide and compare by these types, so a whole number turned real (or the reverse) is a bug.
+// Readers divide and compare by these types, so a whole number turned real (or the reverse) is a
+// bug.
 static_assert(std::is_same_v<decltype(ECONOMY_EVENT_CHANCE_PER_DAY), const double>);
 static_assert(std::is_same_v<decltype(TRIPS_PER_PASS), const std::int64_t>);
 static_assert(std::is_same_v<decltype(START_MINUTE), const std::int64_t>);
@@ -65,11 +66,13 @@ TEST(BalanceVehicles, StandardBusRowIsTheBusScalars) {
 
 TEST(BalanceVehicles, CatalogueOrderWithSpecialsLast) {
     const std::vector<std::string_view> expected{
-        "bus_midi",     "bus_solo",   "bus_comfort",   "bus_articulated", "bus_cng",
-        "trolley_solo", "trolley_articulated", "tram_short", "tram_classic", "tram_long",
-        "bus_christmas", "bus_halloween", "tram_easter"};
+        "bus_midi",     "bus_solo",     "bus_comfort",         "bus_articulated",
+        "bus_cng",      "trolley_solo", "trolley_articulated", "tram_short",
+        "tram_classic", "tram_long",    "bus_christmas",       "bus_halloween",
+        "tram_easter"};
     ASSERT_EQ(VEHICLE_MODELS.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(VEHICLE_MODELS[i].id, expected[i]) << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(VEHICLE_MODELS[i].id, expected[i]) << i;
 
     const std::size_t first_special = VEHICLE_MODELS.size() - 3;
     for (std::size_t i = 0; i < VEHICLE_MODELS.size(); ++i) {
@@ -178,7 +181,8 @@ TEST(BalanceEconomy, RatesSitOnTheirGrid) {
 
 // Every keyed table: each id is found at its own row, in listed order; near misses are refused.
 TEST(BalanceLookups, KeyedTablesFindEveryIdAndRefuseUnknownOnes) {
-    const std::vector<std::string_view> unknown{"", "unknown", "BUS_SOLO", "Diesel", "dunavar", "l", " L"};
+    const std::vector<std::string_view> unknown{"",        "unknown", "BUS_SOLO", "Diesel",
+                                                "dunavar", "l",       " L"};
 
     for (std::size_t i = 0; i < VEHICLE_MODELS.size(); ++i) {
         EXPECT_EQ(find_vehicle_models(VEHICLE_MODELS[i].id), &VEHICLE_MODELS[i]);
@@ -201,7 +205,8 @@ TEST(BalanceLookups, KeyedTablesFindEveryIdAndRefuseUnknownOnes) {
         EXPECT_EQ(find_staff_wage_factors(STAFF_KINDS[i]), &STAFF_WAGE_FACTORS[i]);
     }
     for (const SeasonRow& s : SEASONS) EXPECT_EQ(find_seasons(s.id), &s);
-    for (const FactorRow& r : DEPOT_ZONE_COMPENSATION) EXPECT_EQ(find_depot_zone_compensation(r.id), &r);
+    for (const FactorRow& r : DEPOT_ZONE_COMPENSATION)
+        EXPECT_EQ(find_depot_zone_compensation(r.id), &r);
     for (const FactorRow& r : LOT_PRODUCTION) EXPECT_EQ(find_lot_production(r.id), &r);
     for (const FactorRow& r : LOT_ATTRACTION) EXPECT_EQ(find_lot_attraction(r.id), &r);
 
@@ -243,8 +248,8 @@ TEST(BalanceLookups, UnlistedKeysTakeTheTablesDefault) {
         std::string_view key;
         double compensation, production, attraction;
     };
-    for (const Case& c : {Case{"K", find_depot_zone_compensation("K")->factor, find_lot_production("K")->factor,
-                               find_lot_attraction("K")->factor},
+    for (const Case& c : {Case{"K", find_depot_zone_compensation("K")->factor,
+                               find_lot_production("K")->factor, find_lot_attraction("K")->factor},
                           Case{"X", 1.0, 0.0, 0.0}, Case{"", 1.0, 0.0, 0.0}}) {
         SCOPED_TRACE(std::string(c.key));
         EXPECT_DOUBLE_EQ(depot_zone_compensation_of(c.key), c.compensation);
@@ -257,7 +262,8 @@ TEST(BalanceLookups, UnlistedKeysTakeTheTablesDefault) {
 
 TEST(BalanceStaff, WageFactorsFollowTheStaffKindOrder) {
     ASSERT_EQ(STAFF_WAGE_FACTORS.size(), STAFF_KINDS.size());
-    for (std::size_t i = 0; i < STAFF_KINDS.size(); ++i) EXPECT_EQ(STAFF_WAGE_FACTORS[i].id, STAFF_KINDS[i]);
+    for (std::size_t i = 0; i < STAFF_KINDS.size(); ++i)
+        EXPECT_EQ(STAFF_WAGE_FACTORS[i].id, STAFF_KINDS[i]);
     // drivers earn the market wage level itself
     EXPECT_DOUBLE_EQ(staff_wage_factor_of("drivers"), 1.0);
 }
@@ -381,8 +387,8 @@ TEST(BalanceClock, DayLastsAMinuteAndStartsAtSix) {
     EXPECT_EQ(START_MINUTE / 60, 6);
     EXPECT_EQ(START_MINUTE % 60, 0);
     EXPECT_LE(SAVE_MIN_VERSION, SAVE_VERSION);
-    EXPECT_NEAR(SATISFACTION_WEIGHT_WAIT + SATISFACTION_WEIGHT_CROWDING + SATISFACTION_WEIGHT_PRICE, 1.0,
-                1e-12);
+    EXPECT_NEAR(SATISFACTION_WEIGHT_WAIT + SATISFACTION_WEIGHT_CROWDING + SATISFACTION_WEIGHT_PRICE,
+                1.0, 1e-12);
     EXPECT_LT(SATISFACTION_GOOD_WAIT, SATISFACTION_BAD_WAIT);
 }
 

@@ -1,3 +1,5 @@
+#include "core/banking.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/banking.h"
 #include "core/game_state.h"
 #include "core/month_record.h"
 #include "core/profile.h"
@@ -37,8 +38,8 @@ bool is_multiple_of(double x, double step) {
     return std::fabs(q - std::round(q)) < 1e-6;
 }
 
-Loan make_loan(std::int64_t id, std::string bank, std::int64_t balance, double rate, std::int64_t months,
-               double fee = 0.0, std::string kind = "fixed") {
+Loan make_loan(std::int64_t id, std::string bank, std::int64_t balance, double rate,
+               std::int64_t months, double fee = 0.0, std::string kind = "fixed") {
     Loan l;
     l.id = id;
     l.bank = std::move(bank);
@@ -75,8 +76,9 @@ protected:
 
     // An offer under the test's control, 3 % above a base rate of 3.0 after the
     // new-company premium of 0.5, i.e. 6 % a year in total.
-    std::int64_t add_offer(std::string bank_id = "DUNAVAR", double margin = 2.5, std::int64_t max_amount = 1000000,
-                           std::int64_t min_months = 3, std::int64_t max_months = 36, double fee = 0.01) {
+    std::int64_t add_offer(std::string bank_id = "DUNAVAR", double margin = 2.5,
+                           std::int64_t max_amount = 1000000, std::int64_t min_months = 3,
+                           std::int64_t max_months = 36, double fee = 0.01) {
         LoanOffer o;
         o.id = bank->_next_id++;
         o.bank = std::move(bank_id);
@@ -101,7 +103,7 @@ TEST(BankingAnnuity, MonthlyPaymentsRoundUp) {
     };
     const std::vector<Case> cases = {
         {1000000, 6.0, 12, 86067}, {1000000, 0.0, 12, 83334}, {1200000, 0.0, 12, 100000},
-        {500000, -1.0, 10, 50000},  {1000000, 6.0, 0, 0},      {1000000, 6.0, -5, 0},
+        {500000, -1.0, 10, 50000}, {1000000, 6.0, 0, 0},      {1000000, 6.0, -5, 0},
         {250000, 6.0, 24, 11081},
     };
     for (const Case& c : cases)
@@ -140,7 +142,8 @@ TEST_F(BankingTest, NeutralEconomyOffersFollowTheBankTable) {
             EXPECT_EQ(o.max_amount, 600000);
         }
     }
-    EXPECT_THAT(regular, ::testing::ElementsAre("DUNAVAR/fixed", "KAVEN/variable", "KAVEN/fixed", "MERKUR/fixed"));
+    EXPECT_THAT(regular, ::testing::ElementsAre("DUNAVAR/fixed", "KAVEN/variable", "KAVEN/fixed",
+                                                "MERKUR/fixed"));
 }
 
 TEST_F(BankingTest, EconomyScoreStretchesTermsAndAmounts) {
@@ -193,7 +196,8 @@ TEST_F(BankingTest, PromotionalOfferComesLastWithNews) {
             EXPECT_NE(bank->offers[i + 1].bank, bank->offers[i].bank);
         }
 
-    const auto promos = std::count_if(bank->offers.begin(), bank->offers.end(), [](auto& o) { return o.promo; });
+    const auto promos =
+        std::count_if(bank->offers.begin(), bank->offers.end(), [](auto& o) { return o.promo; });
     ASSERT_EQ(static_cast<std::size_t>(promos), items.size());
     const Json* kaven_news = nullptr;
     for (const Json& item : items)
@@ -211,7 +215,8 @@ TEST_F(BankingTest, RenewedOffersNeverReuseIds) {
     for (const LoanOffer& o : bank->offers) highest = std::max(highest, o.id);
     bank->refresh_offers();
     for (const LoanOffer& o : bank->offers) EXPECT_GT(o.id, highest);
-    for (std::size_t i = 1; i < bank->offers.size(); ++i) EXPECT_GT(bank->offers[i].id, bank->offers[i - 1].id);
+    for (std::size_t i = 1; i < bank->offers.size(); ++i)
+        EXPECT_GT(bank->offers[i].id, bank->offers[i - 1].id);
     EXPECT_FALSE(bank->find_offer(1).has_value());
     EXPECT_EQ(bank->find_offer(bank->offers.front().id), bank->offers.front());
 }
@@ -231,7 +236,8 @@ TEST_F(BankingTest, NegativeDaysScaleWithTheirShareOfTheLog) {
         int negative, total;
         double value;
     };
-    for (const Case& c : {Case{45, 90, 1.0}, Case{10, 90, 0.2}, Case{90, 90, 2.0}, Case{1, 1, 2.0}}) {
+    for (const Case& c :
+         {Case{45, 90, 1.0}, Case{10, 90, 0.2}, Case{90, 90, 2.0}, Case{1, 1, 2.0}}) {
         bank->_negative_days.clear();
         for (int day = 0; day < c.total; ++day) {
             state->money = day < c.negative ? -1 : 0;
@@ -255,7 +261,7 @@ TEST_F(BankingTest, NegativeDayLogKeepsNinetyDays) {
 }
 
 TEST_F(BankingTest, LateInstalmentsOfTheLastYearCountUpToThree) {
-    state->game_minutes = 360.0 + 400 * 1440.0;  // day 400
+    state->game_minutes = 360.0 + 400 * 1440.0;   // day 400
     bank->_late_days = {10, 100, 200, 300, 399};  // day 10 is more than a year ago
     std::vector<RatePart> parts = bank->risk_parts();
     ASSERT_EQ(parts.size(), 2u);
@@ -270,7 +276,8 @@ TEST_F(BankingTest, LateInstalmentsOfTheLastYearCountUpToThree) {
 }
 
 TEST_F(BankingTest, ProfitableMonthsLowerTheRisk) {
-    for (int i = 0; i < 8; ++i) state->history.push_back(finished_month(i < 2 ? 0 : 1000, i < 2 ? 500 : 0));
+    for (int i = 0; i < 8; ++i)
+        state->history.push_back(finished_month(i < 2 ? 0 : 1000, i < 2 ? 500 : 0));
     const std::vector<RatePart> parts = bank->risk_parts();
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0].key, "LOAN_RISK_PROFIT");
@@ -284,17 +291,21 @@ TEST_F(BankingTest, CreditLimitFollowsValueAndRecentResults) {
         std::int64_t limit;
     };
     const std::vector<Case> cases = {
-        {1, 300000, 0, 0, 1000000},         // the difficulty's floor
-        {0, 300000, 0, 0, 1500000},         {2, 300000, 0, 0, 600000},
-        {1, 300000, 2000000, 0, 2300000},   {1, 300000, 2000000, 99999, 2300000},
-        {1, 300000, 2000000, 100000, 2400000}, {1, -5000000, 0, 0, 1000000},
+        {1, 300000, 0, 0, 1000000},  // the difficulty's floor
+        {0, 300000, 0, 0, 1500000},
+        {2, 300000, 0, 0, 600000},
+        {1, 300000, 2000000, 0, 2300000},
+        {1, 300000, 2000000, 99999, 2300000},
+        {1, 300000, 2000000, 100000, 2400000},
+        {1, -5000000, 0, 0, 1000000},
     };
     for (const Case& c : cases) {
         state->difficulty = c.difficulty;
         state->money = c.money;
         state->history = {finished_month(0, 0), finished_month(c.result > 0 ? c.result : 0, 0)};
         AssetValueHandle handle = bank->install_asset_value([&c] { return c.assets; });
-        EXPECT_EQ(bank->credit_limit(), c.limit) << c.money << " + " << c.assets << " + " << c.result;
+        EXPECT_EQ(bank->credit_limit(), c.limit)
+            << c.money << " + " << c.assets << " + " << c.result;
     }
     // Open loans count against the value and against the available credit.
     state->difficulty = 1;
@@ -308,8 +319,8 @@ TEST_F(BankingTest, CreditLimitFollowsValueAndRecentResults) {
 
 TEST_F(BankingTest, PaymentLimitIsAShareOfRecentIncome) {
     EXPECT_EQ(bank->payment_limit(), -1);
-    state->history = {finished_month(999999, 0), finished_month(100000, 0), finished_month(200000, 0),
-                      finished_month(300001, 0)};
+    state->history = {finished_month(999999, 0), finished_month(100000, 0),
+                      finished_month(200000, 0), finished_month(300001, 0)};
     EXPECT_EQ(bank->payment_limit(), 80000);  // (100000 + 200000 + 300001) / 3 x 0.4 = 80000.13
     state->history = {finished_month(1, 0)};
     EXPECT_EQ(bank->payment_limit(), 0);
@@ -459,7 +470,8 @@ TEST_F(BankingTest, LateInstalmentIsTakenAnywayAndShowsAsCollecting) {
 
 TEST_F(BankingTest, LateDayLogKeepsTwelveEntries) {
     state->money = -1000000000;
-    for (int i = 0; i < 15; ++i) bank->loans.push_back(make_loan(100 + i, "DUNAVAR", 100000, 6.0, 12));
+    for (int i = 0; i < 15; ++i)
+        bank->loans.push_back(make_loan(100 + i, "DUNAVAR", 100000, 6.0, 12));
     bank->pay_installments();
     EXPECT_EQ(bank->_late_days.size(), 12u);
 }
@@ -573,7 +585,8 @@ TEST_F(BankingTest, VariableLoanIsRepricedAfterItsInstalment) {
 
 TEST_F(BankingTest, ScheduleStartsWithTheNextMonthAcrossTheYearEnd) {
     state->current_month = std::make_shared<MonthRecord>(2027, 12);
-    const std::vector<LoanScheduleRow> plan = bank->schedule(make_loan(1, "DUNAVAR", 300000, 6.0, 3));
+    const std::vector<LoanScheduleRow> plan =
+        bank->schedule(make_loan(1, "DUNAVAR", 300000, 6.0, 3));
     ASSERT_EQ(plan.size(), 3u);
     EXPECT_EQ(plan[0].year, 2028);
     EXPECT_EQ(plan[0].month, 1);
@@ -647,15 +660,16 @@ TEST_F(BankingTest, RecordWithoutCounterOrOffers) {
     EXPECT_TRUE(bank->loans.empty());
     EXPECT_EQ(bank->_next_id, static_cast<std::int64_t>(bank->offers.size()) + 1);
 
-    bank->apply_dict(Json::parse(R"({"offers": "none", "loans": 3, "negative_days": {}, "late_days": null})"));
+    bank->apply_dict(
+        Json::parse(R"({"offers": "none", "loans": 3, "negative_days": {}, "late_days": null})"));
     EXPECT_FALSE(bank->offers.empty());
     EXPECT_TRUE(bank->_negative_days.empty());
     EXPECT_TRUE(bank->_late_days.empty());
 }
 
 TEST_F(BankingTest, BadRngStateLeavesTheGenerator) {
-    for (const Json& bad : {Json("abc"), Json("1.5"), Json("99999999999999999999"), Json(""), Json(12345),
-                            Json(nullptr), Json::array()}) {
+    for (const Json& bad : {Json("abc"), Json("1.5"), Json("99999999999999999999"), Json(""),
+                            Json(12345), Json(nullptr), Json::array()}) {
         bank->rng.set_state(4242);
         Json data = bank->to_dict();
         data["rng_state"] = bad;
@@ -726,7 +740,8 @@ TEST_F(BankingTest, LoadedCounterBelowOpenIdsIsRaised) {
     bank->apply_dict(data);
     for (const LoanOffer& o : bank->offers) EXPECT_GT(o.id, 12);
     state->money = 1000000;
-    const std::optional<Loan> loan = bank->take(bank->offers[0].id, 100000, bank->offers[0].min_months);
+    const std::optional<Loan> loan =
+        bank->take(bank->offers[0].id, 100000, bank->offers[0].min_months);
     ASSERT_TRUE(loan.has_value());
     EXPECT_NE(loan->id, 12);
 }

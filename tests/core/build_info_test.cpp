@@ -1,3 +1,5 @@
+#include "core/build_info.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <random>
 #include <string>
 
-#include "core/build_info.h"
 #include "platform/file_io.h"
 #include "platform/file_roots.h"
 #include "platform/json_fields.h"
@@ -17,7 +18,8 @@ namespace {
 class BuildInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("build_info_test_" + std::to_string(std::random_device{}()));
+        folder = fs::temp_directory_path() /
+                 ("build_info_test_" + std::to_string(std::random_device{}()));
         fs::create_directories(folder);
         asset = folder / "build_info.json";
         BuildInfo::reset_cache_for_tests(asset);
@@ -55,14 +57,15 @@ TEST_P(BuildInfoAsset, ReadsTheVersionOrKeepsTheDefaults) {
     EXPECT_EQ(BuildInfo::version_name(), GetParam().name) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, BuildInfoAsset,
-                         ::testing::Values(AssetCase{R"({"version_code": 12})", 12, "dev"},
-                                           AssetCase{R"({"version_code": 12.0})", 12, "dev"},
-                                           AssetCase{R"({"version_code": 104, "version_name": "1.4 beta"})", 104,
-                                                     "1.4 beta"},
-                                           AssetCase{R"({"version_name": "0.9"})", 0, "0.9"},
-                                           AssetCase{R"([{"version_code": 12}])", 0, "dev"},
-                                           AssetCase{"version 12", 0, "dev"}, AssetCase{"", 0, "dev"}));
+INSTANTIATE_TEST_SUITE_P(
+    Contents, BuildInfoAsset,
+    ::testing::Values(AssetCase{R"({"version_code": 12})", 12, "dev"},
+                      AssetCase{R"({"version_code": 12.0})", 12, "dev"},
+                      AssetCase{R"({"version_code": 104, "version_name": "1.4 beta"})", 104,
+                                "1.4 beta"},
+                      AssetCase{R"({"version_name": "0.9"})", 0, "0.9"},
+                      AssetCase{R"([{"version_code": 12}])", 0, "dev"},
+                      AssetCase{"version 12", 0, "dev"}, AssetCase{"", 0, "dev"}));
 
 TEST_F(BuildInfoTest, TheAssetIsReadOncePerRun) {
     write_asset(R"({"version_code": 3, "version_name": "a"})");
@@ -121,7 +124,8 @@ TEST(BuildInfoSettings, TheFeedFollowsThePageOfThisBuild) {
         EXPECT_TRUE(BuildInfo::TEST_BUILD_LATEST_JSON.empty());
         EXPECT_FALSE(BuildInfo::TEST_BUILD_LINK_ENABLED);
     } else {
-        EXPECT_EQ(BuildInfo::TEST_BUILD_LATEST_JSON, std::string(BuildInfo::TEST_BUILD_PAGE) + "latest.json");
+        EXPECT_EQ(BuildInfo::TEST_BUILD_LATEST_JSON,
+                  std::string(BuildInfo::TEST_BUILD_PAGE) + "latest.json");
     }
 }
 

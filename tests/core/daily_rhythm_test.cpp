@@ -1,10 +1,10 @@
+#include "core/daily_rhythm.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <utility>
 #include <vector>
-
-#include "core/daily_rhythm.h"
 
 namespace {
 
@@ -21,13 +21,15 @@ class DailyRhythmFactors : public ::testing::TestWithParam<FactorCase> {};
 
 TEST_P(DailyRhythmFactors, MatchesTheHourlyProfiles) {
     const FactorCase& c = GetParam();
-    const double value = c.home ? DailyRhythm::home_factor(c.minutes) : DailyRhythm::work_factor(c.minutes);
+    const double value =
+        c.home ? DailyRhythm::home_factor(c.minutes) : DailyRhythm::work_factor(c.minutes);
     EXPECT_NEAR(value, c.expected, 1e-4) << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedTimes, DailyRhythmFactors,
-    ::testing::Values(FactorCase{"home 06:00", at(6), true, 1.8228}, FactorCase{"work 06:00", at(6), false, 0.2319},
+    ::testing::Values(FactorCase{"home 06:00", at(6), true, 1.8228},
+                      FactorCase{"work 06:00", at(6), false, 0.2319},
                       FactorCase{"home peak 07:00", at(7), true, 3.6456},
                       FactorCase{"work peak 17:00", at(17), false, 3.4783},
                       FactorCase{"home 07:30 halfway", at(7, 30), true, 3.4025},
@@ -71,9 +73,12 @@ TEST(DailyRhythm, WholeDaysDoNotChangeTheFactors) {
     for (int days : {1, 2, 7, 365, 3650}) {
         for (double m : {0.0, at(3, 17), at(7, 30), at(17), at(23, 59)}) {
             const double later = 1440.0 * days + m;
-            EXPECT_NEAR(DailyRhythm::home_factor(later), DailyRhythm::home_factor(m), 1e-6) << days << " " << m;
-            EXPECT_NEAR(DailyRhythm::work_factor(later), DailyRhythm::work_factor(m), 1e-6) << days << " " << m;
-            EXPECT_EQ(DailyRhythm::is_rush_hour(later), DailyRhythm::is_rush_hour(m)) << days << " " << m;
+            EXPECT_NEAR(DailyRhythm::home_factor(later), DailyRhythm::home_factor(m), 1e-6)
+                << days << " " << m;
+            EXPECT_NEAR(DailyRhythm::work_factor(later), DailyRhythm::work_factor(m), 1e-6)
+                << days << " " << m;
+            EXPECT_EQ(DailyRhythm::is_rush_hour(later), DailyRhythm::is_rush_hour(m))
+                << days << " " << m;
         }
     }
 }

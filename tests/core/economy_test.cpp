@@ -1,3 +1,5 @@
+#include "core/economy.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,14 +8,15 @@
 #include <vector>
 
 #include "core/balance.h"
-#include "core/economy.h"
 #include "platform/json_fields.h"
 #include "platform/rng.h"
 #include "platform/translation.h"
 
 namespace {
 
-const Balance::EconomyEventRow& event(std::string_view id) { return *Balance::find_economy_events(id); }
+const Balance::EconomyEventRow& event(std::string_view id) {
+    return *Balance::find_economy_events(id);
+}
 
 Json saved_through_text(const Json& record) { return *parse_json(dump_json(record)); }
 
@@ -25,7 +28,8 @@ protected:
         Rng::set_seed_source([this] { return next_seed++; });
         economy.reset(2027, 1);
         news_seen = economy.news.connect([this](const Json& item) { news.push_back(item); });
-        events_seen = economy.event_happened.connect([this](const Json& row) { fired.push_back(row); });
+        events_seen =
+            economy.event_happened.connect([this](const Json& row) { fired.push_back(row); });
     }
     void TearDown() override {
         Rng::set_seed_source(nullptr);
@@ -47,7 +51,8 @@ TEST_F(EconomyTest, ResetWarmsUpAQuietYearBeforeTheStart) {
     Economy other;
     std::vector<Json> quiet_news;
     Connection c = other.news.connect([&](const Json& item) { quiet_news.push_back(item); });
-    Connection e = other.event_happened.connect([&](const Json& row) { quiet_news.push_back(row); });
+    Connection e =
+        other.event_happened.connect([&](const Json& row) { quiet_news.push_back(row); });
     other.reset(2027, 1);
 
     EXPECT_EQ(other.gdp, 100.0);
@@ -65,7 +70,8 @@ TEST_F(EconomyTest, ResetWarmsUpAQuietYearBeforeTheStart) {
         EXPECT_EQ(other.history[i]["month"], i + 1);
     }
     ASSERT_EQ(other.gdp_weeks.size(), 51u);
-    for (std::size_t i = 0; i < 51; ++i) EXPECT_EQ(other.gdp_weeks[i]["day"], -353 + 7 * static_cast<int>(i));
+    for (std::size_t i = 0; i < 51; ++i)
+        EXPECT_EQ(other.gdp_weeks[i]["day"], -353 + 7 * static_cast<int>(i));
 
     EXPECT_EQ(std::fmod(other.base_rate, 0.25), 0.0);
     EXPECT_GE(other.base_rate, 0.25);
@@ -77,7 +83,8 @@ TEST_F(EconomyTest, WarmUpMonthsRollBackIntoThePreviousYear) {
     struct Case {
         int year, month, first_year, first_month, last_year, last_month;
     };
-    const Case cases[] = {{2027, 3, 2026, 3, 2027, 2}, {2027, 12, 2026, 12, 2027, 11}, {2030, 1, 2029, 1, 2029, 12}};
+    const Case cases[] = {
+        {2027, 3, 2026, 3, 2027, 2}, {2027, 12, 2026, 12, 2027, 11}, {2030, 1, 2029, 1, 2029, 12}};
     for (const Case& c : cases) {
         economy.reset(c.year, c.month);
         EXPECT_EQ(economy.history.front()["year"], c.first_year);
@@ -103,7 +110,9 @@ TEST_F(EconomyTest, EventsApplyAtOnceAndAreAnnounced) {
         const char* id;
         double rate_before, rate_after;
     };
-    const Case cases[] = {{"CREDIT_CRISIS", 11.5, 12.0}, {"GOLD_FOUND", 0.5, 0.25}, {"STOCK_CRASH", 3.0, 3.75},
+    const Case cases[] = {{"CREDIT_CRISIS", 11.5, 12.0},
+                          {"GOLD_FOUND", 0.5, 0.25},
+                          {"STOCK_CRASH", 3.0, 3.75},
                           {"TAX_CUT", 2.0, 2.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -111,7 +120,8 @@ TEST_F(EconomyTest, EventsApplyAtOnceAndAreAnnounced) {
         news.clear();
         fired.clear();
         economy.base_rate = c.rate_before;
-        const double growth = economy.growth, event_growth = economy.event_growth(), level = economy.level;
+        const double growth = economy.growth, event_growth = economy.event_growth(),
+                     level = economy.level;
         economy.trigger_event(row);
         EXPECT_EQ(economy.base_rate, c.rate_after);
         EXPECT_NEAR(economy.growth, growth + row.growth * 0.5, 1e-12);
@@ -192,11 +202,12 @@ TEST_F(EconomyTest, MonthCloseMovesTheBaseRateByAtMostHalfAPoint) {
         const char* new_text;
     };
     const Case cases[] = {
-        {0.025, 3.0, 3.0, nullptr, "", ""},                             // target equals the rate
-        {0.0, 3.0, 3.5, "NEWS_RATE_UP_TITLE", "3.0%", "3.5%"},          // target 5.0
-        {0.05, 3.0, 2.5, "NEWS_RATE_DOWN_TITLE", "3.0%", "2.5%"},       // target 1.0
+        {0.025, 3.0, 3.0, nullptr, "", ""},                              // target equals the rate
+        {0.0, 3.0, 3.5, "NEWS_RATE_UP_TITLE", "3.0%", "3.5%"},           // target 5.0
+        {0.05, 3.0, 2.5, "NEWS_RATE_DOWN_TITLE", "3.0%", "2.5%"},        // target 1.0
         {0.028125, 3.0, 2.75, "NEWS_RATE_DOWN_TITLE", "3.0%", "2.75%"},  // target 2.75
-        {0.06125, 0.5, 0.25, "NEWS_RATE_DOWN_TITLE", "0.5%", "0.25%"},   // target 0.1 snaps to 0, clamps to 0.25
+        {0.06125, 0.5, 0.25, "NEWS_RATE_DOWN_TITLE", "0.5%",
+         "0.25%"},  // target 0.1 snaps to 0, clamps to 0.25
         {0.06125, 0.25, 0.25, nullptr, "", ""},
         {-0.5, 11.75, 12.0, "NEWS_RATE_UP_TITLE", "11.75%", "12.0%"},
     };
@@ -254,7 +265,9 @@ TEST_F(EconomyTest, ResearchRoundsToThousandsAndKeepsTwelve) {
     economy.level = 123456.7;
     economy.kind_spread = {};
     const Json snapshot = economy.do_research(90.0);
-    EXPECT_EQ(snapshot, (Json{{"minutes", 90.0}, {"drivers", 123000}, {"workers", 99000}, {"mechanics", 117000}}));
+    EXPECT_EQ(
+        snapshot,
+        (Json{{"minutes", 90.0}, {"drivers", 123000}, {"workers", 99000}, {"mechanics", 117000}}));
     EXPECT_EQ(economy.last_research(), snapshot);
     for (int i = 1; i <= 12; ++i) economy.do_research(90.0 + i);
     ASSERT_EQ(economy.research.size(), 12u);
@@ -268,13 +281,15 @@ TEST_F(EconomyTest, OutputChangeComparesWithAYearBefore) {
         int points;
         double expected;  // with gdp 120 and weekly values 1, 2, 3, ...
     };
-    const Case cases[] = {{0, 0.031}, {1, 0.031}, {2, 120.0 / 1 - 1}, {53, 120.0 / 1 - 1}, {60, 120.0 / 8 - 1}};
+    const Case cases[] = {
+        {0, 0.031}, {1, 0.031}, {2, 120.0 / 1 - 1}, {53, 120.0 / 1 - 1}, {60, 120.0 / 8 - 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points);
         economy.growth = 0.031;
         economy.gdp = 120.0;
         economy.gdp_weeks.clear();
-        for (int i = 0; i < c.points; ++i) economy.gdp_weeks.push_back(Json{{"day", i * 7}, {"gdp", i + 1.0}});
+        for (int i = 0; i < c.points; ++i)
+            economy.gdp_weeks.push_back(Json{{"day", i * 7}, {"gdp", i + 1.0}});
         EXPECT_DOUBLE_EQ(economy.gdp_change_year(), c.expected);
     }
 }
@@ -285,9 +300,10 @@ TEST_F(EconomyTest, RatesAreWrittenWithOneOrTwoDecimals) {
         double rate;
         const char* text;
     };
-    const Case cases[] = {{"en", 3.0, "3.0%"},   {"en", 3.25, "3.25%"}, {"en", 0.5, "0.5%"},   {"en", 12.0, "12.0%"},
-                          {"en", 3.4, "3.4%"},   {"en", 2.5, "2.5%"},   {"en", 2.75, "2.75%"}, {"en", 0.0, "0.0%"},
-                          {"hu_HU", 3.0, "3,0%"}, {"hu", 3.25, "3,25%"}};
+    const Case cases[] = {{"en", 3.0, "3.0%"},   {"en", 3.25, "3.25%"}, {"en", 0.5, "0.5%"},
+                          {"en", 12.0, "12.0%"}, {"en", 3.4, "3.4%"},   {"en", 2.5, "2.5%"},
+                          {"en", 2.75, "2.75%"}, {"en", 0.0, "0.0%"},   {"hu_HU", 3.0, "3,0%"},
+                          {"hu", 3.25, "3,25%"}};
     for (const Case& c : cases) {
         Translation::current().set_locale_name(c.locale);
         EXPECT_EQ(Economy::format_rate(c.rate), c.text) << c.locale << " " << c.rate;
@@ -329,8 +345,9 @@ TEST_F(EconomyTest, ALoadedGameContinuesTheSameDraws) {
 TEST_F(EconomyTest, SavedMonthEntriesAreNormalised) {
     Json record = economy.to_dict();
     record["base_rate"] = 4.5;
-    record["history"] = Json::array({Json{{"year", 2026.0}, {"month", 3.0}, {"wage", 100000.0}}, "junk",
-                                     Json{{"wage", 50000}, {"workers", 41000}, {"rate", 2.0}, {"month", 15}}});
+    record["history"] =
+        Json::array({Json{{"year", 2026.0}, {"month", 3.0}, {"wage", 100000.0}}, "junk",
+                     Json{{"wage", 50000}, {"workers", 41000}, {"rate", 2.0}, {"month", 15}}});
     economy.apply_dict(record, 2027, 1);
     ASSERT_EQ(economy.history.size(), 2u);
     const Json& first = economy.history[0];
@@ -364,13 +381,20 @@ TEST_F(EconomyTest, DamagedSaveValuesAreReadLeniently) {
     const auto workers = [](const Economy& e) { return e.kind_spread.workers; };
     const auto samples = [](const Economy& e) { return static_cast<double>(e.month_samples()); };
     const Case cases[] = {
-        {"growth", 5.0, growth, 0.5},          {"growth", -3.0, growth, -0.5},
-        {"growth", "fast", growth, NAN},       {"base_rate", 0.1, rate, 0.25},
-        {"base_rate", 99.0, rate, 12.0},       {"base_rate", 3.3, rate, 3.25},
-        {"level", -5.0, level, 1000.0},        {"level", nullptr, level, NAN},
-        {"gdp", -1.0, gdp, NAN},               {"gdp", "big", gdp, NAN},
-        {"cycle_years", 0.0, years, 4.0},      {"kind_spread", Json{{"workers", 0.5}}, workers, 0.05},
-        {"kind_spread", "wide", workers, NAN}, {"month_samples", -4, samples, 0.0},
+        {"growth", 5.0, growth, 0.5},
+        {"growth", -3.0, growth, -0.5},
+        {"growth", "fast", growth, NAN},
+        {"base_rate", 0.1, rate, 0.25},
+        {"base_rate", 99.0, rate, 12.0},
+        {"base_rate", 3.3, rate, 3.25},
+        {"level", -5.0, level, 1000.0},
+        {"level", nullptr, level, NAN},
+        {"gdp", -1.0, gdp, NAN},
+        {"gdp", "big", gdp, NAN},
+        {"cycle_years", 0.0, years, 4.0},
+        {"kind_spread", Json{{"workers", 0.5}}, workers, 0.05},
+        {"kind_spread", "wide", workers, NAN},
+        {"month_samples", -4, samples, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
@@ -412,7 +436,8 @@ TEST_F(EconomyTest, OnlyADecimalRngStateIsRestored) {
         Json state;
         bool restored;
     };
-    const Case cases[] = {{"-1234567890123", true}, {"42", true}, {"abc", false}, {"4.2", false}, {42, false}};
+    const Case cases[] = {
+        {"-1234567890123", true}, {"42", true}, {"abc", false}, {"4.2", false}, {42, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state.dump());
         Json record = economy.to_dict();
@@ -447,7 +472,11 @@ TEST_F(EconomyTest, OlderRecordWithoutOutputIndex) {
         Json market_wage;
         double level;
     };
-    const Case cases[] = {{150000.0, 150000.0}, {Json(), 120000.0}, {0.0, 1000.0}, {-5000.0, 1000.0}, {"x", 120000.0}};
+    const Case cases[] = {{150000.0, 150000.0},
+                          {Json(), 120000.0},
+                          {0.0, 1000.0},
+                          {-5000.0, 1000.0},
+                          {"x", 120000.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.market_wage.dump());
         Json old = Json::object();
@@ -467,9 +496,10 @@ TEST_F(EconomyTest, OlderRecordKeepsItsDaysAndWageHistory) {
     Rng::set_seed_source([] { return 4242u; });
     Economy fresh;
     fresh.reset(2027, 6);
-    const Json old{{"market_wage", 150000.0},
-                   {"days", 40},
-                   {"history", Json::array({Json{{"year", 2027}, {"month", 5}, {"wage", 100000.0}}, "bad"})}};
+    const Json old{
+        {"market_wage", 150000.0},
+        {"days", 40},
+        {"history", Json::array({Json{{"year", 2027}, {"month", 5}, {"wage", 100000.0}}, "bad"})}};
     economy.apply_dict(saved_through_text(old), 2027, 6);
     EXPECT_EQ(economy.level, 150000.0);
     EXPECT_DOUBLE_EQ(economy.wage_trend(), fresh.wage_trend() * 1.25);
@@ -477,8 +507,12 @@ TEST_F(EconomyTest, OlderRecordKeepsItsDaysAndWageHistory) {
     EXPECT_EQ(economy.gdp_weeks.front()["day"], -313);
     EXPECT_EQ(economy.gdp_weeks.back()["day"], 37);
     ASSERT_EQ(economy.history.size(), 1u);
-    EXPECT_EQ(economy.history[0], (Json{{"year", 2027}, {"month", 5}, {"wage", 100000}, {"workers", 80000},
-                                        {"mechanics", 95000}, {"rate", economy.base_rate}}));
+    EXPECT_EQ(economy.history[0], (Json{{"year", 2027},
+                                        {"month", 5},
+                                        {"wage", 100000},
+                                        {"workers", 80000},
+                                        {"mechanics", 95000},
+                                        {"rate", economy.base_rate}}));
     EXPECT_EQ(economy.base_rate, fresh.base_rate);
     EXPECT_EQ(economy.energy.to_dict(), fresh.energy.to_dict());
 }

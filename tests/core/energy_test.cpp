@@ -1,3 +1,5 @@
+#include "core/energy.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "core/balance.h"
-#include "core/energy.h"
 #include "platform/json_fields.h"
 
 namespace {
@@ -19,7 +20,9 @@ Energy fresh_energy(std::uint64_t seed = 7) {
     return energy;
 }
 
-const Balance::EconomyEventRow& event(std::string_view id) { return *Balance::find_economy_events(id); }
+const Balance::EconomyEventRow& event(std::string_view id) {
+    return *Balance::find_economy_events(id);
+}
 
 std::size_t index_of(std::string_view kind) { return *Energy::kind_index(kind); }
 
@@ -144,7 +147,8 @@ TEST(Energy, WarmUpLabelsTheTwelveMonthsBeforeTheStart) {
         int year, month;
         int first_year, first_month, last_year, last_month;
     };
-    const Case cases[] = {{2027, 1, 2026, 1, 2026, 12}, {2027, 3, 2026, 3, 2027, 2}, {2030, 12, 2029, 12, 2030, 11}};
+    const Case cases[] = {
+        {2027, 1, 2026, 1, 2026, 12}, {2027, 3, 2026, 3, 2027, 2}, {2030, 12, 2029, 12, 2030, 11}};
     for (const Case& c : cases) {
         Energy energy = fresh_energy();
         energy.warm_up(c.year, c.month, 0.025);
@@ -189,7 +193,8 @@ TEST(Energy, ShortSavedPathsAreDrawnOutBeforeTheGeneratorIsRestored) {
     ASSERT_EQ(a.future[diesel].size(), DAYS);
     ASSERT_EQ(a.forecast_error[diesel].size(), DAYS);
     EXPECT_EQ(a.future[diesel][9], 609.0);
-    EXPECT_NEAR(a.future[diesel][10], 609.0, 609.0 * 0.05);  // the added days continue the saved path
+    EXPECT_NEAR(a.future[diesel][10], 609.0,
+                609.0 * 0.05);  // the added days continue the saved path
     // The added days come from each game's generator as it was before the load ...
     EXPECT_NE(a.future[diesel][10], b.future[diesel][10]);
     // ... and the saved state is restored afterwards.
@@ -203,10 +208,11 @@ TEST(Energy, ShortSavedPathsAreDrawnOutBeforeTheGeneratorIsRestored) {
 
 TEST(Energy, DamagedSaveValuesAreReadLeniently) {
     Json record = fresh_energy().to_dict();
-    record["prices"]["diesel"] = -50.0;           // below the floor
-    record["prices"]["petrol"] = "cheap";         // not a number: base price
+    record["prices"]["diesel"] = -50.0;    // below the floor
+    record["prices"]["petrol"] = "cheap";  // not a number: base price
     record["future"]["gas"] = Json::array({10.0, nullptr, 400.0});
-    record["history"] = Json::array({Json{{"year", 2026.0}, {"month", 14}}, 5, "x", Json{{"diesel", 1.0}}});
+    record["history"] =
+        Json::array({Json{{"year", 2026.0}, {"month", 14}}, 5, "x", Json{{"diesel", 1.0}}});
     record["sums"] = "none";
     record["samples"] = -3;
 
@@ -233,9 +239,14 @@ TEST(Energy, OnlyADecimalRngStateIsRestored) {
         Json state;
         bool restored;
     };
-    const Case cases[] = {{"-9223372036854775808", true}, {"12345", true},  {"12x", false},
-                          {"1.5", false},                  {"", false},     {"99999999999999999999", false},
-                          {77, false},                     {nullptr, false}};
+    const Case cases[] = {{"-9223372036854775808", true},
+                          {"12345", true},
+                          {"12x", false},
+                          {"1.5", false},
+                          {"", false},
+                          {"99999999999999999999", false},
+                          {77, false},
+                          {nullptr, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state.dump());
         Energy energy = fresh_energy();

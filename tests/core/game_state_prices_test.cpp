@@ -6,7 +6,9 @@
 using GameStatePrices = GameStateFixture;
 
 TEST_F(GameStatePrices, PriceSettersSnapAndClamp) {
-    struct Case { std::int64_t asked, stored; };
+    struct Case {
+        std::int64_t asked, stored;
+    };
     for (Case c : {Case{1234, 1000}, Case{355, 360}, Case{-20, 0}, Case{325, 330}, Case{-5, 0}}) {
         state->set_ticket_price(c.asked);
         EXPECT_EQ(state->ticket_price, c.stored) << c.asked;
@@ -25,7 +27,8 @@ TEST_F(GameStatePrices, AcceptablePricesShareAndDemandAtDefaults) {
         std::clamp(1.0 + 0.4 * (state->economy.petrol_price_factor() - 1.0), 0.75, 1.25);
     EXPECT_NEAR(state->price_demand_multiplier() / petrol, 1.000937, 1e-6);
 
-    state->fare_parts = Json::array({{{"key", "a"}, {"value", 1.2}}, {{"key", "b"}, {"value", 0.5}}});
+    state->fare_parts =
+        Json::array({{{"key", "a"}, {"value", 1.2}}, {{"key", "b"}, {"value", 0.5}}});
     EXPECT_NEAR(state->acceptable_price(), 210.0, 1e-9);
 }
 
@@ -58,7 +61,9 @@ TEST_F(GameStatePrices, PriceSatisfaction) {
 }
 
 TEST_F(GameStatePrices, FareAndPassBands) {
-    struct Case { std::int64_t offset, low, high; };
+    struct Case {
+        std::int64_t offset, low, high;
+    };
     for (Case c : {Case{45, 310, 360}, Case{5, 350, 400}, Case{25, 330, 380}}) {
         state->fare_band_offset = c.offset;
         EXPECT_EQ(state->fare_band(), std::make_pair(c.low, c.high)) << c.offset;

@@ -50,9 +50,12 @@ TEST_F(GameStateText, MoneyIsGroupedByLocale) {
 }
 
 TEST_F(GameStateText, Durations) {
-    struct Case { double minutes; const char* text; };
-    const Case cases[] = {{0, "1 min"},     {59.2, "1 h"},      {90, "1 h"},  {1440, "1 d"},
-                          {1500, "1 d 1 h"}, {-30, "1 min"},    {12.5, "13 min"}};
+    struct Case {
+        double minutes;
+        const char* text;
+    };
+    const Case cases[] = {{0, "1 min"},      {59.2, "1 h"},  {90, "1 h"},     {1440, "1 d"},
+                          {1500, "1 d 1 h"}, {-30, "1 min"}, {12.5, "13 min"}};
     for (const Case& c : cases) EXPECT_EQ(state->format_duration(c.minutes), c.text) << c.minutes;
 }
 
@@ -138,7 +141,10 @@ TEST_F(GameStateSave, PlayedStateRoundTripsIntoAFreshReset) {
         state->receive_loan(500);
         advance_to_minute(GameState::minutes_at_date(2027, month) + 777.0);
     }
-    state->add_news(Json{{"title", "X"}, {"body", "Y"}, {"args", {1, 2}}, {"tone", "good"},
+    state->add_news(Json{{"title", "X"},
+                         {"body", "Y"},
+                         {"args", {1, 2}},
+                         {"tone", "good"},
                          {"title_args", Json::array()}});
     const Json saved = parse_json(dump_json(state->to_dict())).value();
 

@@ -69,15 +69,18 @@ TEST_F(GameStateClock, ThirdNegativeMonthEndMakesBankruptOnce) {
     auto a = state->month_ended.connect([&](const MonthRecordPtr&) {
         events.push_back(state->is_bankrupt ? "month_ended(bankrupt)" : "month_ended");
     });
-    auto b = state->time_scale_changed.connect(
-        [&](double scale) { events.push_back("scale " + std::to_string(static_cast<int>(scale))); });
+    auto b = state->time_scale_changed.connect([&](double scale) {
+        events.push_back("scale " + std::to_string(static_cast<int>(scale)));
+    });
     auto c = state->bankrupt.connect([&] { events.push_back("bankrupt"); });
 
     state->charge(state->money + 1, "other");
-    for (int month = 2; month <= 5; ++month) advance_to_minute(GameState::minutes_at_date(2027, month));
+    for (int month = 2; month <= 5; ++month)
+        advance_to_minute(GameState::minutes_at_date(2027, month));
 
-    const std::vector<std::string> expected = {"month_ended", "month_ended", "month_ended",
-                                               "scale 0",     "bankrupt",    "month_ended(bankrupt)"};
+    const std::vector<std::string> expected = {"month_ended", "month_ended",
+                                               "month_ended", "scale 0",
+                                               "bankrupt",    "month_ended(bankrupt)"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(state->negative_months, 4);
 }
@@ -93,7 +96,8 @@ TEST_F(GameStateClock, ZeroMoneyAtMonthEndIsNotNegative) {
 }
 
 TEST_F(GameStateClock, HistoryKeepsTheTwelveLatestMonths) {
-    for (int month = 2; month <= 15; ++month) advance_to_minute(GameState::minutes_at_date(2027, month));
+    for (int month = 2; month <= 15; ++month)
+        advance_to_minute(GameState::minutes_at_date(2027, month));
     ASSERT_EQ(state->history.size(), GameState::HISTORY_LENGTH);
     EXPECT_EQ(state->history.front()->month, 3);
     EXPECT_EQ(state->history.back()->year, 2028);
@@ -136,10 +140,14 @@ TEST_F(GameStateClock, TimeSignalOncePerTenMinuteSlot) {
 }
 
 TEST(GameStateCalendar, MinutesAtDate) {
-    struct Case { std::int64_t year, month, day; double minutes; };
+    struct Case {
+        std::int64_t year, month, day;
+        double minutes;
+    };
     const Case cases[] = {
-        {2027, 1, 1, 0.0},        {2027, 2, 1, 44640.0},         {2027, 0, 1, -44640.0},
-        {2027, 13, 1, 525600.0},  {2028, 1, 1, 525600.0},        {2026, 12, 1, -44640.0},
+        {2027, 1, 1, 0.0},         {2027, 2, 1, 44640.0},
+        {2027, 0, 1, -44640.0},    {2027, 13, 1, 525600.0},
+        {2028, 1, 1, 525600.0},    {2026, 12, 1, -44640.0},
         {2027, -11, 1, -525600.0}, {2028, 3, 1, 525600.0 + 60 * 1440.0},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/month_record.h"
+
+#include <gtest/gtest.h>
 
 TEST(MonthRecord, FreshRecordIsEmpty) {
     MonthRecord record(2027, 3);

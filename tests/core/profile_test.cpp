@@ -1,3 +1,5 @@
+#include "core/profile.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/profile.h"
 #include "platform/json_fields.h"
 #include "platform/log.h"
 
@@ -19,7 +20,8 @@ namespace {
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("profile_test_" + std::to_string(std::random_device{}()));
+        folder =
+            fs::temp_directory_path() / ("profile_test_" + std::to_string(std::random_device{}()));
         fs::create_directories(folder);
         set_warning_sink([this](std::string_view message) { warnings.emplace_back(message); });
     }

@@ -14,10 +14,10 @@
 #include "roads/road_edge.h"
 #include "roads/road_network.h"
 #include "roads/road_node.h"
+#include "support/e2e_fixture.h"
 #include "transit/bus.h"
 #include "transit/depot.h"
 #include "transit/infrastructure.h"
-#include "support/e2e_fixture.h"
 #include "transit/transit_network.h"
 #include "ui/hud/hud_commands.h"
 

@@ -1,9 +1,8 @@
 // Running the company from its windows: a driver hired in the staff window
 // draws wages into the month's ledger, and a fare set in the fare window is
 // the price the game charges from then on.
-#include "support/e2e_fixture.h"
-
 #include "core/month_record.h"
+#include "support/e2e_fixture.h"
 #include "transit/staff.h"
 #include "transit/transit_network.h"
 

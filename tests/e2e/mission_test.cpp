@@ -1,10 +1,9 @@
 // A campaign mission started from the main menu: its panel in the game, and
 // with its first goal met, the result screen with the stars kept in the profile.
-#include "support/e2e_fixture.h"
-
 #include "core/missions.h"
 #include "game/mission_tracker.h"
 #include "platform/text_format.h"
+#include "support/e2e_fixture.h"
 #include "ui/menu/mission_result.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // From the main menu into a free game: the map runs, the top bar follows the
 // clock, and every button of the HUD opens the window it names; the views
 // that pause the game give it back its speed when they close.
-#include "support/e2e_fixture.h"
-
 #include <QLabel>
 #include <QWheelEvent>
+
+#include "support/e2e_fixture.h"
 
 namespace {
 
@@ -64,18 +64,12 @@ TEST_F(PlayTest, EveryButtonOpensItsWindow) {
         QString window;
     };
     const Case cases[] = {
-        {{"MoneyButton"}, "FinancePanel"},
-        {{"SatisfactionButton"}, "SatisfactionPanel"},
-        {{"WalletButton"}, "ExchangePanel"},
-        {{"StaffChip_drivers"}, "StaffPanel"},
-        {{"NewsButton"}, "NewsPanel"},
-        {{"money", "loan"}, "LoanPanel"},
-        {{"money", "finance"}, "FinancePanel"},
-        {{"rules", "hr"}, "StaffPanel"},
-        {{"rules", "ticket"}, "TicketPanel"},
-        {{"rules", "maintenance"}, "MaintenancePanel"},
-        {{"info", "info_wages"}, "StaffPanel"},
-        {{"info", "info_economy"}, "FinancePanel"},
+        {{"MoneyButton"}, "FinancePanel"},      {{"SatisfactionButton"}, "SatisfactionPanel"},
+        {{"WalletButton"}, "ExchangePanel"},    {{"StaffChip_drivers"}, "StaffPanel"},
+        {{"NewsButton"}, "NewsPanel"},          {{"money", "loan"}, "LoanPanel"},
+        {{"money", "finance"}, "FinancePanel"}, {{"rules", "hr"}, "StaffPanel"},
+        {{"rules", "ticket"}, "TicketPanel"},   {{"rules", "maintenance"}, "MaintenancePanel"},
+        {{"info", "info_wages"}, "StaffPanel"}, {{"info", "info_economy"}, "FinancePanel"},
     };
     for (const Case& c : cases) {
         for (const QString& press : c.presses) click_name(press);

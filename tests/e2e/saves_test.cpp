@@ -1,10 +1,10 @@
 // Saves as a player meets them: a slot written from the game menu and loaded
 // back, the autosave written on the way to the main menu and continued from
 // there, and a slot file that cannot be read refused without harm.
-#include "support/e2e_fixture.h"
-
 #include <fstream>
 #include <sstream>
+
+#include "support/e2e_fixture.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cmath>
 #include <string>
 
@@ -153,7 +152,8 @@ TEST_F(GameStartTest, AnUnreadableAutosaveIsKeptAsideRatherThanOverwritten) {
         frames(30);
     }
     std::vector<std::string> kept;
-    const std::string prefix = SaveGame::path(SaveGame::AUTOSAVE).filename().string() + ".unreadable";
+    const std::string prefix =
+        SaveGame::path(SaveGame::AUTOSAVE).filename().string() + ".unreadable";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;

@@ -10,9 +10,9 @@
 #include "city/district.h"
 #include "city/lot.h"
 #include "game/game.h"
+#include "game/support/game_fixture.h"
 #include "game/tools/map_tool.h"
 #include "game/tools/route_tool.h"
-#include "game/support/game_fixture.h"
 #include "world/support/world_builders.h"
 
 namespace {
@@ -471,7 +471,8 @@ TEST_F(GameToolsTest, AStopSiteFollowsTheMoneyWhileItIsOnShow) {
     frames(1);
     ASSERT_TRUE(hud->map_buttons);
     EXPECT_FALSE(hud->map_buttons->enabled);
-    const std::int64_t cost = game->network().stop_candidate(game->network().preview_stop()->sign_point).cost;
+    const std::int64_t cost =
+        game->network().stop_candidate(game->network().preview_stop()->sign_point).cost;
 
     state->money = cost + 1000;  // the month's fares came in
     frames(1);

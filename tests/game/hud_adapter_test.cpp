@@ -1,13 +1,14 @@
 // The controller's view of the real HUD: a question it asks runs its action
 // only on Yes, and dies with the controller; the rename layer hands the new
 // name back through the HUD's command signal.
+#include "game/hud_adapter.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "game/hud_adapter.h"
 #include "game/support/game_fixture.h"
 #include "ui/hud/hud.h"
 #include "ui/kit/frame_clock.h"

@@ -360,7 +360,8 @@ TEST_F(NetworkMissionWorldTest, CountsLinesThatHaveVehiclesByType) {
 TEST_F(NetworkMissionWorldTest, ALineWhoseVehiclesAreGoneDoesNotCount) {
     TransitLine& line = add_line(VehicleType::BUS);
     add_vehicle(VehicleType::BUS, &line);
-    TransitNetworkProbe(*network).fleet().clear_links(nullptr);  // the line keeps an expired reference
+    TransitNetworkProbe(*network).fleet().clear_links(
+        nullptr);  // the line keeps an expired reference
     const NetworkMissionWorld world(*network, *city);
     EXPECT_EQ(world.lines_with_vehicles(std::nullopt), 0);
 }

@@ -99,7 +99,9 @@ protected:
              [this, workers] { return network->workers().count == workers + 1; }},
             {"maintenance",
              [this] { kit_test::click(named<RepeatButton>(maintenance, "threshold_plus")); },
-             [this, bus_threshold] { return network->service_threshold(VehicleType::BUS) > bus_threshold; }},
+             [this, bus_threshold] {
+                 return network->service_threshold(VehicleType::BUS) > bus_threshold;
+             }},
             {"fares", [this] { kit_test::click(named<RepeatButton>(fares, "ticket_plus")); },
              [this, ticket] { return state->ticket_price == ticket + Balance::TICKET_PRICE_STEP; }},
             {"loans", [this] { loans->take(); },

@@ -288,8 +288,8 @@ TEST(MapFile, LongProblemListsAreCut) {
 TEST(MapFile, QuotedValuesAreShortenedOnCharacterBoundaries) {
     std::string long_text = "x";  // puts the cut in the middle of a two-byte letter
     for (int i = 0; i < 30; ++i) long_text += "ő";
-    const MapLoadResult result =
-        MapFile::parse(with_roads(R"({"type": "RoadPath", "name": "A", "road_type": ")" + long_text + "\"}"));
+    const MapLoadResult result = MapFile::parse(
+        with_roads(R"({"type": "RoadPath", "name": "A", "road_type": ")" + long_text + "\"}"));
     ASSERT_FALSE(result.ok());
     EXPECT_THAT(result.error, HasSubstr("...")) << result.error;
     // Every multi-byte sequence in the message is complete.

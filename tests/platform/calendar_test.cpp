@@ -5,7 +5,8 @@
 #include <ctime>
 
 namespace {
-void expect_date(const DateTime& d, std::int64_t y, int mo, int da, int h = 0, int mi = 0, int s = 0) {
+void expect_date(const DateTime& d, std::int64_t y, int mo, int da, int h = 0, int mi = 0,
+                 int s = 0) {
     EXPECT_EQ(d.year, y);
     EXPECT_EQ(d.month, mo);
     EXPECT_EQ(d.day, da);
@@ -16,7 +17,11 @@ void expect_date(const DateTime& d, std::int64_t y, int mo, int da, int h = 0, i
 }  // namespace
 
 TEST(Calendar, KnownDates) {
-    struct Case { std::int64_t y; int mo, d, h, mi, s; std::int64_t unix; };
+    struct Case {
+        std::int64_t y;
+        int mo, d, h, mi, s;
+        std::int64_t unix;
+    };
     const Case cases[] = {
         {1970, 1, 1, 0, 0, 0, 0},
         {2027, 1, 1, 0, 0, 0, 1798761600},
@@ -27,7 +32,8 @@ TEST(Calendar, KnownDates) {
         {2024, 12, 31, 0, 0, 0, 1735603200},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(unix_from_date(c.y, c.mo, c.d, c.h, c.mi, c.s), c.unix) << c.y << "-" << c.mo << "-" << c.d;
+        EXPECT_EQ(unix_from_date(c.y, c.mo, c.d, c.h, c.mi, c.s), c.unix)
+            << c.y << "-" << c.mo << "-" << c.d;
         expect_date(date_from_unix(c.unix), c.y, c.mo, c.d, c.h, c.mi, c.s);
     }
 }
@@ -44,7 +50,7 @@ TEST(Calendar, LeapYearsAndMonthLengths) {
     EXPECT_EQ(days_in_month(2027, 12), 31);
     EXPECT_EQ(days_in_month(2027, 14), 29);  // February of the next year, a leap year
     EXPECT_EQ(days_in_month(2026, 14), 28);
-    EXPECT_EQ(days_in_month(2028, 0), 31);   // December of the year before
+    EXPECT_EQ(days_in_month(2028, 0), 31);  // December of the year before
 }
 
 TEST(Calendar, OutOfRangeFieldsCarryOver) {

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -162,7 +163,8 @@ TEST(FileRoots, JoinsRelativeNamesToTheirRoots) {
     FileRoots::set_user_dir("/home/player/.local/share/game");
     EXPECT_EQ(FileRoots::asset_root(), fs::path("/game/assets"));
     EXPECT_EQ(FileRoots::asset("i18n/en.json"), fs::path("/game/assets/i18n/en.json"));
-    EXPECT_EQ(FileRoots::user_file("profile.json"), fs::path("/home/player/.local/share/game/profile.json"));
+    EXPECT_EQ(FileRoots::user_file("profile.json"),
+              fs::path("/home/player/.local/share/game/profile.json"));
     FileRoots::set_asset_root(old_assets);
     FileRoots::set_user_dir(old_user);
 }

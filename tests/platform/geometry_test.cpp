@@ -47,11 +47,13 @@ TEST(Geometry, RectContainmentAndMerging) {
 
 TEST(Geometry, SegmentIntersection) {
     expect_near(segment_intersection({0, 0}, {10, 10}, {0, 10}, {10, 0}).value(), {5, 5});
-    expect_near(segment_intersection({0, 0}, {10, 0}, {10, -5}, {10, 5}).value(), {10, 0});  // touching end
-    EXPECT_FALSE(segment_intersection({0, 0}, {4, 4}, {0, 10}, {10, 0}));   // lines cross beyond the segment
-    EXPECT_FALSE(segment_intersection({0, 0}, {10, 0}, {0, 1}, {10, 1}));   // parallel
-    EXPECT_FALSE(segment_intersection({0, 0}, {10, 0}, {5, 0}, {15, 0}));   // collinear overlap
-    EXPECT_FALSE(segment_intersection({3, 3}, {3, 3}, {0, 0}, {10, 10}));   // zero length
+    expect_near(segment_intersection({0, 0}, {10, 0}, {10, -5}, {10, 5}).value(),
+                {10, 0});  // touching end
+    EXPECT_FALSE(
+        segment_intersection({0, 0}, {4, 4}, {0, 10}, {10, 0}));  // lines cross beyond the segment
+    EXPECT_FALSE(segment_intersection({0, 0}, {10, 0}, {0, 1}, {10, 1}));  // parallel
+    EXPECT_FALSE(segment_intersection({0, 0}, {10, 0}, {5, 0}, {15, 0}));  // collinear overlap
+    EXPECT_FALSE(segment_intersection({3, 3}, {3, 3}, {0, 0}, {10, 10}));  // zero length
 }
 
 TEST(Geometry, LineIntersection) {

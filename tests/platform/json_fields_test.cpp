@@ -22,14 +22,28 @@ TEST(JsonFields, ParseKeepsKeyOrder) {
 }
 
 TEST(JsonFields, IntReaderTable) {
-    struct Case { const char* value; std::int64_t want; };
+    struct Case {
+        const char* value;
+        std::int64_t want;
+    };
     const Case cases[] = {
-        {"5", 5}, {"-5", -5}, {"2.0", 2}, {"2.9", 2}, {"-2.9", -2}, {"1e3", 1000},
+        {"5", 5},
+        {"-5", -5},
+        {"2.0", 2},
+        {"2.9", 2},
+        {"-2.9", -2},
+        {"1e3", 1000},
         {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
         {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-        {"9223372036854775808", DEF},   // unsigned, one past the range
-        {"1e300", DEF}, {"-1e300", DEF}, {"9.3e18", DEF},
-        {"\"5\"", DEF}, {"true", DEF}, {"null", DEF}, {"[5]", DEF}, {"{}", DEF},
+        {"9223372036854775808", DEF},  // unsigned, one past the range
+        {"1e300", DEF},
+        {"-1e300", DEF},
+        {"9.3e18", DEF},
+        {"\"5\"", DEF},
+        {"true", DEF},
+        {"null", DEF},
+        {"[5]", DEF},
+        {"{}", DEF},
     };
     for (const auto& c : cases) {
         const auto rec = parse_json(std::string("{\"v\": ") + c.value + "}");
@@ -39,10 +53,18 @@ TEST(JsonFields, IntReaderTable) {
 }
 
 TEST(JsonFields, RealReaderTable) {
-    struct Case { Json value; double want; };
+    struct Case {
+        Json value;
+        double want;
+    };
     const Case cases[] = {
-        {Json(2), 2.0}, {Json(2.5), 2.5}, {Json(-0.25), -0.25}, {Json("2.5"), 9.0}, {Json(false), 9.0},
-        {Json(std::numeric_limits<double>::infinity()), 9.0}, {Json(std::numeric_limits<double>::quiet_NaN()), 9.0},
+        {Json(2), 2.0},
+        {Json(2.5), 2.5},
+        {Json(-0.25), -0.25},
+        {Json("2.5"), 9.0},
+        {Json(false), 9.0},
+        {Json(std::numeric_limits<double>::infinity()), 9.0},
+        {Json(std::numeric_limits<double>::quiet_NaN()), 9.0},
         {Json(), 9.0},
     };
     for (const auto& c : cases) {
@@ -138,7 +160,8 @@ TEST(JsonFields, TextBoolRecordAndList) {
 TEST(JsonFields, DumpCompactOrTabIndented) {
     const Json v = parse_json(R"({"gold": 30, "list": [1, 2], "name": "á"})").value();
     EXPECT_EQ(dump_json(v), R"({"gold":30,"list":[1,2],"name":"á"})");
-    EXPECT_EQ(dump_json(v, true), "{\n\t\"gold\": 30,\n\t\"list\": [\n\t\t1,\n\t\t2\n\t],\n\t\"name\": \"á\"\n}");
+    EXPECT_EQ(dump_json(v, true),
+              "{\n\t\"gold\": 30,\n\t\"list\": [\n\t\t1,\n\t\t2\n\t],\n\t\"name\": \"á\"\n}");
     Json bad = Json::object();
     bad["name"] = std::string("bad \xff utf8");  // never throws
     EXPECT_FALSE(dump_json(bad).empty());

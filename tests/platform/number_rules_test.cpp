@@ -13,32 +13,46 @@ const double INF = std::numeric_limits<double>::infinity();
 }  // namespace
 
 TEST(NumberRules, RoundHalfAwayFromZero) {
-    struct Case { double x; std::int64_t want; };
+    struct Case {
+        double x;
+        std::int64_t want;
+    };
     const Case cases[] = {
-        {0.5, 1}, {-0.5, -1}, {1.5, 2}, {2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-2.4999, -2},
-        {0.0, 0}, {-0.0, 0}, {123456.5, 123457},
-        {1e300, I64_MAX}, {-1e300, I64_MIN}, {INF, I64_MAX}, {-INF, I64_MIN}, {NaN, 0},
-        {9223372036854775807.0, I64_MAX},  // rounds up to 2^63, just out of range
+        {0.5, 1},         {-0.5, -1},
+        {1.5, 2},         {2.5, 3},
+        {-2.5, -3},       {2.4999, 2},
+        {-2.4999, -2},    {0.0, 0},
+        {-0.0, 0},        {123456.5, 123457},
+        {1e300, I64_MAX}, {-1e300, I64_MIN},
+        {INF, I64_MAX},   {-INF, I64_MIN},
+        {NaN, 0},         {9223372036854775807.0, I64_MAX},  // rounds up to 2^63, just out of range
     };
     for (const auto& c : cases) EXPECT_EQ(round_half_away(c.x), c.want) << c.x;
 }
 
 TEST(NumberRules, TruncateTowardZero) {
-    struct Case { double x; std::int64_t want; };
+    struct Case {
+        double x;
+        std::int64_t want;
+    };
     const Case cases[] = {
-        {2.9, 2}, {-2.9, -2}, {0.999, 0}, {-0.999, 0}, {7.0, 7},
-        {1e19, I64_MAX}, {-1e19, I64_MIN}, {NaN, 0}, {INF, I64_MAX},
+        {2.9, 2},        {-2.9, -2},       {0.999, 0}, {-0.999, 0},    {7.0, 7},
+        {1e19, I64_MAX}, {-1e19, I64_MIN}, {NaN, 0},   {INF, I64_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(truncate_to_int(c.x), c.want) << c.x;
 }
 
 TEST(NumberRules, NearestMultipleRoundsHalvesUpward) {
-    struct Case { double x, step, want; };
-    const Case cases[] = {
-        {325, 10, 330}, {-5, 10, 0}, {-5.0001, 10, -10}, {-15, 10, -10}, {1234, 1000, 1000},
-        {355, 10, 360}, {12345, 100, 12300}, {0.37, 0.25, 0.25}, {0.375, 0.25, 0.5}, {7, 0, 7},
+    struct Case {
+        double x, step, want;
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(nearest_multiple(c.x, c.step), c.want) << c.x << " / " << c.step;
+    const Case cases[] = {
+        {325, 10, 330},     {-5, 10, 0},    {-5.0001, 10, -10},  {-15, 10, -10},
+        {1234, 1000, 1000}, {355, 10, 360}, {12345, 100, 12300}, {0.37, 0.25, 0.25},
+        {0.375, 0.25, 0.5}, {7, 0, 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(nearest_multiple(c.x, c.step), c.want) << c.x << " / " << c.step;
 }
 
 TEST(NumberRules, NearestMultipleIntSaturatesAndGuardsZeroStep) {
@@ -53,10 +67,12 @@ TEST(NumberRules, NearestMultipleIntSaturatesAndGuardsZeroStep) {
 }
 
 TEST(NumberRules, FloorDivAndPositiveModulo) {
-    struct Case { std::int64_t a, b, div, mod; };
+    struct Case {
+        std::int64_t a, b, div, mod;
+    };
     const Case cases[] = {
-        {-1, 12, -1, 11}, {-12, 12, -1, 0}, {-13, 12, -2, 11}, {13, 12, 1, 1}, {0, 12, 0, 0},
-        {7, -2, -4, 1}, {-7, -2, 3, 1}, {11, 12, 0, 11},
+        {-1, 12, -1, 11}, {-12, 12, -1, 0}, {-13, 12, -2, 11}, {13, 12, 1, 1},
+        {0, 12, 0, 0},    {7, -2, -4, 1},   {-7, -2, 3, 1},    {11, 12, 0, 11},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(floor_div(c.a, c.b), c.div) << c.a << " / " << c.b;

@@ -58,7 +58,8 @@ TEST(Rng, StateTextRoundTripsNegativeStates) {
 }
 
 TEST(Rng, BadStateTextIsRejectedAndKeepsTheState) {
-    for (const char* bad : {"", "abc", "12x", " 12", "12 ", "+5", "1.5", "99999999999999999999", "--1"}) {
+    for (const char* bad :
+         {"", "abc", "12x", " 12", "12 ", "+5", "1.5", "99999999999999999999", "--1"}) {
         Rng rng(77);
         const std::int64_t before = rng.get_state();
         EXPECT_FALSE(rng.set_state_text(bad)) << '"' << bad << '"';
@@ -175,6 +176,4 @@ TEST(Rng, RandomizeUsesTheInjectedSeedSource) {
     EXPECT_NE(c.get_state(), d.get_state());  // default entropy differs per call
 }
 
-TEST(Rng, GlobalIsOneInstance) {
-    EXPECT_EQ(&Rng::global(), &Rng::global());
-}
+TEST(Rng, GlobalIsOneInstance) { EXPECT_EQ(&Rng::global(), &Rng::global()); }

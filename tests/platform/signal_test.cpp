@@ -9,9 +9,12 @@
 TEST(Signal, CallsSlotsInConnectionOrderWithArguments) {
     Signal<int, std::string> sig;
     std::vector<std::string> calls;
-    Connection a = sig.connect([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
-    Connection b = sig.connect([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
-    sig.connect_forever([&](int n, const std::string& s) { calls.push_back("c" + std::to_string(n) + s); });
+    Connection a = sig.connect(
+        [&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
+    Connection b = sig.connect(
+        [&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
+    sig.connect_forever(
+        [&](int n, const std::string& s) { calls.push_back("c" + std::to_string(n) + s); });
     sig.emit(7, "x");
     EXPECT_EQ(calls, (std::vector<std::string>{"a7x", "b7x", "c7x"}));
     EXPECT_EQ(sig.listener_count(), 3u);

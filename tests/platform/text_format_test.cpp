@@ -7,13 +7,17 @@
 #include <vector>
 
 TEST(TextFormat, DirectiveTable) {
-    struct Case { const char* fmt; std::vector<TextArg> args; const char* want; };
+    struct Case {
+        const char* fmt;
+        std::vector<TextArg> args;
+        const char* want;
+    };
     const std::vector<Case> cases = {
         {"%s Ft", {"1 234"}, "1 234 Ft"},
         {"%s and %s", {"a", 2}, "a and 2"},
         {"%s", {2.5}, "2.5"},
         {"%d", {42}, "42"},
-        {"%d", {-7.9}, "-7"},            // a real is truncated
+        {"%d", {-7.9}, "-7"},  // a real is truncated
         {"%i", {5}, "5"},
         {"%lld / %zu / %ld", {5, 6, 7}, "5 / 6 / 7"},
         {"%02d:%02d", {7, 5}, "07:05"},
@@ -22,18 +26,18 @@ TEST(TextFormat, DirectiveTable) {
         {"%4d|", {42}, "  42|"},
         {"%-4d|", {42}, "42  |"},
         {"%.2f", {3.14159}, "3.14"},
-        {"%.1f%%", {3}, "3.0%"},          // a whole number prints as a real
-        {"%.0f", {2.5}, "2"},             // exact binary halves round to even, as printf
-        {"%.2f", {-0.001}, "0.00"},       // no sign on a zero
+        {"%.1f%%", {3}, "3.0%"},     // a whole number prints as a real
+        {"%.0f", {2.5}, "2"},        // exact binary halves round to even, as printf
+        {"%.2f", {-0.001}, "0.00"},  // no sign on a zero
         {"%f", {1.5}, "1.500000"},
         {"%6.2f", {3.14159}, "  3.14"},
-        {"%d", {"text"}, "text"},         // text never turns into a number
+        {"%d", {"text"}, "text"},  // text never turns into a number
         {"100%%", {}, "100%"},
-        {"%s %d", {"a"}, "a %d"},         // a missing argument shows the directive
+        {"%s %d", {"a"}, "a %d"},  // a missing argument shows the directive
         {"%02d h", {}, "%02d h"},
         {"%.2f", {}, "%.2f"},
-        {"%s", {"a", "b", "c"}, "a"},     // extra arguments are ignored
-        {"%x %s", {"a"}, "%x a"},         // unknown directives are copied as text
+        {"%s", {"a", "b", "c"}, "a"},  // extra arguments are ignored
+        {"%x %s", {"a"}, "%x a"},      // unknown directives are copied as text
         {"50% off", {}, "50% off"},
         {"ends with %", {1}, "ends with %"},
         {"%", {}, "%"},
@@ -43,7 +47,8 @@ TEST(TextFormat, DirectiveTable) {
         {"%d", {std::numeric_limits<long long>::min()}, "-9223372036854775808"},
         {"%d", {std::numeric_limits<unsigned long long>::max()}, "9223372036854775807"},
     };
-    for (const auto& c : cases) EXPECT_EQ(format_text(c.fmt, c.args), c.want) << '"' << c.fmt << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(format_text(c.fmt, c.args), c.want) << '"' << c.fmt << '"';
 }
 
 TEST(TextFormat, DecimalCommaStyle) {
@@ -55,7 +60,8 @@ TEST(TextFormat, DecimalCommaStyle) {
 TEST(TextFormat, IgnoresTheCLocale) {
     // Qt sets the C locale from the environment; a comma locale must not leak in.
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    const bool switched = std::setlocale(LC_NUMERIC, "hu_HU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const bool switched =
+        std::setlocale(LC_NUMERIC, "hu_HU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     EXPECT_EQ(format("%.2f", 3.25), "3.25");
     EXPECT_EQ(fixed_text(0.5, 1), "0.5");
     std::setlocale(LC_NUMERIC, old.c_str());

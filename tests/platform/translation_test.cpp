@@ -22,9 +22,13 @@ TEST(Translation, MissingKeyShowsTheKey) {
 }
 
 TEST(Translation, HungarianDetection) {
-    struct Case { const char* name; bool hu; };
-    const Case cases[] = {{"hu", true}, {"hu_HU", true}, {"hu-HU.UTF-8", true}, {"HU", true},
-                          {"en", false}, {"en_US", false}, {"h", false}, {"", false}, {"chu", false}};
+    struct Case {
+        const char* name;
+        bool hu;
+    };
+    const Case cases[] = {{"hu", true}, {"hu_HU", true}, {"hu-HU.UTF-8", true},
+                          {"HU", true}, {"en", false},   {"en_US", false},
+                          {"h", false}, {"", false},     {"chu", false}};
     Translation t;
     for (const auto& c : cases) {
         t.set_locale_name(c.name);
@@ -94,8 +98,8 @@ TEST(Translation, TrfFormatsTheCurrentTable) {
 
 TEST(Translation, TheGamePlaysInItsOwnLanguagesOnly) {
     const std::pair<const char*, const char*> cases[] = {
-        {"hu_HU", "hu_HU"}, {"HU", "HU"}, {"en_GB", "en_GB"}, {"en", "en"},
-        {"C", "en"},        {"de_DE", "en"}, {"", "en"},     {"h", "en"},
+        {"hu_HU", "hu_HU"}, {"HU", "HU"},    {"en_GB", "en_GB"}, {"en", "en"},
+        {"C", "en"},        {"de_DE", "en"}, {"", "en"},         {"h", "en"},
     };
     for (const auto& [system, game] : cases) {
         EXPECT_EQ(Translation::game_locale(system), game) << system;

@@ -20,7 +20,8 @@ TEST(Polyline, PointAtClampsAndInterpolates) {
         double d;
         Vec2 expected;
     };
-    const Case cases[] = {{-5, {0, 0}}, {0, {0, 0}}, {4, {4, 0}}, {10, {10, 0}}, {15, {10, 5}}, {20, {10, 10}}, {99, {10, 10}}};
+    const Case cases[] = {{-5, {0, 0}},  {0, {0, 0}},    {4, {4, 0}},   {10, {10, 0}},
+                          {15, {10, 5}}, {20, {10, 10}}, {99, {10, 10}}};
     for (const Case& c : cases) {
         const Vec2 p = Polyline::point_at(ELL, cum, c.d);
         EXPECT_DOUBLE_EQ(p.x, c.expected.x) << c.d;
@@ -31,9 +32,11 @@ TEST(Polyline, PointAtClampsAndInterpolates) {
 TEST(Polyline, SubPolylineKeepsOnlyInnerPointsClearOfTheEnds) {
     const std::vector<Vec2> line = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
     const auto cum = Polyline::cumulative_lengths(line);
-    EXPECT_EQ(Polyline::sub_polyline(line, cum, 5, 25), (std::vector<Vec2>{{5, 0}, {10, 0}, {20, 0}, {25, 0}}));
+    EXPECT_EQ(Polyline::sub_polyline(line, cum, 5, 25),
+              (std::vector<Vec2>{{5, 0}, {10, 0}, {20, 0}, {25, 0}}));
     // A point within half a pixel of an end is not repeated.
-    EXPECT_EQ(Polyline::sub_polyline(line, cum, 9.7, 20.3), (std::vector<Vec2>{{9.7, 0}, {20.3, 0}}));
+    EXPECT_EQ(Polyline::sub_polyline(line, cum, 9.7, 20.3),
+              (std::vector<Vec2>{{9.7, 0}, {20.3, 0}}));
 }
 
 TEST(Polyline, NearestTakesTheFirstOfEquallyNearSegments) {
@@ -49,7 +52,8 @@ TEST(Polyline, NearestTakesTheFirstOfEquallyNearSegments) {
     EXPECT_DOUBLE_EQ(m.point.y, 6);
     EXPECT_DOUBLE_EQ(m.along, 16);
 
-    const PolylinePoint none = Polyline::nearest(std::vector<Vec2>{{3, 4}}, std::vector<double>{0}, {0, 0});
+    const PolylinePoint none =
+        Polyline::nearest(std::vector<Vec2>{{3, 4}}, std::vector<double>{0}, {0, 0});
     EXPECT_TRUE(std::isinf(none.distance));
     EXPECT_EQ(none.point, (Vec2{3, 4}));
 }

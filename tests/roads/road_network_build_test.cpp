@@ -16,7 +16,8 @@ std::vector<int> edge_ids(const RoadNode& node) {
 
 const RoadEdge* edge_between(const RoadNetwork& net, int a, int b) {
     for (const auto& e : net.edges()) {
-        if ((e->from_node->id == a && e->to_node->id == b) || (e->from_node->id == b && e->to_node->id == a)) {
+        if ((e->from_node->id == a && e->to_node->id == b) ||
+            (e->from_node->id == b && e->to_node->id == a)) {
             return e.get();
         }
     }
@@ -45,7 +46,10 @@ TEST(RoadNetworkBuild, CrossingStreetsMakeOneJunctionAndFourEdges) {
         int from, to;
         const char* name;
     };
-    const Expected expected[] = {{0, 2, "East Street"}, {2, 1, "East Street"}, {3, 2, "South Street"}, {2, 4, "South Street"}};
+    const Expected expected[] = {{0, 2, "East Street"},
+                                 {2, 1, "East Street"},
+                                 {3, 2, "South Street"},
+                                 {2, 4, "South Street"}};
     for (int i = 0; i < 4; ++i) {
         const RoadEdge& e = *net.edge(i);
         EXPECT_EQ(e.id, i);
@@ -102,7 +106,8 @@ TEST(RoadNetworkBuild, CrossingsCloseTogetherShareOneNode) {
     RoadNetwork net;
     // The second cross road runs slantwise through (110, 100), and meets the
     // first cross road farther down at (100, 120).
-    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {300, 100}}), sampled_road({{100, 0}, {100, 200}}),
+    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {300, 100}}),
+                                     sampled_road({{100, 0}, {100, 200}}),
                                      sampled_road({{150, 20}, {70, 180}})});
     // The main road has one node for both crossings and no edge between them:
     // its two edges come first, then the first cross road's.
@@ -115,7 +120,8 @@ TEST(RoadNetworkBuild, CrossingsCloseTogetherShareOneNode) {
 
 TEST(RoadNetworkBuild, RingRoadIsOneEdgeFromANodeToItself) {
     RoadNetwork net;
-    net.build(std::vector<RoadInput>{sampled_road({{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 6}})});
+    net.build(
+        std::vector<RoadInput>{sampled_road({{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 6}})});
     ASSERT_EQ(net.nodes().size(), 1u);
     ASSERT_EQ(net.edges().size(), 1u);
     const RoadNode& n = *net.node(0);
@@ -131,7 +137,8 @@ TEST(RoadNetworkBuild, SplitPointsUnderFourPixelsApartMakeNoEdge) {
     // snaps onto the second road farther on: two nodes only 3 pixels apart
     // along the stem.
     RoadNetwork net;
-    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {200, 100}}), sampled_road({{0, 81}, {200, 81}}),
+    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {200, 100}}),
+                                     sampled_road({{0, 81}, {200, 81}}),
                                      sampled_road({{100, 300}, {100, 97}})});
     const RoadNode* crossing = nullptr;
     const RoadNode* snap = nullptr;
@@ -149,7 +156,8 @@ TEST(RoadNetworkBuild, SplitPointsUnderFourPixelsApartMakeNoEdge) {
 
 TEST(RoadNetworkBuild, ShortEdgeBetweenJunctionsKeepsTenPixels) {
     RoadNetwork net;
-    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {300, 100}}), sampled_road({{100, 0}, {100, 200}}),
+    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {300, 100}}),
+                                     sampled_road({{100, 0}, {100, 200}}),
                                      sampled_road({{120, 0}, {120, 200}})});
     const RoadEdge* middle = edge_between(net, 2, 3);
     ASSERT_NE(middle, nullptr);
@@ -217,8 +225,8 @@ TEST(RoadNetworkBuild, EmptyAndUnusableRoadsAreLeftOut) {
     broken.points[3].x = nan;
     RoadInput far = sampled_road({{0, 300}, {100, 300}}, RoadTypes::STREET, "Far");
     far.points.back().x = 1e12;
-    net.build(std::vector<RoadInput>{single, broken, sampled_road({{0, 100}, {100, 100}}, RoadTypes::STREET, "Kept"),
-                                     far});
+    net.build(std::vector<RoadInput>{
+        single, broken, sampled_road({{0, 100}, {100, 100}}, RoadTypes::STREET, "Kept"), far});
     ASSERT_EQ(net.edges().size(), 1u);
     EXPECT_EQ(net.edge(0)->road_name, "Kept");
     EXPECT_EQ(net.nodes().size(), 2u);
@@ -261,10 +269,12 @@ TEST(RoadNetworkBuild, EdgeGridListsEverySegmentInItsCells) {
     net.build(crossing_streets());
     for (const auto& e : net.edges()) {
         for (std::size_t s = 0; s + 1 < e->centerline.size(); ++s) {
-            for (const GridCell cell : SegmentGrid::cells_of_segment(e->centerline[s], e->centerline[s + 1])) {
+            for (const GridCell cell :
+                 SegmentGrid::cells_of_segment(e->centerline[s], e->centerline[s + 1])) {
                 const auto& list = net.edge_grid().at(cell);
                 const SegmentRef ref{e->id, static_cast<int>(s)};
-                EXPECT_NE(std::find(list.begin(), list.end(), ref), list.end()) << e->id << ":" << s;
+                EXPECT_NE(std::find(list.begin(), list.end(), ref), list.end())
+                    << e->id << ":" << s;
             }
         }
     }
@@ -284,7 +294,8 @@ TEST(RoadNetworkBuild, DisposeEmptiesTheGraph) {
 
 TEST(SegmentGrid, CellsOfASegmentGoRowByRow) {
     const auto cells = SegmentGrid::cells_of_segment({130, 10}, {-10, 70});
-    const std::vector<GridCell> expected = {{-1, 0}, {0, 0}, {1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {2, 1}};
+    const std::vector<GridCell> expected = {{-1, 0}, {0, 0}, {1, 0}, {2, 0},
+                                            {-1, 1}, {0, 1}, {1, 1}, {2, 1}};
     EXPECT_EQ(cells, expected);
     EXPECT_EQ(SegmentGrid::cell_of({63.9, 64.0}), (GridCell{0, 1}));
     const GridCell far = SegmentGrid::cell_of({std::numeric_limits<double>::quiet_NaN(), -1e300});

@@ -38,23 +38,27 @@ std::string describe(const RoadNetwork& net) {
         put(out, n->radius);
         for (const RoadEdge* e : n->edges) out += "e" + std::to_string(e->id) + " ";
         if (n->traffic_signal) put(out, n->traffic_signal->offset);
-        for (const auto& [dir, group] : n->approach_groups) out += std::to_string(dir) + "/" + std::to_string(group) + " ";
+        for (const auto& [dir, group] : n->approach_groups)
+            out += std::to_string(dir) + "/" + std::to_string(group) + " ";
         out += "\n";
     }
     for (const auto& e : net.edges()) {
-        out += "E" + std::to_string(e->id) + " " + std::to_string(e->road_type) + " " + e->road_name + " " +
-               std::to_string(e->from_node->id) + ">" + std::to_string(e->to_node->id) + (e->is_bridge ? " bridge " : " ");
+        out += "E" + std::to_string(e->id) + " " + std::to_string(e->road_type) + " " +
+               e->road_name + " " + std::to_string(e->from_node->id) + ">" +
+               std::to_string(e->to_node->id) + (e->is_bridge ? " bridge " : " ");
         for (const Vec2 p : e->centerline) put(out, p);
         out += "| ";
         for (const Vec2 p : e->trimmed) put(out, p);
         out += "\n";
         for (const Lane* l : e->lanes_forward) put_lane(out, l);
         for (const Lane* l : e->lanes_backward) put_lane(out, l);
-        for (const Lane* l : {e->tram_lane_forward, e->tram_lane_backward, e->tram_single_forward, e->tram_single_backward}) {
+        for (const Lane* l : {e->tram_lane_forward, e->tram_lane_backward, e->tram_single_forward,
+                              e->tram_single_backward}) {
             put_lane(out, l);
         }
     }
-    for (const auto& l : net.lanes()) out += std::to_string(l->id) + ":" + std::to_string(l->edge->id) + " ";
+    for (const auto& l : net.lanes())
+        out += std::to_string(l->id) + ":" + std::to_string(l->edge->id) + " ";
     return out;
 }
 
@@ -65,7 +69,8 @@ std::string make_connectors(RoadNetwork& net) {
         for (const auto& [dir, group] : n->approach_groups) {
             const RoadEdge* in = net.edge_of_dir(dir);
             for (const EdgeDirection& d : net.departures(n.get())) {
-                put_lane(out, net.connector(in->innermost_lane(RoadNetwork::is_forward(dir)), d.edge->innermost_lane(d.forward)));
+                put_lane(out, net.connector(in->innermost_lane(RoadNetwork::is_forward(dir)),
+                                            d.edge->innermost_lane(d.forward)));
             }
         }
     }

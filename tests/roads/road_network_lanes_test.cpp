@@ -50,10 +50,10 @@ TEST(RoadNetworkLanes, AvenueHasEightLanesWithMedianTramLanes) {
         double offset;  // right of eastward travel
     };
     const Expected expected[] = {
-        {e.lanes_forward.at(0), true, 21.5},       {e.lanes_forward.at(1), true, 32.5},
-        {e.lanes_backward.at(0), false, -21.5},    {e.lanes_backward.at(1), false, -32.5},
-        {e.tram_lane_forward, true, 5.0},          {e.tram_lane_backward, false, -5.0},
-        {e.tram_single_forward, true, 0.0},        {e.tram_single_backward, false, 0.0},
+        {e.lanes_forward.at(0), true, 21.5},    {e.lanes_forward.at(1), true, 32.5},
+        {e.lanes_backward.at(0), false, -21.5}, {e.lanes_backward.at(1), false, -32.5},
+        {e.tram_lane_forward, true, 5.0},       {e.tram_lane_backward, false, -5.0},
+        {e.tram_single_forward, true, 0.0},     {e.tram_single_backward, false, 0.0},
     };
     ASSERT_EQ(net.lanes().size(), 8u);
     for (int i = 0; i < 8; ++i) {
@@ -94,7 +94,8 @@ TEST(RoadNetworkLanes, RoundaboutLanesRunInTravelOrder) {
     // A clockwise ring (y down) with two streets snapping onto it.
     RoadNetwork net;
     net.build(std::vector<RoadInput>{
-        sampled_road({{100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 104}}, RoadTypes::ROUNDABOUT, "Ring"),
+        sampled_road({{100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 104}},
+                     RoadTypes::ROUNDABOUT, "Ring"),
         sampled_road({{150, 0}, {150, 92}}, RoadTypes::STREET, "North"),
         sampled_road({{150, 300}, {150, 208}}, RoadTypes::STREET, "South")});
     std::vector<const RoadEdge*> ring;
@@ -140,21 +141,26 @@ TEST(RoadNetworkLanes, SignalsNeedThreeSignalledRoadsAndAnArrival) {
     const Case cases[] = {
         {"street crossing", crossing_streets(), true},
         {"roundabout in the mix",
-         {sampled_road({{0, 100}, {300, 100}}), sampled_road({{150, 300}, {150, 110}}, RoadTypes::ROUNDABOUT)},
+         {sampled_road({{0, 100}, {300, 100}}),
+          sampled_road({{150, 300}, {150, 110}}, RoadTypes::ROUNDABOUT)},
          false},
-        {"change of type", {sampled_road({{0, 100}, {100, 100}}), sampled_road({{100, 100}, {300, 100}}, RoadTypes::AVENUE)},
+        {"change of type",
+         {sampled_road({{0, 100}, {100, 100}}),
+          sampled_road({{100, 100}, {300, 100}}, RoadTypes::AVENUE)},
          false},
         // Three one-way roads all leaving the junction: nobody arrives.
         {"no arrivals",
-         {sampled_road({{100, 100}, {0, 100}}, RoadTypes::ONE_WAY), sampled_road({{100, 100}, {300, 100}}, RoadTypes::ONE_WAY),
+         {sampled_road({{100, 100}, {0, 100}}, RoadTypes::ONE_WAY),
+          sampled_road({{100, 100}, {300, 100}}, RoadTypes::ONE_WAY),
           sampled_road({{100, 100}, {100, 300}}, RoadTypes::ONE_WAY)},
          false},
     };
     for (const Case& c : cases) {
         RoadNetwork net;
         net.build(c.roads);
-        const auto joint = std::max_element(net.nodes().begin(), net.nodes().end(),
-                                            [](const auto& a, const auto& b) { return a->degree() < b->degree(); });
+        const auto joint = std::max_element(
+            net.nodes().begin(), net.nodes().end(),
+            [](const auto& a, const auto& b) { return a->degree() < b->degree(); });
         EXPECT_EQ((*joint)->traffic_signal.has_value(), c.signal) << c.name;
         EXPECT_EQ((*joint)->approach_groups.empty(), !c.signal) << c.name;
     }
@@ -183,7 +189,8 @@ TEST(RoadNetworkLanes, CrossingApproachGroups) {
 TEST(RoadNetworkLanes, SignalOffsetsFollowNodeIds) {
     // Two parallel streets crossed by a third: junctions at nodes 2 and 5.
     RoadNetwork net;
-    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {400, 100}}), sampled_road({{0, 300}, {400, 300}}),
+    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {400, 100}}),
+                                     sampled_road({{0, 300}, {400, 300}}),
                                      sampled_road({{200, 0}, {200, 400}})});
     int signalled = 0;
     for (const auto& n : net.nodes()) {
@@ -196,7 +203,8 @@ TEST(RoadNetworkLanes, SignalOffsetsFollowNodeIds) {
 
 TEST(RoadNetworkLanes, TJunctionStemIsTheCrossingGroup) {
     RoadNetwork net;
-    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {200, 100}}), sampled_road({{100, 300}, {100, 110}})});
+    net.build(std::vector<RoadInput>{sampled_road({{0, 100}, {200, 100}}),
+                                     sampled_road({{100, 300}, {100, 110}})});
     const RoadNode& joint = *net.node(2);
     ASSERT_TRUE(joint.traffic_signal.has_value());
     // Through road first: e0 forward, e1 backward, then the stem e2 forward.
@@ -209,7 +217,8 @@ TEST(RoadNetworkLanes, AvenueTramLanesShareTheirApproachGroup) {
     net.build(std::vector<RoadInput>{sampled_road({{0, 200}, {400, 200}}, RoadTypes::AVENUE),
                                      sampled_road({{200, 0}, {200, 400}})});
     const RoadEdge& west = *net.edge(0);
-    for (const Lane* lane : {west.lanes_forward[0], west.lanes_forward[1], west.tram_lane_forward, west.tram_single_forward}) {
+    for (const Lane* lane : {west.lanes_forward[0], west.lanes_forward[1], west.tram_lane_forward,
+                             west.tram_single_forward}) {
         EXPECT_EQ(lane->signal_group, 0) << lane->id;
     }
     EXPECT_EQ(west.tram_lane_backward->signal_group, -1);
@@ -226,7 +235,8 @@ TEST(RoadNetworkLanes, TurnRuleAllowsTurningBackOnlyAtDeadEnds) {
     EXPECT_TRUE(net.can_turn(net.node(2), e0, true, e0, true));  // not a turn back
     EXPECT_FALSE(net.can_turn(nullptr, e0, true, e0, false));
     const auto& out = net.departures(net.node(2));
-    const std::vector<EdgeDirection> expected = {{e0, false}, {e1, true}, {net.edge(2), false}, {net.edge(3), true}};
+    const std::vector<EdgeDirection> expected = {
+        {e0, false}, {e1, true}, {net.edge(2), false}, {net.edge(3), true}};
     EXPECT_EQ(out, expected);
 }
 
@@ -259,7 +269,8 @@ TEST(RoadNetworkLanes, ConnectorsExistForAllowedTurnsAndAreCached) {
     // Four arrivals, three allowed ways out each.
     ASSERT_EQ(made.size(), 12u);
     EXPECT_EQ(junction->connectors.size(), 12u);
-    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->id, first_id + static_cast<int>(i));
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(made[i]->id, first_id + static_cast<int>(i));
     EXPECT_EQ(net.next_lane_id(), first_id + 12);
     // Junction lanes are not build lanes.
     EXPECT_EQ(net.lane(first_id), nullptr);

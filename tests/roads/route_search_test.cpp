@@ -1,3 +1,5 @@
+#include "roads/route_search.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "roads/road_network.h"
-#include "roads/route_search.h"
 #include "support/road_fixtures.h"
 #include "support/route_fixtures.h"
 
@@ -30,7 +31,8 @@ void expect_connected(const RoadNetwork& net, const Route& route, int from, int 
         const RoadEdge* b = net.edge_of_dir(route[i]);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(a->end_node(RoadNetwork::is_forward(route[i - 1])), b->start_node(RoadNetwork::is_forward(route[i])));
+        EXPECT_EQ(a->end_node(RoadNetwork::is_forward(route[i - 1])),
+                  b->start_node(RoadNetwork::is_forward(route[i])));
     }
 }
 
@@ -143,11 +145,13 @@ TEST(RouteSearchCosts, TurnsAtACrossingCostBySide) {
 }
 
 TEST_F(Ladder, DrivingTimeCountsOnlyTheDirectionsBetweenStartAndTarget) {
-    const double middle_time = net.edge_of_dir(middle)->length() / RoadTypes::speed_limit(RoadTypes::STREET);
+    const double middle_time =
+        net.edge_of_dir(middle)->length() / RoadTypes::speed_limit(RoadTypes::STREET);
     EXPECT_DOUBLE_EQ(net.route_cost(Route{west, middle, east}), middle_time);
     EXPECT_DOUBLE_EQ(net.route_cost(Route{middle}), 0.0);
     // The south loop: a right turn into it and a right turn out of it.
-    const double loop_time = net.edge_of_dir(loop)->length() / RoadTypes::speed_limit(RoadTypes::STREET);
+    const double loop_time =
+        net.edge_of_dir(loop)->length() / RoadTypes::speed_limit(RoadTypes::STREET);
     EXPECT_DOUBLE_EQ(net.route_cost(Route{west, loop, east}),
                      RoadNetwork::RIGHT_TURN_COST + loop_time + RoadNetwork::RIGHT_TURN_COST);
     EXPECT_DOUBLE_EQ(net.route_cost(Route{west, west ^ 1}, false, 2.5), 2.5);
@@ -193,7 +197,8 @@ TEST_F(Ladder, CongestionMakesCarsTakeTheLoop) {
     };
     // Straight: 162 px; the loop 362 px plus two right turns. Congestion c
     // stretches the straight by 1 + 3c.
-    const Case cases[] = {{false, 1.0, false}, {true, 0.0, false}, {true, 0.3, false}, {true, 1.0, true}};
+    const Case cases[] = {
+        {false, 1.0, false}, {true, 0.0, false}, {true, 0.3, false}, {true, 1.0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.use_congestion << " " << c.congestion);
         net.edge_of_dir(middle)->congestion = c.congestion;
@@ -244,7 +249,9 @@ TEST_F(Ladder, AnAllowedTestRefusingStartOrTargetStopsBeforeSearching) {
 }
 
 TEST_F(Ladder, AnAllowedTestSteersTheRouteAroundARefusedDirection) {
-    const RouteAllowed no_middle = [&](const RoadEdge& e, bool forward) { return e.dir_id(forward) != middle; };
+    const RouteAllowed no_middle = [&](const RoadEdge& e, bool forward) {
+        return e.dir_id(forward) != middle;
+    };
     EXPECT_EQ(net.find_route(west, 0.5, east, 0.5, false, no_middle), Route({west, loop, east}));
     const RouteAllowed nothing_between = [&](const RoadEdge& e, bool forward) {
         const int d = e.dir_id(forward);
@@ -263,7 +270,8 @@ TEST_F(Ladder, TheTurnRuleIsAskedAtTheNodeWithBothDirections) {
         calls.push_back({node.id, in.dir_id(in_forward), out.dir_id(out_forward)});
         return !(in.dir_id(in_forward) == west && out.dir_id(out_forward) == middle);
     };
-    EXPECT_EQ(net.find_route(west, 0.5, east, 0.5, false, {}, no_straight), Route({west, loop, east}));
+    EXPECT_EQ(net.find_route(west, 0.5, east, 0.5, false, {}, no_straight),
+              Route({west, loop, east}));
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().node, net.edge_of_dir(west)->end_node(true)->id);
     EXPECT_EQ(calls.front().in_dir, west);
@@ -279,7 +287,8 @@ TEST_F(Ladder, TheUTurnCostDecidesBetweenTurningBackAndDrivingRound) {
     const Case cases[] = {{10.0 / 24.0, true}, {4.0, true}, {6.0, false}, {50.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.u_turn_cost);
-        const Route route = net.find_route(west, 0.5, west ^ 1, 0.5, false, {}, turn_back_at_junctions, c.u_turn_cost);
+        const Route route = net.find_route(west, 0.5, west ^ 1, 0.5, false, {},
+                                           turn_back_at_junctions, c.u_turn_cost);
         if (c.turns_back_here) {
             EXPECT_EQ(route, (Route{west, west ^ 1}));
         } else {
@@ -325,10 +334,15 @@ TEST_F(Ladder, OfTwoEquallyCheapArrivalsTheFirstFoundStays) {
     const double later = net.route_cost(up_the_loop);
     const double u_turn = later - net.route_cost(turn_back, false, 0.0);
     ASSERT_EQ(net.route_cost(turn_back, false, u_turn), later);
-    EXPECT_EQ(net.find_route(from, 0.5, middle, 0.5, false, {}, turn_back_at_junctions, u_turn), turn_back);
+    EXPECT_EQ(net.find_route(from, 0.5, middle, 0.5, false, {}, turn_back_at_junctions, u_turn),
+              turn_back);
     // Either way wins outright when a little cheaper.
-    EXPECT_EQ(net.find_route(from, 0.5, middle, 0.5, false, {}, turn_back_at_junctions, u_turn + 0.01), up_the_loop);
-    EXPECT_EQ(net.find_route(from, 0.5, middle, 0.5, false, {}, turn_back_at_junctions, u_turn - 0.01), turn_back);
+    EXPECT_EQ(
+        net.find_route(from, 0.5, middle, 0.5, false, {}, turn_back_at_junctions, u_turn + 0.01),
+        up_the_loop);
+    EXPECT_EQ(
+        net.find_route(from, 0.5, middle, 0.5, false, {}, turn_back_at_junctions, u_turn - 0.01),
+        turn_back);
 }
 
 TEST(RouteSearchStop, TheSearchEndsOnceNoOpenEntryCanBeatTheBestArrival) {
@@ -341,8 +355,10 @@ TEST(RouteSearchStop, TheSearchEndsOnceNoOpenEntryCanBeatTheBestArrival) {
     RoadNetwork net;
     net.build(block_with_avenues());
     auto dir = [&](const char* name) { return dir_named(net, name, true); };
-    const Route top{dir("West Arm"), dir("Top Avenue"), dir("Right Avenue"), dir("East Avenue"), dir("East Arm")};
-    const Route bottom{dir("West Arm"), dir("Left Avenue"), dir("Bottom Street"), dir("East Avenue"), dir("East Arm")};
+    const Route top{dir("West Arm"), dir("Top Avenue"), dir("Right Avenue"), dir("East Avenue"),
+                    dir("East Arm")};
+    const Route bottom{dir("West Arm"), dir("Left Avenue"), dir("Bottom Street"),
+                       dir("East Avenue"), dir("East Arm")};
     ASSERT_LT(net.route_cost(bottom), net.route_cost(top));
     EXPECT_EQ(net.find_route(top.front(), 0.5, top.back(), 0.5), top);
 }
@@ -361,7 +377,8 @@ TEST_F(Ladder, EveryPairOfDirectionsIsJoined) {
 TEST_F(Ladder, ReusedSearchMemoryGivesTheSameRoutes) {
     const Route first = net.find_route(west, 0.5, east, 0.5);
     const Route behind = net.find_route(middle, 0.8, middle, 0.2);
-    EXPECT_TRUE(net.find_route(0, 0.5, 1, 0.5, false, [](const RoadEdge&, bool) { return false; }).empty());
+    EXPECT_TRUE(
+        net.find_route(0, 0.5, 1, 0.5, false, [](const RoadEdge&, bool) { return false; }).empty());
     EXPECT_EQ(net.find_route(west, 0.5, east, 0.5), first);
     EXPECT_EQ(net.find_route(middle, 0.8, middle, 0.2), behind);
     // A bigger network afterwards grows the memory.
@@ -403,15 +420,18 @@ TEST(RouteSearchRefusals, ANegativeUTurnCostCannotMakeTheSearchLoop) {
     const int west = dir_between(net, {0, 100}, {100, 100});
     const int middle = dir_between(net, {100, 100}, {300, 100});
     const int east = dir_between(net, {300, 100}, {400, 100});
-    EXPECT_EQ(net.find_route(west, 0.5, east, 0.5, false, {}, any_turn, -5.0), (Route{west, middle, east}));
-    EXPECT_EQ(net.find_route(west, 0.5, west ^ 1, 0.5, false, {}, any_turn, -5.0), (Route{west, west ^ 1}));
+    EXPECT_EQ(net.find_route(west, 0.5, east, 0.5, false, {}, any_turn, -5.0),
+              (Route{west, middle, east}));
+    EXPECT_EQ(net.find_route(west, 0.5, west ^ 1, 0.5, false, {}, any_turn, -5.0),
+              (Route{west, west ^ 1}));
 }
 
 // ---- route pieces -------------------------------------------------------------
 
 TEST_F(Ladder, PiecesJoinEachLaneToTheNextWithAConnector) {
     const Route route{west, middle, east};
-    const std::vector<RoutePiece> pieces = net.build_pieces(route, 0.25, 0.5, RoadNetwork::curb_lane_picker);
+    const std::vector<RoutePiece> pieces =
+        net.build_pieces(route, 0.25, 0.5, RoadNetwork::curb_lane_picker);
     ASSERT_EQ(pieces.size(), 5u);
     const Lane* w = net.edge_of_dir(west)->curb_lane(true);
     const Lane* m = net.edge_of_dir(middle)->curb_lane(true);
@@ -440,7 +460,8 @@ TEST_F(Ladder, PiecesJoinEachLaneToTheNextWithAConnector) {
 TEST(RoutePieces, OneDirectionIsOnePieceBetweenTheFractions) {
     RoadNetwork net;
     net.build(stub_street());
-    const std::vector<RoutePiece> pieces = net.build_pieces(Route{1}, 0.1, 0.6, RoadNetwork::curb_lane_picker);
+    const std::vector<RoutePiece> pieces =
+        net.build_pieces(Route{1}, 0.1, 0.6, RoadNetwork::curb_lane_picker);
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].lane, net.edge(0)->curb_lane(false));
     EXPECT_DOUBLE_EQ(pieces[0].from, 10.0);
@@ -471,8 +492,8 @@ TEST(RoutePieces, ATramTurningBackDrivesAReversalArc) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reverse_run);
         SCOPED_TRACE(c.to_t);
-        const std::vector<RoutePiece> pieces = net.build_pieces(route, 0.3, c.to_t, RoadNetwork::tram_lane_picker,
-                                                                c.reverse_run);
+        const std::vector<RoutePiece> pieces =
+            net.build_pieces(route, 0.3, c.to_t, RoadNetwork::tram_lane_picker, c.reverse_run);
         ASSERT_EQ(pieces.size(), 3u);
         EXPECT_EQ(pieces[0].lane, out);
         EXPECT_DOUBLE_EQ(pieces[0].from, 30.0);
@@ -494,10 +515,12 @@ TEST(RoutePieces, ATramTurningBackDrivesAReversalArc) {
 TEST(RoutePieces, WithoutAReversalRunTurningBackUsesTheConnector) {
     RoadNetwork net;
     net.build(stub_street());
-    const std::vector<RoutePiece> pieces = net.build_pieces(Route{0, 1}, 0.3, 0.9, RoadNetwork::curb_lane_picker);
+    const std::vector<RoutePiece> pieces =
+        net.build_pieces(Route{0, 1}, 0.3, 0.9, RoadNetwork::curb_lane_picker);
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_FALSE(pieces[1].reverse);
-    EXPECT_EQ(pieces[1].lane, net.connector(net.edge(0)->curb_lane(true), net.edge(0)->curb_lane(false)));
+    EXPECT_EQ(pieces[1].lane,
+              net.connector(net.edge(0)->curb_lane(true), net.edge(0)->curb_lane(false)));
     EXPECT_DOUBLE_EQ(pieces[2].from, 0.0);
 }
 
@@ -509,7 +532,8 @@ TEST(RoutePieces, ALanePickerWithNoLaneGivesNoPieces) {
     RoadNetwork stub;
     stub.build(stub_street());
     stub.edge(0)->track_mode = RoadEdge::FORWARD;
-    EXPECT_TRUE(stub.build_pieces(Route{0, 1}, 0.2, 0.8, RoadNetwork::tram_lane_picker, 60.0).empty());
+    EXPECT_TRUE(
+        stub.build_pieces(Route{0, 1}, 0.2, 0.8, RoadNetwork::tram_lane_picker, 60.0).empty());
     const LanePicker none = [](const RoadEdge&, bool) -> Lane* { return nullptr; };
     EXPECT_TRUE(stub.build_pieces(Route{0}, 0.2, 0.8, none).empty());
     EXPECT_TRUE(stub.build_pieces(Route{0}, 0.2, 0.8, LanePicker{}).empty());
@@ -534,8 +558,11 @@ TEST(NearestRoad, FindsTheCentreLinePointAndTheSide) {
         double distance, t;
     };
     // The street runs east along y = 0; with y growing down its right is +y.
-    const Case cases[] = {{{25, 3}, true, 3.0, 0.25}, {{25, -3}, false, 3.0, 0.25}, {{25, 0}, true, 0.0, 0.25},
-                          {{80, 9.5}, true, 9.5, 0.8}, {{-6, -8}, false, 10.0, 0.0}};
+    const Case cases[] = {{{25, 3}, true, 3.0, 0.25},
+                          {{25, -3}, false, 3.0, 0.25},
+                          {{25, 0}, true, 0.0, 0.25},
+                          {{80, 9.5}, true, 9.5, 0.8},
+                          {{-6, -8}, false, 10.0, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.query.x << "," << c.query.y);
         const NearestRoad hit = net.nearest(c.query, 20.0);
@@ -571,7 +598,8 @@ TEST(NearestRoad, OfEquallyNearRoadsTheFirstInScanOrderWins) {
     // Built lower road first, so the upper road has the higher id; the scan
     // goes row by row from the top and meets the upper road first.
     RoadNetwork net;
-    net.build(std::vector<RoadInput>{sampled_road({{0, 140}, {400, 140}}), sampled_road({{0, 100}, {400, 100}})});
+    net.build(std::vector<RoadInput>{sampled_road({{0, 140}, {400, 140}}),
+                                     sampled_road({{0, 100}, {400, 100}})});
     const NearestRoad hit = net.nearest({200, 120}, 30.0);
     ASSERT_TRUE(hit.found());
     EXPECT_EQ(hit.edge->id, 1);
@@ -592,7 +620,8 @@ TEST(NearestRoad, DeepInsideAWiderJunctionTheFractionIsMinusOne) {
         double t;
     };
     // The street's trimmed line starts 46 pixels south of the node.
-    const Case cases[] = {{{300, 305}, -1.0}, {{300, 330}, 0.0}, {{300, 346}, 0.0}, {{300, 473}, 0.5}};
+    const Case cases[] = {
+        {{300, 305}, -1.0}, {{300, 330}, 0.0}, {{300, 346}, 0.0}, {{300, 473}, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.y);
         const NearestRoad hit = net.nearest(c.query, 10.0);
@@ -642,7 +671,8 @@ TEST(RouteSearchShippedMap, CarRoutesAcrossTheCityAreConnectedAndRepeatable) {
             ++found;
             expect_connected(net, route, from, to);
             EXPECT_EQ(net.find_route(from, 0.5, to, 0.5, true), route);
-            const std::vector<RoutePiece> pieces = net.build_pieces(route, 0.5, 0.5, RoadNetwork::curb_lane_picker);
+            const std::vector<RoutePiece> pieces =
+                net.build_pieces(route, 0.5, 0.5, RoadNetwork::curb_lane_picker);
             EXPECT_EQ(pieces.size(), route.size() * 2 - 1);
         }
     }

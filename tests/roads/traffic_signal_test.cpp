@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(TrafficSignal, CycleIsTwoGreensAndTwoClearances) { EXPECT_DOUBLE_EQ(TrafficSignal::cycle_length(), 8.2); }
+TEST(TrafficSignal, CycleIsTwoGreensAndTwoClearances) {
+    EXPECT_DOUBLE_EQ(TrafficSignal::cycle_length(), 8.2);
+}
 
 TEST(TrafficSignal, PhasesAtOffsetZero) {
     struct Case {
@@ -10,18 +12,12 @@ TEST(TrafficSignal, PhasesAtOffsetZero) {
         bool green0, yellow0, green1, yellow1;
     };
     const Case cases[] = {
-        {0.0, true, false, false, false},
-        {2.9, true, false, false, false},
-        {3.0, true, true, false, false},
-        {3.2, true, true, false, false},
-        {3.5, false, false, false, false},
-        {3.8, false, false, false, false},
-        {4.1, false, false, true, false},
-        {7.0, false, false, true, false},
-        {7.2, false, false, true, true},
-        {7.6, false, false, false, false},
-        {8.0, false, false, false, false},
-        {8.2, true, false, false, false},  // the next cycle
+        {0.0, true, false, false, false},  {2.9, true, false, false, false},
+        {3.0, true, true, false, false},   {3.2, true, true, false, false},
+        {3.5, false, false, false, false}, {3.8, false, false, false, false},
+        {4.1, false, false, true, false},  {7.0, false, false, true, false},
+        {7.2, false, false, true, true},   {7.6, false, false, false, false},
+        {8.0, false, false, false, false}, {8.2, true, false, false, false},  // the next cycle
         {11.4, true, true, false, false},
     };
     const TrafficSignal signal;
@@ -37,7 +33,7 @@ TEST(TrafficSignal, PhasesAtOffsetZero) {
 TEST(TrafficSignal, OffsetShiftsTheCycle) {
     const TrafficSignal signal(2.74);
     EXPECT_NEAR(signal.phase(0.0), 2.74, 1e-12);
-    EXPECT_TRUE(signal.is_yellow(0, 0.5));   // phase 3.24
+    EXPECT_TRUE(signal.is_yellow(0, 0.5));  // phase 3.24
     EXPECT_FALSE(signal.is_green(0, 1.0));  // phase 3.74
     EXPECT_TRUE(signal.is_green(1, 1.5));   // phase 4.24
 }

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "world/world.h"
+#include "city/support/life_fixtures.h"
 #include "core/balance.h"
 #include "core/game_state.h"
 #include "core/support/game_state_fixture.h"
-#include "city/support/life_fixtures.h"
 #include "traffic/traffic_sim.h"
+#include "world/world.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST_F(WorldSoak, AMonthAtSpeedFourStaysSound) {
             }
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(state->current_month->month, 2);
     EXPECT_EQ(checked_day, 31);
     EXPECT_GE(growth, 1);

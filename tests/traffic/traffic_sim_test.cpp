@@ -141,8 +141,9 @@ TEST_P(HasRoomTest, NeedsTheLengthAndEightPixelsEitherWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, HasRoomTest,
-                         ::testing::Values(RoomCase{120.0, false}, RoomCase{124.0, true}, RoomCase{78.0, false},
-                                           RoomCase{76.0, true}, RoomCase{100.0, false}));
+                         ::testing::Values(RoomCase{120.0, false}, RoomCase{124.0, true},
+                                           RoomCase{78.0, false}, RoomCase{76.0, true},
+                                           RoomCase{100.0, false}));
 
 TEST_F(TrafficSimTest, NoLaneHasNoRoom) { EXPECT_FALSE(sim.has_room(nullptr, 0.0, 15.0)); }
 
@@ -199,9 +200,11 @@ protected:
 };
 
 TEST_F(ZoneTest, KeysRunOverSingleTrackUpToOrdinaryTrack) {
-    auto tram = make_body(Vehicle::TRAM, lane_route(*net, {first->tram_lane(true), second->tram_lane(true),
-                                                          third->tram_lane(true)}));
-    EXPECT_EQ(sim.zone_keys(*tram, 0), (std::vector<ZoneKey>{ZoneKey::edge(first->id), ZoneKey::edge(second->id)}));
+    auto tram =
+        make_body(Vehicle::TRAM, lane_route(*net, {first->tram_lane(true), second->tram_lane(true),
+                                                   third->tram_lane(true)}));
+    EXPECT_EQ(sim.zone_keys(*tram, 0),
+              (std::vector<ZoneKey>{ZoneKey::edge(first->id), ZoneKey::edge(second->id)}));
     EXPECT_EQ(sim.zone_keys(*tram, 2), std::vector<ZoneKey>{ZoneKey::edge(second->id)});
     EXPECT_TRUE(sim.zone_keys(*tram, 4).empty());
 }
@@ -214,12 +217,14 @@ TEST_F(ZoneTest, OrdinaryTrackBeforeAReversalJoinsTheZone) {
 }
 
 TEST_F(ZoneTest, ATramPutOnSingleTrackHoldsItAtOnceAndTakesItOver) {
-    auto tram = make_body(Vehicle::TRAM, lane_route(*net, {second->tram_lane(true), third->tram_lane(true)}));
+    auto tram = make_body(Vehicle::TRAM,
+                          lane_route(*net, {second->tram_lane(true), third->tram_lane(true)}));
     ASSERT_TRUE(sim.add_vehicle_at(*tram, 0, 50.0));
     EXPECT_EQ(sim.zone_holder(ZoneKey::edge(second->id)), tram.get());
     EXPECT_EQ(tram->zone_keys, std::vector<ZoneKey>{ZoneKey::edge(second->id)});
 
-    auto other = make_body(Vehicle::TRAM, lane_route(*net, {second->tram_lane(false), first->tram_lane(false)}));
+    auto other = make_body(Vehicle::TRAM,
+                           lane_route(*net, {second->tram_lane(false), first->tram_lane(false)}));
     ASSERT_TRUE(sim.add_vehicle_at(*other, 0, 50.0));
     EXPECT_EQ(sim.zone_holder(ZoneKey::edge(second->id)), other.get());
     EXPECT_FALSE(sim.zone_free(*tram, {ZoneKey::edge(second->id)}));
@@ -232,7 +237,8 @@ TEST_F(ZoneTest, ATramPutOnSingleTrackHoldsItAtOnceAndTakesItOver) {
 }
 
 TEST_F(ZoneTest, BusesClaimNothing) {
-    auto bus = make_body(Vehicle::BUS, lane_route(*net, {second->tram_lane(true), third->tram_lane(true)}));
+    auto bus = make_body(Vehicle::BUS,
+                         lane_route(*net, {second->tram_lane(true), third->tram_lane(true)}));
     ASSERT_TRUE(sim.add_vehicle_at(*bus, 0, 50.0));
     EXPECT_EQ(sim.zone_holder(ZoneKey::edge(second->id)), nullptr);
 }
@@ -286,7 +292,8 @@ TEST(TrafficSimSpawn, OneWayRoadCarsDriveForwardFromEitherSide) {
 }
 
 TEST(TrafficSimSpawn, AvenueCarsUseEitherLane) {
-    auto net = build_network({sampled_road({{0, 100}, {600, 100}}, RoadTypes::AVENUE, "Wide Avenue")});
+    auto net =
+        build_network({sampled_road({{0, 100}, {600, 100}}, RoadTypes::AVENUE, "Wide Avenue")});
     TrafficSim sim;
     sim.setup(*net);
     sim.rng().set_state(7);

@@ -56,8 +56,8 @@ TEST_P(FollowTest, SpeedClosesTheGapToFourPixelsInPointSevenSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, FollowTest,
-                         ::testing::Values(GapCase{4.0, 0.0}, GapCase{11.0, 10.0}, GapCase{2.0, 0.0},
-                                           GapCase{39.0, 50.0}));
+                         ::testing::Values(GapCase{4.0, 0.0}, GapCase{11.0, 10.0},
+                                           GapCase{2.0, 0.0}, GapCase{39.0, 50.0}));
 
 TEST_F(StepTest, SpeedingUpIsLimitedAndBrakingIsInstant) {
     auto car = put(Vehicle::CAR, forward, 10.0);
@@ -148,7 +148,8 @@ TEST(StepHold, AHoldPointOnALaterPieceIsReached) {
     // The signal stays green for the whole approach.
     const RoadNode* junction = west->end_node;
     double green = 0.0;
-    while (!junction->is_green(west->signal_group, green + 0.5) || !junction->is_green(west->signal_group, green)) {
+    while (!junction->is_green(west->signal_group, green + 0.5) ||
+           !junction->is_green(west->signal_group, green)) {
         green += 0.01;
     }
     TrafficSim sim;
@@ -187,7 +188,9 @@ protected:
         return t;
     }
     bool red(double t) const { return !junction->is_green(west->signal_group, t); }
-    bool yellow(double t) const { return junction->traffic_signal->is_yellow(west->signal_group, t); }
+    bool yellow(double t) const {
+        return junction->traffic_signal->is_yellow(west->signal_group, t);
+    }
 };
 
 TEST_F(SignalTest, YellowGoesAndRedStopsTwoPixelsBeforeTheLaneEnd) {
@@ -219,7 +222,8 @@ TEST_F(SignalTest, ACarWaitsAtRedOnItsLane) {
     EXPECT_GT(car->distance, west->length() - 2.5);
     EXPECT_LT(car->speed, 1.0);
     // Once the light turns, it drives through the junction.
-    clock.now.sim_seconds = first_time([this](double t) { return !red(t) && !red(t + 2.0); }, red_at);
+    clock.now.sim_seconds =
+        first_time([this](double t) { return !red(t) && !red(t + 2.0); }, red_at);
     clock.run(sim, 2.0);
     EXPECT_EQ(car->piece_index, 2);
 }
@@ -237,7 +241,8 @@ class BrokenInfraTest : public StepTest, public ::testing::WithParamInterface<Br
 
 TEST_P(BrokenInfraTest, OnlyTheTypeThatNeedsItIsSlowed) {
     RoadEdge* edge = net->edges()[0].get();
-    edge->track_broken_until = GetParam().track_broken ? clock.now.game_minutes + 600.0 : clock.now.game_minutes - 1.0;
+    edge->track_broken_until =
+        GetParam().track_broken ? clock.now.game_minutes + 600.0 : clock.now.game_minutes - 1.0;
     edge->wire_broken_until = GetParam().wire_broken ? clock.now.game_minutes + 600.0 : -1.0;
     auto body = put(GetParam().kind, forward, 10.0, 60.0);
     clock.run(sim, 1.0);
@@ -378,8 +383,9 @@ protected:
     }
     std::unique_ptr<Vehicle> tram(bool eastbound) {
         const bool f = eastbound;
-        auto body = make_body(Vehicle::TRAM, lane_route(*net, {(f ? west : east)->tram_lane(f), avenue->tram_lane(f),
-                                                              (f ? east : west)->tram_lane(f)}));
+        auto body = make_body(
+            Vehicle::TRAM, lane_route(*net, {(f ? west : east)->tram_lane(f), avenue->tram_lane(f),
+                                             (f ? east : west)->tram_lane(f)}));
         EXPECT_TRUE(sim.add_vehicle_at(*body, 0, body->piece(0).to - 100.0));
         body->speed = 60.0;
         return body;

@@ -61,7 +61,8 @@ protected:
     Vehicle body;
 
     void SetUp() override {
-        body.set_pieces({{west, 50.0, west->length(), false}, {link, 0.0, link->length(), false},
+        body.set_pieces({{west, 50.0, west->length(), false},
+                         {link, 0.0, link->length(), false},
                          {east, 0.0, east->length(), false}});
     }
 };
@@ -101,7 +102,8 @@ TEST(VehiclePose, FollowsACurvedLaneExactly) {
     Lane* turn = net->connector(north, east);
     Vehicle body;
     body.set_pieces({{turn, 0.0, turn->length(), false}});
-    for (double d : {-3.0, 0.0, 0.7, turn->length() / 3.0, turn->length() / 2.0, turn->length(), turn->length() + 5.0}) {
+    for (double d : {-3.0, 0.0, 0.7, turn->length() / 3.0, turn->length() / 2.0, turn->length(),
+                     turn->length() + 5.0}) {
         body.distance = d;
         body.update_pose();
         EXPECT_EQ(body.world_position, turn->sample(d)) << d;

@@ -87,14 +87,10 @@ TEST(BusModel, AvailabilityAndDrivers) {
     };
     const double now = 600.0;
     const Case cases[] = {
-        {false, Bus::PARKED, 0.0, true, false},
-        {false, Bus::PARKED, now, true, false},
-        {false, Bus::PARKED, now + 1.0, false, false},
-        {false, Bus::REPAIR, 0.0, false, false},
-        {true, Bus::PARKED, 0.0, false, true},
-        {true, Bus::RUNNING, 0.0, false, true},
-        {true, Bus::BROKEN, 0.0, false, true},
-        {true, Bus::REPAIR, 0.0, false, false},
+        {false, Bus::PARKED, 0.0, true, false},        {false, Bus::PARKED, now, true, false},
+        {false, Bus::PARKED, now + 1.0, false, false}, {false, Bus::REPAIR, 0.0, false, false},
+        {true, Bus::PARKED, 0.0, false, true},         {true, Bus::RUNNING, 0.0, false, true},
+        {true, Bus::BROKEN, 0.0, false, true},         {true, Bus::REPAIR, 0.0, false, false},
     };
     for (const Case& c : cases) {
         Bus bus;
@@ -241,7 +237,8 @@ TEST(BusSave, RoundTrip) {
     EXPECT_EQ(back->bought_day, 17);
     EXPECT_EQ(dump_json(back->to_dict(4, 1)), dump_json([&] {
                   Json j = saved;
-                  j["status"] = static_cast<int>(Bus::PARKED);  // the network sets status and busy time
+                  j["status"] =
+                      static_cast<int>(Bus::PARKED);  // the network sets status and busy time
                   j["busy_until"] = 0.0;
                   return j;
               }()));
@@ -566,7 +563,8 @@ TEST_F(BusRunTest, RerouteDropsLostHopsAndRestartsAtTheNearestStop) {
     line.stops.pop_back();  // r leaves the line
     ASSERT_TRUE(line.rebuild(roads));
     const Vec2 here = bus.vehicle.world_position;
-    const std::int64_t expected = p.curb_point.distance_to(here) <= q.curb_point.distance_to(here) ? 0 : 1;
+    const std::int64_t expected =
+        p.curb_point.distance_to(here) <= q.curb_point.distance_to(here) ? 0 : 1;
     ASSERT_TRUE(bus.reroute(sim));
     EXPECT_EQ(bus.riders_for(&q), 3);
     EXPECT_EQ(bus.riders_for(&r), 0);

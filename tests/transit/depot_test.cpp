@@ -76,16 +76,17 @@ TEST_F(DepotTest, LevelRowsCapacityAndLotsByKind) {
         std::int64_t lots_needed;
     };
     const Row rows[] = {
-        {DepotKind::GARAGE, 1, 0, 8, 0},       {DepotKind::GARAGE, 2, 0, 14, 1},
-        {DepotKind::GARAGE, 3, 0, 22, 2},      {DepotKind::GARAGE, 4, 0, 32, 0},
-        {DepotKind::GARAGE, 4, 5, 32, 0},      {DepotKind::GARAGE, 1, -3, 8, 0},
-        {DepotKind::TRAM_DEPOT, 1, 0, 6, 0},   {DepotKind::TRAM_DEPOT, 2, 3, 16, 1},
-        {DepotKind::TRAM_DEPOT, 3, 9, 24, 2},  {DepotKind::TRAM_DEPOT, 4, 0, 24, 0},
+        {DepotKind::GARAGE, 1, 0, 8, 0},      {DepotKind::GARAGE, 2, 0, 14, 1},
+        {DepotKind::GARAGE, 3, 0, 22, 2},     {DepotKind::GARAGE, 4, 0, 32, 0},
+        {DepotKind::GARAGE, 4, 5, 32, 0},     {DepotKind::GARAGE, 1, -3, 8, 0},
+        {DepotKind::TRAM_DEPOT, 1, 0, 6, 0},  {DepotKind::TRAM_DEPOT, 2, 3, 16, 1},
+        {DepotKind::TRAM_DEPOT, 3, 9, 24, 2}, {DepotKind::TRAM_DEPOT, 4, 0, 24, 0},
     };
     for (const Row& row : rows) {
         depot.kind = row.kind;
         depot.level = row.level;
-        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(row.kind) << " level " << row.level);
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << static_cast<int>(row.kind) << " level " << row.level);
         EXPECT_EQ(depot.level_info(row.asked).capacity, row.capacity);
         EXPECT_EQ(depot.lots_needed_for_next(), row.lots_needed);
         EXPECT_EQ(depot.max_level(), 4);
@@ -119,9 +120,12 @@ TEST_F(DepotTest, AcceptsTheTypesOfItsKind) {
         bool accepted;
     };
     const Row rows[] = {
-        {DepotKind::GARAGE, VehicleType::BUS, true},        {DepotKind::GARAGE, VehicleType::TROLLEY, true},
-        {DepotKind::GARAGE, VehicleType::TRAM, false},      {DepotKind::TRAM_DEPOT, VehicleType::TRAM, true},
-        {DepotKind::TRAM_DEPOT, VehicleType::BUS, false},   {DepotKind::TRAM_DEPOT, VehicleType::TROLLEY, false},
+        {DepotKind::GARAGE, VehicleType::BUS, true},
+        {DepotKind::GARAGE, VehicleType::TROLLEY, true},
+        {DepotKind::GARAGE, VehicleType::TRAM, false},
+        {DepotKind::TRAM_DEPOT, VehicleType::TRAM, true},
+        {DepotKind::TRAM_DEPOT, VehicleType::BUS, false},
+        {DepotKind::TRAM_DEPOT, VehicleType::TROLLEY, false},
     };
     for (const Row& row : rows) {
         depot.kind = row.kind;
@@ -150,15 +154,15 @@ TEST_F(DepotTest, DisplayNameFillsNumberAndRoadIntoTheKindsTitle) {
 
 TEST_F(DepotTest, HiringAndFiringMechanicsKeepsTheOnboardingList) {
     struct Row {
-        std::int64_t start;       // hired at minute 0
-        std::int64_t later;       // hired at minute 60, or fewer
+        std::int64_t start;  // hired at minute 0
+        std::int64_t later;  // hired at minute 60, or fewer
         std::int64_t mechanics;
         std::size_t onboarding;
         std::int64_t working_at_130;  // minute 130: the first hires have started
     };
     const Row rows[] = {
-        {3, 3, 3, 3, 3},    {1, 3, 3, 3, 1},   {3, 2, 2, 2, 2},
-        {0, 25, 20, 20, 0}, {2, -4, 0, 0, 0},  {2, 0, 0, 0, 0},
+        {3, 3, 3, 3, 3},    {1, 3, 3, 3, 1},  {3, 2, 2, 2, 2},
+        {0, 25, 20, 20, 0}, {2, -4, 0, 0, 0}, {2, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {
         Depot fresh;
@@ -198,7 +202,8 @@ TEST_F(DepotTest, MechanicsPerVehicle) {
         int in_workshop;
         double per_vehicle;
     };
-    const Row rows[] = {{4, 1, 3.0}, {2, 4, 0.5}, {6, 2, 3.0}, {5, 2, 2.5}, {2, 0, 2.0}, {7, 0, 3.0}, {0, 2, 0.0}};
+    const Row rows[] = {{4, 1, 3.0}, {2, 4, 0.5}, {6, 2, 3.0}, {5, 2, 2.5},
+                        {2, 0, 2.0}, {7, 0, 3.0}, {0, 2, 0.0}};
     for (const Row& row : rows) {
         depot.vehicles.clear();
         buses.clear();
@@ -268,7 +273,8 @@ TEST_F(DepotTest, NobodyRepairsWhileInTrainingOrOnStrike) {
         bool strike;
         bool repairs;
     };
-    const Row rows[] = {{false, false, false}, {true, true, false}, {false, true, false}, {true, false, true}};
+    const Row rows[] = {
+        {false, false, false}, {true, true, false}, {false, true, false}, {true, false, true}};
     for (const Row& row : rows) {
         depot.mechanics = 0;
         depot.mechanics_onboarding.clear();
@@ -292,9 +298,9 @@ TEST_F(DepotTest, NobodyRepairsWhileInTrainingOrOnStrike) {
 
 TEST_F(DepotTest, RepairTimeLeftCountsTheTripBackAndWaitsWithoutApproval) {
     staff(2);
-    add({true, true, false, 0.7, 90.0});    // still travelling for 30 minutes
-    add({true, false, false, 0.7, 0.0});    // approval pending
-    add({false, true, false, 0.7, 0.0});    // not in repair at all
+    add({true, true, false, 0.7, 90.0});  // still travelling for 30 minutes
+    add({true, false, false, 0.7, 0.0});  // approval pending
+    add({false, true, false, 0.7, 0.0});  // not in repair at all
     // Nobody is in the workshop yet, so the travelling vehicle would get both.
     EXPECT_NEAR(depot.repair_minutes_left(buses[0].get(), 60.0), 30.0 + 0.3 / 0.12 * 60.0, 1e-9);
     EXPECT_DOUBLE_EQ(depot.repair_minutes_left(buses[1].get(), 60.0), -1.0);
@@ -322,16 +328,22 @@ TEST_F(DepotTest, MonthlyMaintenanceByKindLevelAndMultiplier) {
         std::int64_t demolition;
     };
     const Row rows[] = {
-        {DepotKind::GARAGE, 1, 1.0, 6000, 12000},       {DepotKind::GARAGE, 2, 1.0, 9000, 18000},
-        {DepotKind::GARAGE, 3, 1.0, 12000, 24000},      {DepotKind::GARAGE, 4, 1.0, 15000, 30000},
-        {DepotKind::TRAM_DEPOT, 1, 1.0, 12000, 24000},  {DepotKind::TRAM_DEPOT, 2, 1.0, 18000, 36000},
-        {DepotKind::TRAM_DEPOT, 3, 1.0, 24000, 48000},  {DepotKind::TRAM_DEPOT, 4, 1.0, 30000, 60000},
-        {DepotKind::GARAGE, 2, 1.25, 11250, 22500},     {DepotKind::GARAGE, 2, 0.0625, 563, 1126},
+        {DepotKind::GARAGE, 1, 1.0, 6000, 12000},
+        {DepotKind::GARAGE, 2, 1.0, 9000, 18000},
+        {DepotKind::GARAGE, 3, 1.0, 12000, 24000},
+        {DepotKind::GARAGE, 4, 1.0, 15000, 30000},
+        {DepotKind::TRAM_DEPOT, 1, 1.0, 12000, 24000},
+        {DepotKind::TRAM_DEPOT, 2, 1.0, 18000, 36000},
+        {DepotKind::TRAM_DEPOT, 3, 1.0, 24000, 48000},
+        {DepotKind::TRAM_DEPOT, 4, 1.0, 30000, 60000},
+        {DepotKind::GARAGE, 2, 1.25, 11250, 22500},
+        {DepotKind::GARAGE, 2, 0.0625, 563, 1126},
     };
     for (const Row& row : rows) {
         depot.kind = row.kind;
         depot.level = row.level;
-        SCOPED_TRACE(testing::Message() << static_cast<int>(row.kind) << "/" << row.level << " x" << row.multiplier);
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(row.kind) << "/" << row.level << " x" << row.multiplier);
         EXPECT_EQ(depot.monthly_maintenance(row.multiplier), row.maintenance);
         EXPECT_EQ(depot.demolition_cost(row.multiplier), row.demolition);
     }
@@ -368,7 +380,7 @@ TEST_F(DepotTest, DistanceAndNearestStopOfALine) {
     line.stops = {{far}, {gone}, {near_a}, {near_b}};
     gone.reset();  // a removed stop no longer counts
     EXPECT_DOUBLE_EQ(depot.distance_to_line(line), 101.0);
-    EXPECT_EQ(depot.nearest_stop_index(line), 2);  // the first of the tie
+    EXPECT_EQ(depot.nearest_stop_index(line), 2);            // the first of the tie
     EXPECT_EQ(depot.deadhead_cost_per_day(line, 1.0), 152);  // 151.5 rounds away from zero
     EXPECT_EQ(depot.deadhead_cost_per_day(line, 2.0), 303);
 }
@@ -382,16 +394,17 @@ TEST_F(DepotTest, PointsAroundARotatedLot) {
     };
     // The lot is 44 x 40: its edges lie at x = +-22 and y = +-20.
     const Row rows[] = {
-        {0.0, 0.0, 0.0, true},    {24.0, 0.0, 2.0, true},  {24.0, 0.0, 1.0, false},
-        {0.0, -22.0, 2.0, true},  {0.0, -22.0, 1.0, false}, {-22.0, 20.0, 0.0, true},
-        {23.0, 21.0, 1.0, true},  {23.0, 21.5, 1.0, false},
+        {0.0, 0.0, 0.0, true},   {24.0, 0.0, 2.0, true},   {24.0, 0.0, 1.0, false},
+        {0.0, -22.0, 2.0, true}, {0.0, -22.0, 1.0, false}, {-22.0, 20.0, 0.0, true},
+        {23.0, 21.0, 1.0, true}, {23.0, 21.5, 1.0, false},
     };
     for (double rotation : {0.0, 0.3, std::numbers::pi / 2.0, 2.4, -1.1}) {
         first.rotation = rotation;
         for (const Row& row : rows) {
             const Vec2 point = first.center + Vec2{row.local_x, row.local_y}.rotated(rotation);
             EXPECT_EQ(depot.contains_point(point, row.margin), row.inside)
-                << "rotation " << rotation << " at " << row.local_x << "," << row.local_y << " margin " << row.margin;
+                << "rotation " << rotation << " at " << row.local_x << "," << row.local_y
+                << " margin " << row.margin;
         }
     }
 }
@@ -469,13 +482,14 @@ TEST_F(DepotTest, UpgradeProgressEdges) {
     };
     const Row rows[] = {
         {0, 0.0, 100.0, 50.0, 0.0},  {2, 100.0, 100.0, 150.0, 0.0}, {2, 100.0, 50.0, 150.0, 0.0},
-        {2, 100.0, 200.0, 0.0, 0.0}, {2, 100.0, 200.0, 900.0, 1.0},  {2, 100.0, 200.0, 175.0, 0.75},
+        {2, 100.0, 200.0, 0.0, 0.0}, {2, 100.0, 200.0, 900.0, 1.0}, {2, 100.0, 200.0, 175.0, 0.75},
     };
     for (const Row& row : rows) {
         depot.upgrade_level = row.upgrade_level;
         depot.upgrade_start = row.start;
         depot.upgrade_end = row.end;
-        EXPECT_DOUBLE_EQ(depot.upgrade_progress(row.now), row.progress) << row.start << ".." << row.end << " at " << row.now;
+        EXPECT_DOUBLE_EQ(depot.upgrade_progress(row.now), row.progress)
+            << row.start << ".." << row.end << " at " << row.now;
     }
 }
 
@@ -518,7 +532,8 @@ TEST_F(DepotTest, YardSlotsLieBetweenHallAndRoad) {
         depot.gate_point = first.center + Vec2{0.0, -25.0}.rotated(rotation);
         EXPECT_DOUBLE_EQ(depot.road_side(), -1.0);
         for (std::size_t slot = 0; slot < Depot::PARKED_PER_LOT; ++slot) {
-            const Vec2 local = (depot.parking_slot_center(0, slot) - first.center).rotated(-rotation);
+            const Vec2 local =
+                (depot.parking_slot_center(0, slot) - first.center).rotated(-rotation);
             EXPECT_NEAR(local.y, -40.0 * 0.29, 1e-9);  // middle of the 42 % yard strip
             EXPECT_LT(std::abs(local.x), 22.0 - 3.0);
         }
@@ -590,7 +605,8 @@ TEST(DepotRecordTest, MissingAndBadFieldsReadAsDefaults) {
 }
 
 TEST(DepotRecordTest, ValuesAreClampedAndCleaned) {
-    const auto parsed = parse_json(R"({"lot": 3.0, "lots": [3, -1, "4", 5.0, 6.5, null, 1e30], "kind": 1,
+    const auto parsed =
+        parse_json(R"({"lot": 3.0, "lots": [3, -1, "4", 5.0, 6.5, null, 1e30], "kind": 1,
         "number": 0, "level": 9, "mechanics": 45, "mechanics_onboarding": [10, "x", 20.5],
         "upgrade_level": 7})");
     ASSERT_TRUE(parsed.has_value());
@@ -632,7 +648,8 @@ TEST(DepotRecordTest, AppliedToADepotOnItsCity) {
     CityModel city;
     load(city, straight_street_map());
     ASSERT_GE(city.lots().size(), 4u);
-    const auto parsed = parse_json(R"({"lot": 1, "lots": [1, 2, 2, 99999, 3], "kind": 0, "number": 4,
+    const auto parsed =
+        parse_json(R"({"lot": 1, "lots": [1, 2, 2, 99999, 3], "kind": 0, "number": 4,
         "level": 2, "mechanics": 3, "mechanics_onboarding": [500], "ready_at": 720, "build_started": 0,
         "upgrade_level": 3, "upgrade_start": 100, "upgrade_end": 820})");
     ASSERT_TRUE(parsed.has_value());
@@ -664,7 +681,6 @@ TEST(DepotRecordTest, AppliedToADepotOnItsCity) {
         EXPECT_FALSE(record.is_restorable(city)) << bad;
     }
 }
-
 
 // ---- Real vehicles ----
 

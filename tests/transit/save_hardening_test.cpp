@@ -80,7 +80,9 @@ protected:
         for (int i = 0; i < 2 && line != nullptr; ++i) {
             Bus* bus = network->purchase_vehicle(garage, "bus_solo");
             EXPECT_NE(bus, nullptr);
-            if (bus != nullptr) EXPECT_TRUE(network->assign_to_line(*bus, *line));
+            if (bus != nullptr) {
+                EXPECT_TRUE(network->assign_to_line(*bus, *line));
+            }
         }
         run(10.0);
         Town town(*this);
@@ -102,7 +104,9 @@ protected:
         run(60.0, 1.0);
     }
 
-    Stop* first_stop() { return network->stops().empty() ? nullptr : network->stops().front().get(); }
+    Stop* first_stop() {
+        return network->stops().empty() ? nullptr : network->stops().front().get();
+    }
     Depot* first_depot() {
         return network->depots().empty() ? nullptr : network->depots().front().get();
     }

@@ -1,3 +1,5 @@
+#include "transit/staff.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "core/support/game_state_fixture.h"
-#include "transit/staff.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ TEST_F(StaffTest, MarketFollowsTheEconomyAndFallsBackToTheStartWithoutAState) {
 }
 
 TEST(StaffNeeded, TwoDriversPerVehicle) {
-    for (auto [vehicles, drivers] : std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 0}, {1, 2}, {13, 26}})
+    for (auto [vehicles, drivers] :
+         std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 0}, {1, 2}, {13, 26}})
         EXPECT_EQ(Staff::needed(vehicles), drivers) << vehicles;
 }
 
@@ -118,10 +120,10 @@ TEST_F(StaffTest, FiringSendsTheLatestTraineesFirst) {
         std::vector<double> trainees;
     };
     const std::vector<Row> rows = {
-        {5, 0, 0, {}},        // more than employed
-        {1, 3, 2, {420.0}},   // the newest trainee goes
-        {2, 2, 2, {}},        // both trainees go, the two at work stay
-        {3, 1, 1, {}},        // then one at work
+        {5, 0, 0, {}},       // more than employed
+        {1, 3, 2, {420.0}},  // the newest trainee goes
+        {2, 2, 2, {}},       // both trainees go, the two at work stay
+        {3, 1, 1, {}},       // then one at work
         {0, 4, 2, {420.0, 520.0}},
         {-1, 4, 2, {420.0, 520.0}},
     };
@@ -143,9 +145,16 @@ TEST_F(StaffTest, FiringSendsTheLatestTraineesFirst) {
 
 TEST_F(StaffTest, WagesAreWholeThousandsWithinTheLimits) {
     const std::vector<std::pair<std::int64_t, std::int64_t>> rows = {
-        {120499, 120000}, {120500, 121000}, {-3000, 0},        {0, 0},
-        {499, 0},         {500, 1000},      {9998499, 9998000}, {9998500, 9999000},
-        {9999001, 9999000}, {std::numeric_limits<std::int64_t>::max(), 9999000},
+        {120499, 120000},
+        {120500, 121000},
+        {-3000, 0},
+        {0, 0},
+        {499, 0},
+        {500, 1000},
+        {9998499, 9998000},
+        {9998500, 9999000},
+        {9999001, 9999000},
+        {std::numeric_limits<std::int64_t>::max(), 9999000},
         {std::numeric_limits<std::int64_t>::min(), 0},
     };
     auto g = group();
@@ -168,7 +177,8 @@ TEST_F(StaffTest, WageRatioAndTargetMood) {
         {"ten per cent above the market", 132000, 10, 0, 10, 1.1, 0.85},
         {"half the need at work", 120000, 10, 5, 10, 1.0, 0.2},
         {"nobody needed", 120000, 10, 0, 0, 1.0, 0.7},
-        {"a tenth more staff than needed", 120000, 22, 0, 20, 1.0 / 0.95, 0.7 + (1.0 / 0.95 - 1.0) * 1.5},
+        {"a tenth more staff than needed", 120000, 22, 0, 20, 1.0 / 0.95,
+         0.7 + (1.0 / 0.95 - 1.0) * 1.5},
         {"surplus relief is capped", 120000, 60, 0, 20, 1.0 / 0.75, 1.0},
         {"far below the market", 12000, 10, 0, 10, 0.1, 0.0},
         {"nobody employed", 120000, 0, 0, 4, 1.0, 0.0},
@@ -201,7 +211,8 @@ TEST_F(StaffTest, StrikeThresholdRisesWithACutAgainstTheRememberedWage) {
 TEST(StaffQuitRate, GrowsSteeplyAsTheMoodFalls) {
     const std::vector<std::pair<double, double>> rows = {
         {1.0, 0.075}, {0.75, 0.171}, {0.5, 0.391}, {0.0, 2.033}, {1.7, 0.075}, {-0.4, 2.033}};
-    for (auto [mood, rate] : rows) EXPECT_NEAR(Staff::quit_rate_per_year(mood), rate, 0.001) << mood;
+    for (auto [mood, rate] : rows)
+        EXPECT_NEAR(Staff::quit_rate_per_year(mood), rate, 0.001) << mood;
 }
 
 TEST_F(StaffTest, MoodAndWageMemoryFollowTheirTargetsOverDays) {
@@ -219,7 +230,8 @@ TEST_F(StaffTest, TheLoyalShareNeverQuits) {
     struct Row {
         std::int64_t count, need, left;
     };
-    for (const Row& row : {Row{20, 20, 2}, Row{20, 0, 1}, Row{20, 40, 4}, Row{1, 1, 1}, Row{30, 30, 3}, Row{30, 31, 4}}) {
+    for (const Row& row : {Row{20, 20, 2}, Row{20, 0, 1}, Row{20, 40, 4}, Row{1, 1, 1},
+                           Row{30, 30, 3}, Row{30, 31, 4}}) {
         SCOPED_TRACE(row.count * 100 + row.need);
         auto g = group();
         staff_with(*g, row.count);
@@ -228,7 +240,8 @@ TEST_F(StaffTest, TheLoyalShareNeverQuits) {
         std::vector<std::int64_t> reported;
         auto link = g->quit.connect([&](std::int64_t n) { reported.push_back(n); });
         std::int64_t total = 0;
-        for (int year = 1; year <= 4; ++year) total += g->advance(365.0, row.need, year * 365.0 * DAY);
+        for (int year = 1; year <= 4; ++year)
+            total += g->advance(365.0, row.need, year * 365.0 * DAY);
         EXPECT_EQ(g->count, row.left);
         EXPECT_EQ(total, row.count - row.left);
         std::int64_t signalled = 0;
@@ -277,7 +290,8 @@ TEST_F(StaffTest, QuitsAreRecordedForSixtyDaysAndCountedByWindow) {
     const double now = 60.0 * DAY + 1.0;
     const std::int64_t n = g->advance(30.0, 100, now);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(g->quits.size(), static_cast<std::size_t>(n) + 1);  // the quit at minute 0 is forgotten
+    EXPECT_EQ(g->quits.size(),
+              static_cast<std::size_t>(n) + 1);  // the quit at minute 0 is forgotten
     EXPECT_DOUBLE_EQ(g->quits.front(), 10.0 * DAY);
     EXPECT_EQ(g->recent_quits(now), n);
     EXPECT_EQ(g->recent_quits(now, 51.0), n + 1);
@@ -330,8 +344,11 @@ TEST_F(StaffTest, StrikeMachineStepByStep) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         auto g = group();
-        g->apply_dict({{"count", 10}, {"satisfaction", row.mood}, {"warned_at", row.warned_at},
-                       {"calm_until", row.calm_until}, {"wage_memory", 1.0}});
+        g->apply_dict({{"count", 10},
+                       {"satisfaction", row.mood},
+                       {"warned_at", row.warned_at},
+                       {"calm_until", row.calm_until},
+                       {"wage_memory", 1.0}});
         SignalCounts seen(*g);
         g->advance(0.0, 10, row.now);
         EXPECT_EQ(g->is_warning(), row.warning);
@@ -519,8 +536,17 @@ TEST_F(StaffTest, LenientRestoreOfDamagedRecords) {
         {"mood above one", {{"satisfaction", 3}}, 4, 120000, 1.0, {}},
         {"mood below zero", {{"satisfaction", -2.5}}, 4, 120000, 0.0, {}},
         {"training not a list", {{"onboarding", 5}}, 4, 120000, 0.75, {}},
-        {"odd training entries", {{"onboarding", {100, "x", nullptr, 200.5}}}, 4, 120000, 0.75, {100.0, 200.5}},
-        {"more trainees than people", {{"count", 2}, {"onboarding", {100, 200, 300}}}, 2, 120000, 0.75,
+        {"odd training entries",
+         {{"onboarding", {100, "x", nullptr, 200.5}}},
+         4,
+         120000,
+         0.75,
+         {100.0, 200.5}},
+        {"more trainees than people",
+         {{"count", 2}, {"onboarding", {100, 200, 300}}},
+         2,
+         120000,
+         0.75,
          {100.0, 200.0}},
     };
     for (const Row& row : rows) {
@@ -553,7 +579,8 @@ TEST_F(StaffTest, RestoreResetsMissingStrikeFieldsAndDerivesTheWageMemory) {
 }
 
 TEST_F(StaffTest, RestoreReadsHistoryRecordsLeniently) {
-    Json months = Json::array({1, {{"year", 2030}}, "x", {{"month", 4.0}, {"wage", 99000.0}, {"satisfaction", 0.5}}});
+    Json months = Json::array(
+        {1, {{"year", 2030}}, "x", {{"month", 4.0}, {"wage", 99000.0}, {"satisfaction", 0.5}}});
     auto g = group();
     g->close_month(2027, 1);
     g->apply_dict({{"history", months}});

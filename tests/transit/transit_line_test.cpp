@@ -84,11 +84,20 @@ std::size_t leg_pieces(const TransitLine& line, std::size_t i) {
 
 TEST(TransitLineNames, CleanNameTable) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {" Night vonal ", "Night"}, {"Line 5", "5"},          {"line 7 vonal", "7"}, {"Express Line", "Express"},
-        {"7 line vonal", "7"},      {"7 vonal line", "7 vonal"}, {"   ", ""},          {"LINE   9", "9"},
-        {"Linear", "Linear"},       {"vonal", "vonal"},        {"Árpád vonal", "Árpád"},
+        {" Night vonal ", "Night"},
+        {"Line 5", "5"},
+        {"line 7 vonal", "7"},
+        {"Express Line", "Express"},
+        {"7 line vonal", "7"},
+        {"7 vonal line", "7 vonal"},
+        {"   ", ""},
+        {"LINE   9", "9"},
+        {"Linear", "Linear"},
+        {"vonal", "vonal"},
+        {"Árpád vonal", "Árpád"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(TransitLine::clean_name(in), out) << "'" << in << "'";
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(TransitLine::clean_name(in), out) << "'" << in << "'";
 }
 
 TEST(TransitLineNames, DefaultShortNameByTypeAndNumber) {
@@ -99,9 +108,9 @@ TEST(TransitLineNames, DefaultShortNameByTypeAndNumber) {
 
 TEST(TransitLineNames, RenameTable) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Line B3", ""},         // just the default short name: nothing custom to keep
+        {"Line B3", ""},  // just the default short name: nothing custom to keep
         {"B3 vonal", ""},
-        {"b3", "b3"},            // case matters
+        {"b3", "b3"},  // case matters
         {"    ", ""},
         {"Night vonal", "Night"},
         {"Ni\ngh\tt", "Ni gh t"},  // typed control characters never reach a label
@@ -136,13 +145,16 @@ TEST(TransitLineAverages, WithoutVehicles) {
 }
 
 TEST(TransitLineAverages, MeanOverVehicles) {
-    const std::vector<TransitLine::VehicleFigures> fleet = {{0.5, "bus_solo"}, {1.0, "bus_comfort"}};
+    const std::vector<TransitLine::VehicleFigures> fleet = {{0.5, "bus_solo"},
+                                                            {1.0, "bus_comfort"}};
     const TransitLine line(VehicleType::BUS);
     EXPECT_DOUBLE_EQ(TransitLine::average_condition(fleet), 0.75);
-    const double comfort = (VehicleModels::info("bus_solo").comfort + VehicleModels::info("bus_comfort").comfort) / 2;
+    const double comfort =
+        (VehicleModels::info("bus_solo").comfort + VehicleModels::info("bus_comfort").comfort) / 2;
     EXPECT_DOUBLE_EQ(line.average_comfort(fleet), comfort);
-    const double attraction =
-        (VehicleModels::info("bus_solo").attraction + VehicleModels::info("bus_comfort").attraction) / 2;
+    const double attraction = (VehicleModels::info("bus_solo").attraction +
+                               VehicleModels::info("bus_comfort").attraction) /
+                              2;
     EXPECT_DOUBLE_EQ(TransitLine::average_attraction(fleet), attraction);
 }
 
@@ -308,15 +320,17 @@ TEST_F(LineTest, WaypointBendsItsLegAndAStrayOneIsIgnored) {
 
 TEST_F(LineTest, SegmentAtFindsTheLegUnderAPoint) {
     TransitLine line(VehicleType::BUS, 1);
-    for (const char* side : {"North", "East", "South", "West"}) line.add_stop(nullptr, dir(side), 0.5);
+    for (const char* side : {"North", "East", "South", "West"})
+        line.add_stop(nullptr, dir(side), 0.5);
     ASSERT_TRUE(line.rebuild(roads));
     ASSERT_EQ(line.stop_marks().size(), 4u);
     struct Case {
         Vec2 point;
         int leg;
     };
-    for (const Case c : {Case{{150, -15}, 0}, Case{{215, 50}, 0}, Case{{215, 150}, 1}, Case{{150, 215}, 1},
-                         Case{{50, 215}, 2}, Case{{-15, 150}, 2}, Case{{-15, 50}, 3}, Case{{50, -15}, 3}}) {
+    for (const Case c :
+         {Case{{150, -15}, 0}, Case{{215, 50}, 0}, Case{{215, 150}, 1}, Case{{150, 215}, 1},
+          Case{{50, 215}, 2}, Case{{-15, 150}, 2}, Case{{-15, 50}, 3}, Case{{50, -15}, 3}}) {
         EXPECT_EQ(line.segment_at(c.point), c.leg) << c.point.x << "," << c.point.y;
     }
 }
@@ -351,7 +365,8 @@ TEST_F(LineTest, TramTurningBackOnceHasOneReversalPoint) {
             if (n->is_dead_end()) dead_end = n.get();
         }
         ASSERT_NE(dead_end, nullptr);
-        dead_end->tram_switch = crossover ? TransitTypes::SWITCH_CROSSOVER : TransitTypes::SWITCH_NONE;
+        dead_end->tram_switch =
+            crossover ? TransitTypes::SWITCH_CROSSOVER : TransitTypes::SWITCH_NONE;
         int north = -1, spur = -1;
         for (const auto& e : net.edges()) {
             if (e->road_name == "North") north = e->dir_id(true);
@@ -395,8 +410,8 @@ TEST(TransitLineSave, RoundTrip) {
 
     std::vector<std::string> keys;
     for (auto it = saved.begin(); it != saved.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"number", "type", "name", "color", "spacing", "stops", "waypoints",
-                                              "carried", "income"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"number", "type", "name", "color", "spacing", "stops",
+                                              "waypoints", "carried", "income"}));
     EXPECT_EQ(saved["color"], "2e86de");
 
     // Through text, as a save file has it: numbers may come back as reals.
@@ -439,15 +454,18 @@ TEST(TransitLineSave, LenientReading) {
     EXPECT_EQ(rec(R"({"type": 9})").vehicle_type, VehicleType::BUS);
 
     const std::vector<std::pair<const char*, std::uint32_t>> colours = {
-        {R"({"color": "00acc1"})", 0x00acc1}, {R"({"color": "#E53935"})", 0xe53935}, {R"({"color": "zzzzzz"})", 0xffffff},
-        {R"({"color": "abc"})", 0xffffff},    {R"({"color": 255})", 0xffffff},       {R"({"color": "8e24aa80"})", 0xffffff},
+        {R"({"color": "00acc1"})", 0x00acc1}, {R"({"color": "#E53935"})", 0xe53935},
+        {R"({"color": "zzzzzz"})", 0xffffff}, {R"({"color": "abc"})", 0xffffff},
+        {R"({"color": 255})", 0xffffff},      {R"({"color": "8e24aa80"})", 0xffffff},
     };
     for (const auto& [text, colour] : colours) EXPECT_EQ(rec(text).color, colour) << text;
 
-    EXPECT_EQ(rec(R"({"stops": [2, "x", 3.0, null, 1.5]})").stop_indices, (std::vector<std::int64_t>{2, 3, 1}));
+    EXPECT_EQ(rec(R"({"stops": [2, "x", 3.0, null, 1.5]})").stop_indices,
+              (std::vector<std::int64_t>{2, 3, 1}));
     EXPECT_TRUE(rec(R"({"stops": 4})").stop_indices.empty());
 
-    const LineRecord bends = rec(R"({"waypoints": [7, {}, {"after": 2.0, "dir": 9, "t": 1.7, "x": 4, "y": 5}]})");
+    const LineRecord bends =
+        rec(R"({"waypoints": [7, {}, {"after": 2.0, "dir": 9, "t": 1.7, "x": 4, "y": 5}]})");
     ASSERT_EQ(bends.waypoints.size(), 2u);
     EXPECT_EQ(bends.waypoints[0], (Waypoint{0, 0, 0.5, {0, 0}}));
     EXPECT_EQ(bends.waypoints[1], (Waypoint{2, 9, 1.0, {4, 5}}));

@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "transit/support/network_fixture.h"
 #include "transit/catchment.h"
+#include "transit/support/network_fixture.h"
 
 namespace {
 
@@ -37,9 +37,7 @@ protected:
         return network->lines().back().get();
     }
 
-    void take_out(TransitLine* line) {
-        probe().lines().take(line);
-    }
+    void take_out(TransitLine* line) { probe().lines().take(line); }
 
     // The catchment figures as if no other stop shared the stop's lots.
     double unshared_production(Stop& stop) {

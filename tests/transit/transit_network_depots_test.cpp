@@ -221,7 +221,8 @@ TEST_F(NetworkDepotsTest, AnEmptyGarageSiteCosts94800WithLevelOneFigures) {
 }
 
 TEST_F(NetworkDepotsTest, LocationFactorWithoutLotsNearbyIsTheFloor) {
-    EXPECT_DOUBLE_EQ(probe().depots().location_factor({-1000.0, -1000.0}), Balance::DEPOT_LOCATION_MIN);
+    EXPECT_DOUBLE_EQ(probe().depots().location_factor({-1000.0, -1000.0}),
+                     Balance::DEPOT_LOCATION_MIN);
 }
 
 TEST_F(NetworkDepotsTest, ASiteTooDearKeepsItsPreviewDepot) {

@@ -387,18 +387,14 @@ TEST_F(LinesTest, WaypointShiftRulesCopyAndRenumber) {
         for (const Waypoint& w : l) out.push_back(w.dir);
         return out;
     };
-    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 1)),
-              (std::vector<int>{0, 2, 2, 3}));
-    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 3)),
-              (std::vector<int>{0, 1, 1, 2}));
-    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 0)),
-              (std::vector<int>{1, 2, 2, 3}));
+    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 1)), (std::vector<int>{0, 2, 2, 3}));
+    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 3)), (std::vector<int>{0, 1, 1, 2}));
+    EXPECT_EQ(afters(LineBook::waypoints_after_insert(list, 0)), (std::vector<int>{1, 2, 2, 3}));
 
     const auto removed = LineBook::waypoints_after_removal(list, 1);
     EXPECT_EQ(afters(removed), (std::vector<int>{0, 1}));
     EXPECT_EQ(dirs(removed), (std::vector<int>{10, 13}));
-    EXPECT_EQ(afters(LineBook::waypoints_after_removal(list, 0)),
-              (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(afters(LineBook::waypoints_after_removal(list, 0)), (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(afters(list), (std::vector<int>{0, 1, 1, 2}));
 }
 

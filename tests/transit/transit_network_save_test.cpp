@@ -48,7 +48,8 @@ protected:
         Lot* best = nullptr;
         std::string refusal;
         for (const auto& lot : city->lots()) {
-            if (garage_site && !probe().depots().make_on(*lot, DepotKind::GARAGE, refusal)) continue;
+            if (garage_site && !probe().depots().make_on(*lot, DepotKind::GARAGE, refusal))
+                continue;
             if (best == nullptr || lot->center.distance_to(point) < best->center.distance_to(point))
                 best = lot.get();
         }
@@ -128,7 +129,8 @@ TEST_F(NetworkSaveTest, SettingsAndCountersComeBackAsSaved) {
     EXPECT_FALSE(network->auto_repair());
     EXPECT_EQ(probe().riders().passengers_lost(), 42);
     EXPECT_EQ(probe().fleet().next_vehicle_number(), 17);
-    EXPECT_EQ(probe().fleet().plate_counts(), (std::map<std::string, std::int64_t>{{"B", 5}, {"XM", 2}}));
+    EXPECT_EQ(probe().fleet().plate_counts(),
+              (std::map<std::string, std::int64_t>{{"B", 5}, {"XM", 2}}));
 }
 
 TEST_F(NetworkSaveTest, ThresholdsAndPlanStayInTheWindowsRange) {
@@ -462,7 +464,8 @@ TEST_F(NetworkSaveTest, LinesComeBackThroughTheStopsThatRemain) {
     ASSERT_EQ(restored.stops.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(restored.stops[i].stop.lock(), network->stops()[i]);
-        EXPECT_EQ(network->stops()[i]->lines(), std::vector<TransitLine*>{network->lines()[0].get()});
+        EXPECT_EQ(network->stops()[i]->lines(),
+                  std::vector<TransitLine*>{network->lines()[0].get()});
     }
     EXPECT_FALSE(restored.pieces().empty());
     const Json& out = saved["lines"][0];

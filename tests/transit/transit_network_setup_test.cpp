@@ -36,7 +36,8 @@ TEST_F(NetworkSetupTest, StaffLookupsFallBackToTheDrivers) {
 }
 
 TEST_F(NetworkSetupTest, DeclineOutsideEveryDistrictIsTheStartingOne) {
-    EXPECT_NEAR(probe().context().decline_at({-500.0, -500.0}), 1.0 - Balance::DISTRICT_START_HEALTH, 1e-12);
+    EXPECT_NEAR(probe().context().decline_at({-500.0, -500.0}),
+                1.0 - Balance::DISTRICT_START_HEALTH, 1e-12);
     District* district = city->district_at({300.0, 100.0});
     ASSERT_NE(district, nullptr);
     district->health = 0.25;

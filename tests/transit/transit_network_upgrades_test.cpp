@@ -14,7 +14,8 @@ constexpr double DAY = 1440.0;
 
 // One street running east with shops west of x 300 and homes east of it.
 // The front row south of the street, in lot id order, all adjoining:
-//   0 shop (110) 1 shop (159) 2 shop (208) 3 shop (257) | 4 home (306) 5 home (349) ... 8 home (478)
+//   0 shop (110) 1 shop (159) 2 shop (208) 3 shop (257) | 4 home (306) 5 home (349) ... 8 home
+//   (478)
 // 4 lies 49 px from 3 and 43 px from 5. The second row behind lies 45 px
 // further from the street.
 std::unique_ptr<CityMapData> row_street_map() {

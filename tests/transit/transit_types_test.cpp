@@ -1,3 +1,5 @@
+#include "transit/transit_types.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,14 +8,14 @@
 #include "roads/road_network.h"
 #include "roads/support/road_fixtures.h"
 #include "roads/support/route_fixtures.h"
-#include "transit/transit_types.h"
 
 namespace {
 
 using Route = std::vector<int>;
 
 // Finds a route the way a transit line asks for one: no congestion, and the type's own rules.
-Route transit_route(const RoadNetwork& net, VehicleType type, int from_dir, double from_t, int to_dir, double to_t) {
+Route transit_route(const RoadNetwork& net, VehicleType type, int from_dir, double from_t,
+                    int to_dir, double to_t) {
     return net.find_route(from_dir, from_t, to_dir, to_t, false, TransitTypes::route_filter(type),
                           TransitTypes::turn_rule(type), TransitTypes::u_turn_cost(type));
 }
@@ -66,9 +68,12 @@ TEST(TransitTypes, EachTypeHasItsStopDepotEnergyAndRouteCosts) {
     };
     const Case cases[] = {
         {VehicleType::BUS, StopKind::BUS, DepotKind::GARAGE, "diesel", "bus_solo", 4.0, 0.0},
-        {VehicleType::TROLLEY, StopKind::BUS, DepotKind::GARAGE, "electricity", "trolley_solo", 4.0, 0.0},
-        // Ten game minutes of reversing at 24 game minutes a second: cheaper than a left turn (0.8).
-        {VehicleType::TRAM, StopKind::TRAM, DepotKind::TRAM_DEPOT, "electricity", "tram_classic", 10.0 / 24.0, 60.0},
+        {VehicleType::TROLLEY, StopKind::BUS, DepotKind::GARAGE, "electricity", "trolley_solo", 4.0,
+         0.0},
+        // Ten game minutes of reversing at 24 game minutes a second: cheaper than a left turn
+        // (0.8).
+        {VehicleType::TRAM, StopKind::TRAM, DepotKind::TRAM_DEPOT, "electricity", "tram_classic",
+         10.0 / 24.0, 60.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -83,8 +88,10 @@ TEST(TransitTypes, EachTypeHasItsStopDepotEnergyAndRouteCosts) {
 }
 
 TEST(TransitTypes, DepotsTakeTheColourOfTheirStopKind) {
-    EXPECT_EQ(TransitTypes::depot_color(DepotKind::GARAGE), TransitTypes::stop_color(StopKind::BUS));
-    EXPECT_EQ(TransitTypes::depot_color(DepotKind::TRAM_DEPOT), TransitTypes::stop_color(StopKind::TRAM));
+    EXPECT_EQ(TransitTypes::depot_color(DepotKind::GARAGE),
+              TransitTypes::stop_color(StopKind::BUS));
+    EXPECT_EQ(TransitTypes::depot_color(DepotKind::TRAM_DEPOT),
+              TransitTypes::stop_color(StopKind::TRAM));
     EXPECT_EQ(TransitTypes::depot_info(DepotKind::TRAM_DEPOT).name, "DEPOT_TRAM");
     EXPECT_EQ(TransitTypes::depot_info(DepotKind::GARAGE).cost, 90000);
 }
@@ -159,13 +166,17 @@ TEST_F(AvenueJunction, TramsRunInTheMedianBusesAtTheCurb) {
     lay(east(), RoadEdge::DOUBLE);
     const bool fwd = RoadNetwork::is_forward(east_out);
     EXPECT_EQ(TransitTypes::lane_picker(VehicleType::TRAM)(east(), fwd), east().tram_lane_forward);
-    EXPECT_EQ(TransitTypes::lane_picker(VehicleType::BUS)(east(), fwd), east().lanes_forward.back());
-    EXPECT_EQ(TransitTypes::lane_picker(VehicleType::TROLLEY)(east(), !fwd), east().lanes_backward.back());
+    EXPECT_EQ(TransitTypes::lane_picker(VehicleType::BUS)(east(), fwd),
+              east().lanes_forward.back());
+    EXPECT_EQ(TransitTypes::lane_picker(VehicleType::TROLLEY)(east(), !fwd),
+              east().lanes_backward.back());
     lay(east(), RoadEdge::BOTH);
-    EXPECT_EQ(TransitTypes::lane_picker(VehicleType::TRAM)(east(), !fwd), east().tram_single_backward);
+    EXPECT_EQ(TransitTypes::lane_picker(VehicleType::TRAM)(east(), !fwd),
+              east().tram_single_backward);
     // On a street without a median a tram shares the inner road lane.
     lay(south(), RoadEdge::DOUBLE);
-    EXPECT_EQ(TransitTypes::lane_picker(VehicleType::TRAM)(south(), true), south().innermost_lane(true));
+    EXPECT_EQ(TransitTypes::lane_picker(VehicleType::TRAM)(south(), true),
+              south().innermost_lane(true));
 }
 
 // ---- turn rules ---------------------------------------------------------------
@@ -232,14 +243,16 @@ TEST_F(AvenueJunction, TramsPassBetweenDoubleAndSharedTrackOnlyThroughAMerge) {
     const bool in_fwd = RoadNetwork::is_forward(west_in);
     const bool out_fwd = RoadNetwork::is_forward(east_out);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.in) + " -> " + std::to_string(c.out) + " at " + std::to_string(c.node_switch));
+        SCOPED_TRACE(std::to_string(c.in) + " -> " + std::to_string(c.out) + " at " +
+                     std::to_string(c.node_switch));
         junction->tram_switch = c.node_switch;
         west().track_mode = c.in;
         east().track_mode = c.out;
         // The modes count whether or not the track is finished yet.
         west().has_track = false;
         east().has_track = false;
-        EXPECT_EQ(TransitTypes::tram_can_turn(*junction, west(), in_fwd, east(), out_fwd), c.allowed);
+        EXPECT_EQ(TransitTypes::tram_can_turn(*junction, west(), in_fwd, east(), out_fwd),
+                  c.allowed);
     }
 }
 
@@ -250,23 +263,28 @@ TEST_F(AvenueJunction, TramRoutesFollowTheSwitchRules) {
     junction->tram_switch = TransitTypes::SWITCH_CROSSOVER;
     EXPECT_TRUE(transit_route(net, VehicleType::TRAM, west_in, 0.2, east_out, 0.8).empty());
     junction->tram_switch = TransitTypes::SWITCH_MERGE;
-    EXPECT_EQ(transit_route(net, VehicleType::TRAM, west_in, 0.2, east_out, 0.8), (Route{west_in, east_out}));
+    EXPECT_EQ(transit_route(net, VehicleType::TRAM, west_in, 0.2, east_out, 0.8),
+              (Route{west_in, east_out}));
 
     // Double track onto one-way single track needs no switch at all.
     junction->tram_switch = TransitTypes::SWITCH_NONE;
     lay(east(), RoadEdge::FORWARD);
-    EXPECT_EQ(transit_route(net, VehicleType::TRAM, west_in, 0.2, east_out, 0.8), (Route{west_in, east_out}));
+    EXPECT_EQ(transit_route(net, VehicleType::TRAM, west_in, 0.2, east_out, 0.8),
+              (Route{west_in, east_out}));
     // A bus ignores track altogether.
     lay(east(), RoadEdge::BOTH);
-    EXPECT_EQ(transit_route(net, VehicleType::BUS, west_in, 0.2, east_out, 0.8), (Route{west_in, east_out}));
+    EXPECT_EQ(transit_route(net, VehicleType::BUS, west_in, 0.2, east_out, 0.8),
+              (Route{west_in, east_out}));
 }
 
 TEST_F(AvenueJunction, TheTurnRuleOfATypeDecidesWhereItTurnsBack) {
     lay(west(), RoadEdge::DOUBLE);
     const bool fwd = RoadNetwork::is_forward(west_in);
-    // Three roads meet, so a bus may turn back; double track without a crossover does not let a tram.
+    // Three roads meet, so a bus may turn back; double track without a crossover does not let a
+    // tram.
     EXPECT_TRUE(TransitTypes::turn_rule(VehicleType::BUS)(*junction, west(), fwd, west(), !fwd));
-    EXPECT_TRUE(TransitTypes::turn_rule(VehicleType::TROLLEY)(*junction, west(), fwd, west(), !fwd));
+    EXPECT_TRUE(
+        TransitTypes::turn_rule(VehicleType::TROLLEY)(*junction, west(), fwd, west(), !fwd));
     EXPECT_FALSE(TransitTypes::turn_rule(VehicleType::TRAM)(*junction, west(), fwd, west(), !fwd));
     junction->tram_switch = TransitTypes::SWITCH_CROSSOVER;
     EXPECT_TRUE(TransitTypes::turn_rule(VehicleType::TRAM)(*junction, west(), fwd, west(), !fwd));
@@ -288,8 +306,8 @@ TEST(TransitTypesReversing, DoubleTrackEndsTurnTramsBackOnlyAtACrossover) {
     e.to_node->tram_switch = TransitTypes::SWITCH_CROSSOVER;
     const Route route = transit_route(net, tram, 0, 0.3, 1, 0.9);
     ASSERT_EQ(route, (Route{0, 1}));
-    const std::vector<RoutePiece> pieces =
-        net.build_pieces(route, 0.3, 0.9, TransitTypes::lane_picker(tram), TransitTypes::reverse_run(tram));
+    const std::vector<RoutePiece> pieces = net.build_pieces(
+        route, 0.3, 0.9, TransitTypes::lane_picker(tram), TransitTypes::reverse_run(tram));
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_FALSE(pieces[0].reverse);
     EXPECT_TRUE(pieces[1].reverse);
@@ -299,8 +317,8 @@ TEST(TransitTypesReversing, DoubleTrackEndsTurnTramsBackOnlyAtACrossover) {
     EXPECT_DOUBLE_EQ(pieces[2].to, 90.0);
 
     // Where the trip ends sooner the arc is cut short.
-    const std::vector<RoutePiece> shorter =
-        net.build_pieces(route, 0.3, 0.4, TransitTypes::lane_picker(tram), TransitTypes::reverse_run(tram));
+    const std::vector<RoutePiece> shorter = net.build_pieces(
+        route, 0.3, 0.4, TransitTypes::lane_picker(tram), TransitTypes::reverse_run(tram));
     ASSERT_EQ(shorter.size(), 3u);
     EXPECT_TRUE(shorter[1].reverse);
     EXPECT_DOUBLE_EQ(shorter[2].from, 40.0);
@@ -311,7 +329,8 @@ TEST_F(AvenueJunction, ASharedSingleTrackTurnsTramsBackOnlyAtItsStubEnd) {
     const int east_back = east_out ^ 1;  // heading west, into the junction
     // Nothing else at the junction has track: the shared track ends there.
     EXPECT_TRUE(TransitTypes::can_reverse(*junction, east()));
-    EXPECT_EQ(transit_route(net, VehicleType::TRAM, east_back, 0.2, east_out, 0.8), (Route{east_back, east_out}));
+    EXPECT_EQ(transit_route(net, VehicleType::TRAM, east_back, 0.2, east_out, 0.8),
+              (Route{east_back, east_out}));
 
     // Unfinished track elsewhere does not count.
     south().track_mode = RoadEdge::DOUBLE;

@@ -1,3 +1,5 @@
+#include "transit/vehicle_models.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "core/month_record.h"
 #include "core/support/game_state_fixture.h"
 #include "platform/translation.h"
-#include "transit/vehicle_models.h"
 
 namespace {
 
@@ -64,9 +65,10 @@ TEST(VehicleModels, AnUnknownIdAnswersAsTheStandardBus) {
 TEST(VehicleModels, ModelsOfATypeComeInCatalogueOrderWithTheSpecialsLast) {
     using Ids = std::vector<std::string_view>;
     EXPECT_EQ(VehicleModels::models_for(VehicleType::BUS),
-              (Ids{"bus_midi", "bus_solo", "bus_comfort", "bus_articulated", "bus_cng", "bus_christmas",
-                   "bus_halloween"}));
-    EXPECT_EQ(VehicleModels::models_for(VehicleType::TROLLEY), (Ids{"trolley_solo", "trolley_articulated"}));
+              (Ids{"bus_midi", "bus_solo", "bus_comfort", "bus_articulated", "bus_cng",
+                   "bus_christmas", "bus_halloween"}));
+    EXPECT_EQ(VehicleModels::models_for(VehicleType::TROLLEY),
+              (Ids{"trolley_solo", "trolley_articulated"}));
     EXPECT_EQ(VehicleModels::models_for(VehicleType::TRAM),
               (Ids{"tram_short", "tram_classic", "tram_long", "tram_easter"}));
     for (const VehicleType type : {VehicleType::BUS, VehicleType::TROLLEY, VehicleType::TRAM}) {
@@ -92,8 +94,8 @@ TEST(VehicleModels, SpecialsAreSoldForMoneyAndValuedAtTwiceThat) {
         std::int64_t sell, value;
     };
     const Case cases[] = {
-        {"bus_solo", 60000, 120000},        {"tram_long", 270000, 540000},
-        {"bus_christmas", 60000, 120000},   {"bus_halloween", 60000, 120000},
+        {"bus_solo", 60000, 120000},      {"tram_long", 270000, 540000},
+        {"bus_christmas", 60000, 120000}, {"bus_halloween", 60000, 120000},
         {"tram_easter", 175000, 350000},
     };
     for (const Case& c : cases) {
@@ -112,7 +114,8 @@ TEST(VehicleModelsSeasons, EasterSundayByYear) {
     const Case cases[] = {{2027, 3, 28}, {2025, 4, 20}, {2024, 3, 31}, {2019, 4, 21},
                           {2008, 3, 23}, {2038, 4, 25}, {2285, 3, 22}, {2000, 4, 23}};
     for (const Case& c : cases) {
-        EXPECT_EQ(VehicleModels::easter_sunday(c.year), (VehicleModels::MonthDay{c.month, c.day})) << c.year;
+        EXPECT_EQ(VehicleModels::easter_sunday(c.year), (VehicleModels::MonthDay{c.month, c.day}))
+            << c.year;
     }
 }
 
@@ -131,27 +134,38 @@ TEST(VehicleModelsSeasons, SalePeriodsIncludeBothEndsAndWrapTheYearEnd) {
         bool on_sale;
     };
     const Case cases[] = {
-        {"bus_christmas", date(2027, 12, 1), true},   {"bus_christmas", date(2027, 12, 31), true},
-        {"bus_christmas", date(2028, 1, 1), true},    {"bus_christmas", date(2028, 1, 6), true},
-        {"bus_christmas", date(2027, 11, 30), false}, {"bus_christmas", date(2028, 1, 7), false},
-        {"bus_christmas", date(2028, 12, 1), true},   {"bus_christmas", date(2028, 11, 30), false},  // leap year
+        {"bus_christmas", date(2027, 12, 1), true},
+        {"bus_christmas", date(2027, 12, 31), true},
+        {"bus_christmas", date(2028, 1, 1), true},
+        {"bus_christmas", date(2028, 1, 6), true},
+        {"bus_christmas", date(2027, 11, 30), false},
+        {"bus_christmas", date(2028, 1, 7), false},
+        {"bus_christmas", date(2028, 12, 1), true},
+        {"bus_christmas", date(2028, 11, 30), false},  // leap year
         {"bus_christmas", date(2027, 7, 15), false},
-        {"bus_halloween", date(2027, 10, 15), true},  {"bus_halloween", date(2027, 11, 5), true},
-        {"bus_halloween", date(2027, 10, 14), false}, {"bus_halloween", date(2027, 11, 6), false},
+        {"bus_halloween", date(2027, 10, 15), true},
+        {"bus_halloween", date(2027, 11, 5), true},
+        {"bus_halloween", date(2027, 10, 14), false},
+        {"bus_halloween", date(2027, 11, 6), false},
         {"bus_halloween", date(2027, 12, 25), false},
         // Easter Sunday 2027 is March 28.
-        {"tram_easter", date(2027, 3, 14), true},     {"tram_easter", date(2027, 4, 4), true},
-        {"tram_easter", date(2027, 3, 13), false},    {"tram_easter", date(2027, 4, 5), false},
+        {"tram_easter", date(2027, 3, 14), true},
+        {"tram_easter", date(2027, 4, 4), true},
+        {"tram_easter", date(2027, 3, 13), false},
+        {"tram_easter", date(2027, 4, 5), false},
         // Easter Sunday 2025 is April 20.
-        {"tram_easter", date(2025, 4, 6), true},      {"tram_easter", date(2025, 4, 27), true},
-        {"tram_easter", date(2025, 4, 5), false},     {"tram_easter", date(2025, 4, 28), false},
+        {"tram_easter", date(2025, 4, 6), true},
+        {"tram_easter", date(2025, 4, 27), true},
+        {"tram_easter", date(2025, 4, 5), false},
+        {"tram_easter", date(2025, 4, 28), false},
         {"tram_easter", date(2025, 3, 28), false},
         // Ordinary models are always on sale.
-        {"tram_classic", date(2027, 7, 15), true},    {"bus_cng", date(2027, 12, 25), true},
+        {"tram_classic", date(2027, 7, 15), true},
+        {"bus_cng", date(2027, 12, 25), true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.id + " " + std::to_string(c.day.year) + "-" + std::to_string(c.day.month) + "-" +
-                     std::to_string(c.day.day));
+        SCOPED_TRACE(c.id + " " + std::to_string(c.day.year) + "-" + std::to_string(c.day.month) +
+                     "-" + std::to_string(c.day.day));
         EXPECT_EQ(VehicleModels::available_on(c.id, c.day), c.on_sale);
     }
 }
@@ -245,14 +259,14 @@ TEST_F(VehicleModelsWallet, RunningCostFollowsDifficultyAndTheModelsEnergy) {
         std::int64_t cost;
     };
     const Case cases[] = {
-        {"bus_solo", 2, 1.2, 1.0, 1.0, 10500},        // 7000 x 1.25 x 1.2
+        {"bus_solo", 2, 1.2, 1.0, 1.0, 10500},  // 7000 x 1.25 x 1.2
         {"bus_solo", 1, 1.0, 1.0, 1.0, 7000},
-        {"bus_cng", 1, 1.2, 1.0, 1.0, 5500},          // gas, not diesel
+        {"bus_cng", 1, 1.2, 1.0, 1.0, 5500},  // gas, not diesel
         {"bus_cng", 1, 1.0, 1.5, 1.0, 8250},
-        {"trolley_solo", 0, 2.0, 1.0, 1.1, 3080},     // 3500 x 0.8 x 1.1
-        {"tram_long", 2, 1.0, 1.0, 0.9, 20250},       // 18000 x 1.25 x 0.9
-        {"bus_midi", 0, 1.0001, 1.0, 1.0, 4800},      // 4800.48 rounds down
-        {"bus_midi", 0, 1.0002, 1.0, 1.0, 4801},      // 4800.96 rounds up
+        {"trolley_solo", 0, 2.0, 1.0, 1.1, 3080},  // 3500 x 0.8 x 1.1
+        {"tram_long", 2, 1.0, 1.0, 0.9, 20250},    // 18000 x 1.25 x 0.9
+        {"bus_midi", 0, 1.0001, 1.0, 1.0, 4800},   // 4800.48 rounds down
+        {"bus_midi", 0, 1.0002, 1.0, 1.0, 4801},   // 4800.96 rounds up
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id + " at difficulty " + std::to_string(c.difficulty));
@@ -269,8 +283,11 @@ TEST_F(VehicleModelsWallet, RepairCostFollowsDifficultyOnly) {
         std::int64_t difficulty;
         std::int64_t cost;
     };
-    const Case cases[] = {{"bus_solo", 0, 9600}, {"bus_solo", 1, 12000}, {"bus_solo", 2, 15000},
-                          {"tram_long", 2, 52500}, {"bus_midi", 2, 12500}};
+    const Case cases[] = {{"bus_solo", 0, 9600},
+                          {"bus_solo", 1, 12000},
+                          {"bus_solo", 2, 15000},
+                          {"tram_long", 2, 52500},
+                          {"bus_midi", 2, 12500}};
     for (const Case& c : cases) {
         state->difficulty = c.difficulty;
         EXPECT_EQ(VehicleModels::repair(c.id, *state), c.cost) << c.id << " " << c.difficulty;

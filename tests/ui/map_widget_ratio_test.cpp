@@ -51,12 +51,13 @@ protected:
     // The map's corner in view, off the top left: part of the view shows the
     // ground beyond the world's edge.
     void show_corner(double zoom) {
-        camera.setup(world->city().get_world_rect(), Vec2{VIEW_W * 0.3, VIEW_H * 0.35} / zoom, zoom);
+        camera.setup(world->city().get_world_rect(), Vec2{VIEW_W * 0.3, VIEW_H * 0.35} / zoom,
+                     zoom);
     }
     QImage render(double ratio) {
         map->finish_drawing(ratio);
-        QImage image(static_cast<int>(std::ceil(VIEW_W * ratio)), static_cast<int>(std::ceil(VIEW_H * ratio)),
-                     QImage::Format_RGB32);
+        QImage image(static_cast<int>(std::ceil(VIEW_W * ratio)),
+                     static_cast<int>(std::ceil(VIEW_H * ratio)), QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::black);
         host.render(&image);
@@ -92,15 +93,17 @@ TEST_F(MapWidgetRatioTest, TheNightTintsEveryWorldPixelAndNothingOverTheWorld) {
         const QImage noon = render(ratio);
         state->game_minutes = 23 * 60;
         const QImage night = render(ratio);
-        ASSERT_EQ(night.size(), QSize(static_cast<int>(std::ceil(VIEW_W * ratio)), static_cast<int>(std::ceil(VIEW_H * ratio))));
-        const QRect shown = MapTiles::world_on_screen(CityViewport::of(camera, ratio).on_device_pixels(),
-                                                      world->city().map_size());
+        ASSERT_EQ(night.size(), QSize(static_cast<int>(std::ceil(VIEW_W * ratio)),
+                                      static_cast<int>(std::ceil(VIEW_H * ratio))));
+        const QRect shown = MapTiles::world_on_screen(
+            CityViewport::of(camera, ratio).on_device_pixels(), world->city().map_size());
         ASSERT_GT(shown.left(), 10);
         ASSERT_GT(shown.top(), 10);
         // Just inside the world's corner (where a tint scaled twice began
         // only at twice the corner's distance), and in the middle of the view.
-        for (const QPoint p : {shown.topLeft() + QPoint(1, 1), shown.topLeft() + QPoint(shown.left() - 2, 3),
-                               QPoint(night.width() / 2, night.height() / 2)})
+        for (const QPoint p :
+             {shown.topLeft() + QPoint(1, 1), shown.topLeft() + QPoint(shown.left() - 2, 3),
+              QPoint(night.width() / 2, night.height() / 2)})
             expect_tinted(night.pixelColor(p), noon.pixelColor(p), DayNight::NIGHT, "world");
         // Beyond the world's edge and on the panel over the map: as by day.
         const QPoint beyond = shown.topLeft() - QPoint(4, 4);
@@ -126,7 +129,8 @@ TEST_F(MapWidgetRatioTest, TilesDrawnOffTheThreadHoldTheWholeRedrawsPicture) {
         const QImage whole = render(ratio);
         int differing = 0;
         for (int y = 0; y < tiled.height(); ++y)
-            for (int x = 0; x < tiled.width(); ++x) differing += tiled.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+            for (int x = 0; x < tiled.width(); ++x)
+                differing += tiled.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
         EXPECT_EQ(differing, 0);
         EXPECT_EQ(map->tiles().grid().scale(), 1.3 * ratio);
     }

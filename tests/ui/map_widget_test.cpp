@@ -2,8 +2,14 @@
 // is handed at several zoom levels by day and by night. The pictures go to
 // TEST_SHOT_DIR, when set, for a developer to look at; the test checks what
 // can be measured.
+#include "ui/map_widget.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -11,13 +17,7 @@
 #include "core/game_state.h"
 #include "core/profile.h"
 #include "support/temp_folder.h"
-#include "ui/map_widget.h"
 #include "world/support/world_builders.h"
-
-#include <QApplication>
-#include <QMouseEvent>
-#include <QWheelEvent>
-#include <QImage>
 
 namespace {
 
@@ -115,14 +115,16 @@ TEST_F(MapWidgetTest, ShowsABusLineAtWork) {
         const QImage image = shot("bus_line_zoom_" + std::to_string(zoom));
         ASSERT_EQ(image.size(), QSize(1280, 720));
         // The line's colour shows up on screen.
-        const QColor colour(static_cast<int>((line->color >> 16) & 0xff), static_cast<int>((line->color >> 8) & 0xff),
+        const QColor colour(static_cast<int>((line->color >> 16) & 0xff),
+                            static_cast<int>((line->color >> 8) & 0xff),
                             static_cast<int>(line->color & 0xff));
         int line_pixels = 0;
         for (int y = 0; y < image.height(); y += 2)
             for (int x = 0; x < image.width(); x += 2) {
                 const QColor c = image.pixelColor(x, y);
                 if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                        std::abs(c.blue() - colour.blue()) < 60)
+                        std::abs(c.blue() - colour.blue()) <
+                    60)
                     ++line_pixels;
             }
         EXPECT_GT(line_pixels, 50) << "zoom " << zoom;

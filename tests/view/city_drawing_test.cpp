@@ -22,8 +22,8 @@
 #include "view/city_viewport.h"
 #include "view/district_highlight.h"
 #include "view/lot_painter.h"
-#include "view/road_markings.h"
 #include "view/map_tiles.h"
+#include "view/road_markings.h"
 #include "view/tree_sprites.h"
 
 namespace {
@@ -72,11 +72,12 @@ QColor pixel_at(const QImage& screen, const CityViewport& view, Vec2 world) {
 
 ::testing::AssertionResult has_colour(QColor actual, RgbColor expected, int tolerance = 3) {
     const QColor e = to_qcolor(expected);
-    if (std::abs(actual.red() - e.red()) <= tolerance && std::abs(actual.green() - e.green()) <= tolerance &&
+    if (std::abs(actual.red() - e.red()) <= tolerance &&
+        std::abs(actual.green() - e.green()) <= tolerance &&
         std::abs(actual.blue() - e.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "colour " << actual.name().toStdString() << " is not "
-                                         << e.name().toStdString();
+    return ::testing::AssertionFailure()
+           << "colour " << actual.name().toStdString() << " is not " << e.name().toStdString();
 }
 
 // The map point of a point in a lot's own frame.
@@ -86,7 +87,8 @@ Lot* lot_near(const CityModel& city, Vec2 point) {
     const auto lots = city.lots_near(point, 40.0);
     Lot* best = nullptr;
     for (Lot* lot : lots) {
-        if (best == nullptr || lot->center.distance_to(point) < best->center.distance_to(point)) best = lot;
+        if (best == nullptr || lot->center.distance_to(point) < best->center.distance_to(point))
+            best = lot;
     }
     return best;
 }
@@ -97,7 +99,8 @@ Vec2 calm_water(const CityModel& city) {
     for (double y = POND_MIN.y + 10; y < POND_MAX.y - 10; y += 3) {
         for (double x = POND_MIN.x + 10; x < POND_MAX.x - 10; x += 3) {
             bool calm = true;
-            for (const WaterWave& w : waves) calm = calm && w.centre.distance_to({x, y}) > w.radius + 4.0;
+            for (const WaterWave& w : waves)
+                calm = calm && w.centre.distance_to({x, y}) > w.radius + 4.0;
             if (calm) return {x, y};
         }
     }
@@ -171,8 +174,10 @@ TEST(RoadMarkingsTest, ArrowsEveryNinetyFromFortyShortOfTheEnd) {
         double length;
         std::size_t arrows;
     };
-    for (const Case c : {Case{60.0, 0}, Case{61.0, 1}, Case{150.0, 1}, Case{151.0, 2}, Case{330.0, 3}}) {
-        EXPECT_EQ(RoadMarkings::arrows(std::vector<Vec2>{{0, 0}, {c.length, 0}}).size(), c.arrows) << c.length;
+    for (const Case c :
+         {Case{60.0, 0}, Case{61.0, 1}, Case{150.0, 1}, Case{151.0, 2}, Case{330.0, 3}}) {
+        EXPECT_EQ(RoadMarkings::arrows(std::vector<Vec2>{{0, 0}, {c.length, 0}}).size(), c.arrows)
+            << c.length;
     }
     // Pointing along the line: tip 6 ahead, base 3 behind and 3.5 to either side.
     const auto down = RoadMarkings::arrows(std::vector<Vec2>{{10, 0}, {10, 100}});
@@ -215,9 +220,12 @@ TEST(RoadMarkingsTest, EachRoadTypeGetsItsOwnMarkings) {
     int edge_lines = 0, separators = 0;
     for (const auto& line : avenue.thin_lines) {
         const double d = distance_to_line(line.front(), edge.trimmed);
-        if (std::abs(d - 16.0) < 1e-9) ++edge_lines;
-        else if (std::abs(d - 27.0) < 1e-9) ++separators;
-        else ADD_FAILURE() << "a line " << d << " off the centre";
+        if (std::abs(d - 16.0) < 1e-9)
+            ++edge_lines;
+        else if (std::abs(d - 27.0) < 1e-9)
+            ++separators;
+        else
+            ADD_FAILURE() << "a line " << d << " off the centre";
     }
     EXPECT_EQ(edge_lines, 2);
     EXPECT_EQ(separators, 20);  // ten dashes a side on 200 pixels
@@ -261,7 +269,8 @@ TEST(CityGeometryTest, SimplifyingKeepsCornersAndDropsStraightSamples) {
     EXPECT_EQ(s[1], (Vec2{160.0, 0.0}));
     // A gentle arc keeps enough points to stay within the tolerance.
     std::vector<Vec2> arc;
-    for (int i = 0; i <= 80; ++i) arc.push_back(Vec2{std::cos(i * PI / 160), std::sin(i * PI / 160)} * 200.0);
+    for (int i = 0; i <= 80; ++i)
+        arc.push_back(Vec2{std::cos(i * PI / 160), std::sin(i * PI / 160)} * 200.0);
     const auto a = CityGeometry::simplified(arc, 0.1);
     EXPECT_LT(a.size(), arc.size());
     for (const Vec2& p : arc) EXPECT_LE(distance_to_line(p, a), 0.1 + 1e-9);
@@ -309,26 +318,31 @@ TEST_F(CityDrawingTest, RoadsWaterAndLandShowTheirColours) {
     MapTiles tiles(city, 2);
     const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
     const QImage screen = screen_of(tiles, view);
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, {450, 155.5}), CityPalette::ASPHALT));   // a lane
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, {450, 164.5}), CityPalette::SIDEWALK));  // the kerb side
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, {300.5, 150.5}), CityPalette::ASPHALT)); // the junction
+    EXPECT_TRUE(has_colour(pixel_at(screen, view, {450, 155.5}), CityPalette::ASPHALT));  // a lane
+    EXPECT_TRUE(
+        has_colour(pixel_at(screen, view, {450, 164.5}), CityPalette::SIDEWALK));  // the kerb side
+    EXPECT_TRUE(
+        has_colour(pixel_at(screen, view, {300.5, 150.5}), CityPalette::ASPHALT));  // the junction
     // The dashed centre line starts with a dash at the trimmed line's start.
     const Vec2 dash = city.network().edges().front()->trimmed.front() + Vec2{3.0, 0.0};
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, dash), CityPalette::ASPHALT.mixed(CityPalette::WHITE, 0.6), 4));
+    EXPECT_TRUE(has_colour(pixel_at(screen, view, dash),
+                           CityPalette::ASPHALT.mixed(CityPalette::WHITE, 0.6), 4));
     EXPECT_TRUE(has_colour(pixel_at(screen, view, calm_water(city)), CityPalette::WATER));
     EXPECT_TRUE(has_colour(pixel_at(screen, view, {10, 10}), CityPalette::zone_ground("L")));
     EXPECT_TRUE(has_colour(pixel_at(screen, view, {10, 390}), CityPalette::zone_ground(".")));
     // The last tree planted stands above all the others.
     ASSERT_FALSE(city.park_trees().empty());
     const ParkTree& tree = city.park_trees().back();
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, tree.point - Vec2{0.3, 0.3} * tree.radius), CityPalette::TREE_LIGHT));
+    EXPECT_TRUE(has_colour(pixel_at(screen, view, tree.point - Vec2{0.3, 0.3} * tree.radius),
+                           CityPalette::TREE_LIGHT));
 }
 
 TEST_F(CityDrawingTest, NoBuildingStandsInTheWater) {
     CityModel city;
     load(city, town_map());
     for (const auto& lot : city.lots()) {
-        for (const Vec2& c : lot->corners()) EXPECT_FALSE(point_in_polygon(c, city.waters().front()));
+        for (const Vec2& c : lot->corners())
+            EXPECT_FALSE(point_in_polygon(c, city.waters().front()));
     }
     MapTiles tiles(city, 2);
     const CityViewport view = view_of(2.0, {100, 320}, {400, 400});
@@ -346,7 +360,8 @@ TEST_F(CityDrawingTest, DepotGroundAndEmptyGround) {
     city.set_lot_depot(lot, true);
     QImage screen = screen_of(tiles, view);
     const Vec2 half = lot->size * 0.5;
-    for (const Vec2 local : {Vec2{0, 0}, Vec2{half.x - 2, half.y - 2}, Vec2{-half.x + 2, -half.y + 2}}) {
+    for (const Vec2 local :
+         {Vec2{0, 0}, Vec2{half.x - 2, half.y - 2}, Vec2{-half.x + 2, -half.y + 2}}) {
         EXPECT_TRUE(has_colour(pixel_at(screen, view, in_lot(*lot, local)), CityPalette::SIDEWALK));
     }
     // Demolished: empty ground with grass, no longer paved.
@@ -370,7 +385,8 @@ TEST_F(CityDrawingTest, GrowthRecoloursTheLandButLeavesTheTrees) {
     const auto trees = city.park_trees();
     MapTiles tiles(city, 2);
     const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
-    EXPECT_TRUE(has_colour(pixel_at(screen_of(tiles, view), view, {10, 390}), CityPalette::zone_ground(".")));
+    EXPECT_TRUE(has_colour(pixel_at(screen_of(tiles, view), view, {10, 390}),
+                           CityPalette::zone_ground(".")));
     GrowthStep step;
     step.zone = Zone::RESIDENTIAL;
     city.apply_growth(city.district(1), step);
@@ -379,7 +395,8 @@ TEST_F(CityDrawingTest, GrowthRecoloursTheLandButLeavesTheTrees) {
     EXPECT_TRUE(has_colour(pixel_at(screen, view, {10, 390}), CityPalette::zone_ground("L")));
     EXPECT_EQ(city.park_trees(), trees);
     const ParkTree& tree = trees.back();
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, tree.point - Vec2{0.3, 0.3} * tree.radius), CityPalette::TREE_LIGHT));
+    EXPECT_TRUE(has_colour(pixel_at(screen, view, tree.point - Vec2{0.3, 0.3} * tree.radius),
+                           CityPalette::TREE_LIGHT));
 }
 
 // Shadows fall toward the lower right of the map whichever way a plot faces.
@@ -444,13 +461,15 @@ TEST_F(CityDrawingTest, AbandonedBuildingsAndFlats) {
     lot.seed_value = 7;
     const QColor roof = body_pixel(1);
     bool from_palette = false;
-    for (const RgbColor& c : CityPalette::ROOFS_RESIDENTIAL) from_palette = from_palette || has_colour(roof, c);
+    for (const RgbColor& c : CityPalette::ROOFS_RESIDENTIAL)
+        from_palette = from_palette || has_colour(roof, c);
     EXPECT_TRUE(from_palette) << roof.name().toStdString();
 }
 
 TEST_F(CityDrawingTest, StampedTreesMatchTreesDrawnDiscByDisc) {
     const std::vector<ParkTree> trees{{{40.3, 40.7}, 11.2}, {{52.0, 47.0}, 8.0}};
-    QImage discs(100, 100, QImage::Format_ARGB32_Premultiplied), stamps(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QImage discs(100, 100, QImage::Format_ARGB32_Premultiplied),
+        stamps(100, 100, QImage::Format_ARGB32_Premultiplied);
     discs.fill(Qt::white);
     stamps.fill(Qt::white);
     {
@@ -518,7 +537,8 @@ TEST_F(CityDrawingTest, HighlightWashesTheDistrictAndOutlinesIt) {
 
 QImage render_world(const CityModel& city, const CityGeometry& geometry, double zoom) {
     const Vec2 size = city.map_size() * zoom;
-    QImage image(int(std::ceil(size.x)), int(std::ceil(size.y)), QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(std::ceil(size.x)), int(std::ceil(size.y)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -540,7 +560,8 @@ TEST_F(CityDrawingTest, ShippedMapRoadsAreRoadsAndBuildingsStandOnLand) {
         const QImage image = render_world(city, geometry, zoom);
         ASSERT_FALSE(image.isNull());
         if (dir != nullptr) {
-            const std::string path = std::string(dir) + "/city_" + std::to_string(int(zoom * 100)) + ".png";
+            const std::string path =
+                std::string(dir) + "/city_" + std::to_string(int(zoom * 100)) + ".png";
             EXPECT_TRUE(image.save(QString::fromStdString(path)));
         }
         if (zoom != 1.0) continue;
@@ -552,15 +573,16 @@ TEST_F(CityDrawingTest, ShippedMapRoadsAreRoadsAndBuildingsStandOnLand) {
             if (line.size() < 2 || e->length() < 60.0) continue;
             const auto [forward, backward] = RoadTypes::lanes(e->road_type);
             // Two-way roads off their centre line, one-way roads between their arrows.
-            const double at = backward > 0 ? e->length() / 2.0 : std::min(85.0, (46.0 + e->length()) / 2.0);
+            const double at =
+                backward > 0 ? e->length() / 2.0 : std::min(85.0, (46.0 + e->length()) / 2.0);
             const double offset = RoadTypes::lane_offset(e->road_type, 0, forward, backward);
             const auto lane = RoadNetwork::offset_polyline(line, offset);
             const Vec2 p = RoadNetwork::_point_at(lane, RoadNetwork::_cumulative_lengths(lane), at);
             SCOPED_TRACE(e->id);
             const QColor c = colour(p);
             EXPECT_TRUE(has_colour(c, CityPalette::ASPHALT, 3))
-                << "edge " << e->id << " type " << e->road_type << " at " << p.x << "," << p.y << " "
-                << c.name().toStdString();
+                << "edge " << e->id << " type " << e->road_type << " at " << p.x << "," << p.y
+                << " " << c.name().toStdString();
             ++checked;
         }
         EXPECT_GT(checked, 50);
@@ -582,11 +604,13 @@ TEST_F(CityDrawingTest, ShippedMapRoadsAreRoadsAndBuildingsStandOnLand) {
             const Vec2 bend = away(n->edges[0]) + away(n->edges[1]);
             if (bend.length() < 0.2) continue;  // nearly straight on
             const double half = RoadTypes::carriageway_width(n->edges[0]->road_type) / 2.0;
-            EXPECT_TRUE(has_colour(colour(n->position - bend.normalized() * (half - 2.0)), CityPalette::ASPHALT, 3));
+            EXPECT_TRUE(has_colour(colour(n->position - bend.normalized() * (half - 2.0)),
+                                   CityPalette::ASPHALT, 3));
         }
         // No plot centre shows water.
         for (const auto& lot : city.lots()) {
-            EXPECT_FALSE(has_colour(colour(lot->center), CityPalette::WATER, 10)) << "lot " << lot->id;
+            EXPECT_FALSE(has_colour(colour(lot->center), CityPalette::WATER, 10))
+                << "lot " << lot->id;
         }
     }
 }

@@ -35,11 +35,13 @@ struct Picture {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setTransform(QTransform(zoom, 0.0, 0.0, zoom, offset.x, offset.y));
-        const Rect2 shown{(Vec2{} - offset) / zoom, Vec2{double(size.width()), double(size.height())} / zoom};
+        const Rect2 shown{(Vec2{} - offset) / zoom,
+                          Vec2{double(size.width()), double(size.height())} / zoom};
         layer.draw(painter, shown);
     }
     QColor at(Vec2 screen) const {
-        return image.pixelColor(static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)));
+        return image.pixelColor(static_cast<int>(std::floor(screen.x)),
+                                static_cast<int>(std::floor(screen.y)));
     }
 };
 
@@ -57,7 +59,11 @@ TEST(CongestionTintTest, OrangeToRedFromThreeTenths) {
     EXPECT_FALSE(L::tint_for(0.0).has_value());
     EXPECT_FALSE(L::tint_for(std::numeric_limits<double>::quiet_NaN()).has_value());
 
-    struct Case { double congestion; L::Rgb rgb; double alpha; };
+    struct Case {
+        double congestion;
+        L::Rgb rgb;
+        double alpha;
+    };
     const Case cases[] = {
         {0.3, {1.0, 0.6, 0.1}, 0.18},
         {1.0, {0.9, 0.1, 0.1}, 0.40},

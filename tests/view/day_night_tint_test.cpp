@@ -20,18 +20,16 @@ void expect_color(TintColor actual, TintColor expected, double eps = 1e-9) {
 double at(int hour, int minute, int day = 0) { return day * 1440.0 + hour * 60.0 + minute; }
 
 TEST(DayNightTest, ColourOfTheKeyHours) {
-    struct Case { double minutes; TintColor expected; };
+    struct Case {
+        double minutes;
+        TintColor expected;
+    };
     const Case cases[] = {
-        {at(12, 0), DayNight::DAY},
-        {at(6, 0), DayNight::TWILIGHT},
-        {at(19, 0), DayNight::TWILIGHT},
-        {at(2, 0), DayNight::NIGHT},
-        {at(0, 0), DayNight::NIGHT},
-        {at(4, 30), DayNight::NIGHT},
-        {at(7, 30), DayNight::DAY},
-        {at(17, 30), DayNight::DAY},
-        {at(20, 30), DayNight::NIGHT},
-        {at(23, 59), DayNight::NIGHT},
+        {at(12, 0), DayNight::DAY},      {at(6, 0), DayNight::TWILIGHT},
+        {at(19, 0), DayNight::TWILIGHT}, {at(2, 0), DayNight::NIGHT},
+        {at(0, 0), DayNight::NIGHT},     {at(4, 30), DayNight::NIGHT},
+        {at(7, 30), DayNight::DAY},      {at(17, 30), DayNight::DAY},
+        {at(20, 30), DayNight::NIGHT},   {at(23, 59), DayNight::NIGHT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minutes);
@@ -76,7 +74,8 @@ TEST_F(PaintTintTest, MultipliesTheWorldsDevicePixelsOnly) {
         double ratio;
         double camera_scale;
     };
-    for (const Case c : {Case{"a camera transform", 1.0, 3.0}, Case{"ratio 2", 2.0, 1.0}, Case{"ratio 1.5", 1.5, 1.0}}) {
+    for (const Case c : {Case{"a camera transform", 1.0, 3.0}, Case{"ratio 2", 2.0, 1.0},
+                         Case{"ratio 1.5", 1.5, 1.0}}) {
         SCOPED_TRACE(c.what);
         QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(c.ratio);
@@ -94,7 +93,8 @@ TEST_F(PaintTintTest, MultipliesTheWorldsDevicePixelsOnly) {
             EXPECT_EQ(inside.alpha(), 255);
         }
         // The part beyond the world area (where the panels sit) keeps its colour.
-        for (const int x : {20, 30, 39}) EXPECT_EQ(image.pixelColor(x, 10), QColor(200, 100, 50)) << x;
+        for (const int x : {20, 30, 39})
+            EXPECT_EQ(image.pixelColor(x, 10), QColor(200, 100, 50)) << x;
     }
 }
 

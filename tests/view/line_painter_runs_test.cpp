@@ -11,7 +11,8 @@ using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // A route that runs east along y = 0 from x = 0 to 1000, drops down, and
 // comes back west along y = 500.
-const std::vector<Vec2> ROUTE{{0, 0}, {250, 0}, {500, 0}, {750, 0}, {1000, 0}, {1000, 500}, {500, 500}, {0, 500}};
+const std::vector<Vec2> ROUTE{{0, 0},    {250, 0},    {500, 0},   {750, 0},
+                              {1000, 0}, {1000, 500}, {500, 500}, {0, 500}};
 
 TEST(LinePainterRuns, OnlyTheStretchesNearTheAreaAreStroked) {
     struct Case {

@@ -13,7 +13,9 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int MOUSE = MapCamera::MOUSE_POINTER_INDEX;
 
-PointerEvent touch(PointerKind kind, int pointer, Vec2 at) { return PointerEvent::touch(kind, pointer, at); }
+PointerEvent touch(PointerKind kind, int pointer, Vec2 at) {
+    return PointerEvent::touch(kind, pointer, at);
+}
 
 PointerEvent mouse(PointerKind kind, Vec2 at, PointerButton button = PointerButton::LEFT) {
     PointerEvent e;
@@ -108,7 +110,9 @@ TEST_F(MapCameraTest, ZoomAtKeepsThePointUnderTheScreenPoint) {
 }
 
 TEST_F(MapCameraTest, ZoomAtStopsAtTheLimits) {
-    struct Case { double start, factor, expected; };
+    struct Case {
+        double start, factor, expected;
+    };
     for (Case c : {Case{1.0, 10.0, MapCamera::MAX_ZOOM}, Case{1.0, 0.01, MapCamera::MIN_ZOOM},
                    Case{1.9, 1.1, MapCamera::MAX_ZOOM}, Case{0.5, 1 / 1.2, MapCamera::MIN_ZOOM}}) {
         camera.setup(WORLD, {1000, 500}, c.start);
@@ -182,7 +186,10 @@ TEST_F(MapCameraTest, ShortPressIsATapAtTheReleasePoint) {
 }
 
 TEST_F(MapCameraTest, TapThresholdIsFourteenPixels) {
-    struct Case { double dx; bool tap; };
+    struct Case {
+        double dx;
+        bool tap;
+    };
     for (Case c : {Case{13.9, true}, Case{14.0, false}, Case{30.0, false}}) {
         taps.clear();
         camera.setup(WORLD, {1000, 500}, 1.0);
@@ -307,7 +314,10 @@ TEST_F(MapCameraTest, CancelDuringAnItemDragLetsTheItemGoWithoutADrop) {
 
 TEST_F(MapCameraTest, ItemDragThatMovedDropsAtTheReleaseAndDoesNotPan) {
     std::optional<Vec2> asked;
-    camera.item_drag_filter = [&](Vec2 p) { asked = p; return true; };
+    camera.item_drag_filter = [&](Vec2 p) {
+        asked = p;
+        return true;
+    };
     stroke(1, {100, 100}, {{150, 100}, {250, 180}});
     ASSERT_TRUE(asked.has_value());
     expect_near(*asked, camera.screen_to_world({100, 100}));

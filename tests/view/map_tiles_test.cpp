@@ -1,6 +1,8 @@
 // The map's picture in tiles drawn by worker threads: the same pixels as a
 // whole picture drawn at once, at every pixel ratio; only what changed is
 // drawn again; a zoom gesture stretches what there is and asks for nothing.
+#include "view/map_tiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -17,7 +19,6 @@
 #include "view/city_look.h"
 #include "view/city_palette.h"
 #include "view/city_viewport.h"
-#include "view/map_tiles.h"
 #include "view/overlay_scene.h"
 
 namespace {
@@ -64,7 +65,8 @@ std::shared_ptr<const OverlayScene> town_scene(std::uint32_t line_color = 0xe539
 // unpainted pixels stay magenta.
 QImage painted(const CityViewport& view, const std::function<void(QPainter&)>& paint) {
     const double r = view.device_pixel_ratio;
-    QImage image(int(std::ceil(view.size.x * r)), int(std::ceil(view.size.y * r)), QImage::Format_RGB32);
+    QImage image(int(std::ceil(view.size.x * r)), int(std::ceil(view.size.y * r)),
+                 QImage::Format_RGB32);
     image.setDevicePixelRatio(r);
     image.fill(QColor(255, 0, 255));
     QPainter painter(&image);
@@ -89,7 +91,8 @@ QPoint device_pixel(const CityViewport& view, Vec2 world) {
 
 bool near(QColor actual, RgbColor expected, int tolerance = 3) {
     const QColor e = to_qcolor(expected);
-    return std::abs(actual.red() - e.red()) <= tolerance && std::abs(actual.green() - e.green()) <= tolerance &&
+    return std::abs(actual.red() - e.red()) <= tolerance &&
+           std::abs(actual.green() - e.green()) <= tolerance &&
            std::abs(actual.blue() - e.blue()) <= tolerance;
 }
 
@@ -114,8 +117,9 @@ TEST_F(MapTilesTest, TilesHoldThePixelsOfAWholePictureAtEveryRatio) {
         Vec2 centre;
     };
     // Fractional zooms and centres put tile edges at every kind of place.
-    const Case cases[] = {{1.0, 1.0, {400, 200}}, {1.0, 1.37, {333.3, 187.1}},   {1.5, 0.9, {410.2, 190.7}},
-                          {2.0, 1.0, {400, 200}}, {2.0, 0.713, {287.4, 230.9}}, {1.25, 2.0, {250.0, 140.0}}};
+    const Case cases[] = {{1.0, 1.0, {400, 200}},       {1.0, 1.37, {333.3, 187.1}},
+                          {1.5, 0.9, {410.2, 190.7}},   {2.0, 1.0, {400, 200}},
+                          {2.0, 0.713, {287.4, 230.9}}, {1.25, 2.0, {250.0, 140.0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ratio) + " x " + std::to_string(c.zoom));
         MapTiles tiles(city, 2);
@@ -135,7 +139,8 @@ TEST_F(MapTilesTest, TilesMatchOneSinglePictureUpToTheSmoothing) {
     const CityViewport view = view_of(1.37, {333.3, 187.1}, {300, 200});
     const QImage from_tiles = tiled(tiles, view);
     const QRect world = MapTiles::world_on_screen(view, city.map_size());
-    const QRect pixels = QRect(QPoint(0, 0), from_tiles.size()).intersected(world).translated(-world.topLeft());
+    const QRect pixels =
+        QRect(QPoint(0, 0), from_tiles.size()).intersected(world).translated(-world.topLeft());
     CityTilesKit kit;
     kit.geometry.build(city);
     const QImage single = CityTiles::draw(kit, CityLook::of(city), view.device_scale(), pixels);
@@ -143,7 +148,8 @@ TEST_F(MapTilesTest, TilesMatchOneSinglePictureUpToTheSmoothing) {
     for (int y = 0; y < single.height(); ++y)
         for (int x = 0; x < single.width(); ++x) {
             const QRgb a = single.pixel(x, y);
-            const QRgb b = from_tiles.pixel(x + pixels.left() + world.left(), y + pixels.top() + world.top());
+            const QRgb b =
+                from_tiles.pixel(x + pixels.left() + world.left(), y + pixels.top() + world.top());
             const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                     std::abs(qBlue(a) - qBlue(b))});
             off += d > 0 ? 1 : 0;
@@ -264,7 +270,8 @@ TEST_F(MapTilesTest, AZoomGestureStretchesTheTilesUntilItSettles) {
     EXPECT_GT(tiles.city().requested(), asked);
     const QImage meanwhile = painted(pinched, [&](QPainter& p) { tiles.paint(p, pinched); });
     for (int y = 0; y < meanwhile.height(); y += 9)
-        for (int x = 0; x < meanwhile.width(); x += 9) ASSERT_NE(meanwhile.pixelColor(x, y), QColor(255, 0, 255));
+        for (int x = 0; x < meanwhile.width(); x += 9)
+            ASSERT_NE(meanwhile.pixelColor(x, y), QColor(255, 0, 255));
     const QImage sharp = tiled(tiles, pinched);
     EXPECT_EQ(differing_pixels(sharp, whole(tiles, pinched)), 0);
 }
@@ -278,9 +285,10 @@ TEST_F(MapTilesTest, NothingWithoutACityOrAView) {
     EXPECT_EQ(none.city().requested(), 0);
 
     MapTiles tiles(city, 1);
-    for (const CityViewport bad : {CityViewport{0.0, {}, {200, 100}, 1.0}, CityViewport{1.0, {}, {0, 0}, 1.0},
-                                   CityViewport{std::nan(""), {}, {200, 100}, 1.0},
-                                   CityViewport{1.0, {}, {200, 100}, 0.0}}) {
+    for (const CityViewport bad :
+         {CityViewport{0.0, {}, {200, 100}, 1.0}, CityViewport{1.0, {}, {0, 0}, 1.0},
+          CityViewport{std::nan(""), {}, {200, 100}, 1.0},
+          CityViewport{1.0, {}, {200, 100}, 0.0}}) {
         tiles.update(bad, false);
         QImage s(200, 100, QImage::Format_RGB32);
         QPainter painter(&s);

@@ -446,9 +446,10 @@ struct Frames {
     }
     void mend(const Rect2& area) {
         const QTransform t = view.transform();
-        const QRect pixels = t.mapRect(QRectF(area.position.x, area.position.y, area.size.x, area.size.y))
-                                 .toAlignedRect()
-                                 .adjusted(-1, -1, 1, 1);
+        const QRect pixels =
+            t.mapRect(QRectF(area.position.x, area.position.y, area.size.x, area.size.y))
+                .toAlignedRect()
+                .adjusted(-1, -1, 1, 1);
         QPainter q(&kept);
         q.setClipRect(pixels);
         q.fillRect(pixels, QColor::fromRgba(GROUND));
@@ -528,18 +529,23 @@ TEST_F(NetworkPaintersTest, ChangesNameWhereToDrawAgainAndNothingStaysStale) {
     const Vec2 far_away{1150.0, 780.0};
     const Step steps[] = {
         {"nothing", [] {}, std::nullopt, far_away},
-        {"lines revised", [&] { TransitNetworkProbe(*network).redraw(Layer::LINES); }, on_route, far_away},
+        {"lines revised", [&] { TransitNetworkProbe(*network).redraw(Layer::LINES); }, on_route,
+         far_away},
         {"line selected", [&] { line.set_selected(true); }, on_route, far_away},
-        {"a rider waits", [&] { east->add_passenger(west.get()); }, east->sign_point, west->sign_point},
+        {"a rider waits", [&] { east->add_passenger(west.get()); }, east->sign_point,
+         west->sign_point},
         {"riders at the neighbour",
          [&] {
              for (int i = 0; i < 12; ++i) near->add_passenger(east.get());
          },
          near->sign_point, east->sign_point},
         // Stops are compared look by look: a revision alone shows nothing new.
-        {"stops revised", [&] { TransitNetworkProbe(*network).redraw(Layer::STOPS); }, std::nullopt, west->sign_point},
-        {"catchment on", [&] { west->set_selected(true); }, west->curb_point + Vec2{0.0, 60.0}, east->sign_point},
-        {"catchment off", [&] { west->set_selected(false); }, west->curb_point + Vec2{0.0, 60.0}, east->sign_point},
+        {"stops revised", [&] { TransitNetworkProbe(*network).redraw(Layer::STOPS); }, std::nullopt,
+         west->sign_point},
+        {"catchment on", [&] { west->set_selected(true); }, west->curb_point + Vec2{0.0, 60.0},
+         east->sign_point},
+        {"catchment off", [&] { west->set_selected(false); }, west->curb_point + Vec2{0.0, 60.0},
+         east->sign_point},
         {"depot selected", [&] { depot->set_selected(true); }, hall_at, east->sign_point},
         {"depot deselected", [&] { depot->set_selected(false); }, hall_at, east->sign_point},
         {"vehicle leaves the yard",
@@ -548,7 +554,8 @@ TEST_F(NetworkPaintersTest, ChangesNameWhereToDrawAgainAndNothingStaysStale) {
              depot->mark_redraw();
          },
          hall_at, east->sign_point},
-        {"depots revised", [&] { TransitNetworkProbe(*network).redraw(Layer::DEPOTS); }, hall_at, east->sign_point},
+        {"depots revised", [&] { TransitNetworkProbe(*network).redraw(Layer::DEPOTS); }, hall_at,
+         east->sign_point},
         {"works begin",
          [&] {
              depot->start_construction(frames.now);
@@ -558,7 +565,8 @@ TEST_F(NetworkPaintersTest, ChangesNameWhereToDrawAgainAndNothingStaysStale) {
         {"same half hour", [&] { frames.now = 20.0; }, std::nullopt, hall_at, false},
         {"next half hour", [&] { frames.now = 31.0; }, hall_at, east->sign_point},
         {"marker scale", [] { Stop::marker_scale = 1.5; }, east->sign_point, far_away},
-        {"a stop goes", [&] { TransitNetworkProbe(*network).stops().take(east.get()); }, east->sign_point, far_away},
+        {"a stop goes", [&] { TransitNetworkProbe(*network).stops().take(east.get()); },
+         east->sign_point, far_away},
     };
     for (const Step& step : steps) {
         step.change();

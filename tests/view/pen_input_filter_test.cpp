@@ -35,30 +35,39 @@ class Recorder : public Base {
 public:
     bool event(QEvent* e) override {
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: {
-            const auto* m = static_cast<QMouseEvent*>(e);
-            arrivals.push_back({e->type(), m->button(), m->buttons(), m->position(), m->globalPosition(),
-                                m->source(), m->pointingDevice(), m->modifiers()});
-            break;
-        }
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchEnd: {
-            const auto* p = static_cast<QPointerEvent*>(e);
-            arrivals.push_back({e->type(), Qt::NoButton, Qt::NoButton, {}, {}, Qt::MouseEventNotSynthesized,
-                                p->pointingDevice(), p->modifiers()});
-            if (accept_tablet && e->type() != QEvent::TouchBegin && e->type() != QEvent::TouchEnd) {
-                e->accept();
-                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove: {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                arrivals.push_back({e->type(), m->button(), m->buttons(), m->position(),
+                                    m->globalPosition(), m->source(), m->pointingDevice(),
+                                    m->modifiers()});
+                break;
             }
-            break;
-        }
-        default: break;
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
+            case QEvent::TouchBegin:
+            case QEvent::TouchEnd: {
+                const auto* p = static_cast<QPointerEvent*>(e);
+                arrivals.push_back({e->type(),
+                                    Qt::NoButton,
+                                    Qt::NoButton,
+                                    {},
+                                    {},
+                                    Qt::MouseEventNotSynthesized,
+                                    p->pointingDevice(),
+                                    p->modifiers()});
+                if (accept_tablet && e->type() != QEvent::TouchBegin &&
+                    e->type() != QEvent::TouchEnd) {
+                    e->accept();
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
         }
         return Base::event(e);
     }
@@ -73,7 +82,8 @@ public:
             if (a.type == QEvent::MouseButtonPress && a.button == Qt::LeftButton) c = 'P';
             if (a.type == QEvent::MouseButtonRelease && a.button == Qt::LeftButton) c = 'R';
             if (a.type == QEvent::MouseMove) c = a.buttons == Qt::LeftButton ? 'D' : 'M';
-            if (a.type == QEvent::TabletPress || a.type == QEvent::TabletMove || a.type == QEvent::TabletRelease)
+            if (a.type == QEvent::TabletPress || a.type == QEvent::TabletMove ||
+                a.type == QEvent::TabletRelease)
                 c = 'T';
             if (a.type == QEvent::TouchBegin || a.type == QEvent::TouchEnd) c = 'F';
             if (a.source != Qt::MouseEventNotSynthesized) c = static_cast<char>(std::tolower(c));
@@ -101,9 +111,10 @@ protected:
     // unaccepted, and when nobody accepts it Qt sends mouse events of its own
     // made from it, with the tablet's buttons.
     void deliver_like_qt(QObject& receiver, QEvent::Type type, QPointF at, double pressure,
-                         Qt::MouseButton button = Qt::NoButton, Qt::MouseButtons buttons = Qt::NoButton) {
-        QTabletEvent tablet(type, pen.get(), at, at + offset, pressure, 10, -20, 0, 0, 0, Qt::NoModifier,
-                            button, buttons);
+                         Qt::MouseButton button = Qt::NoButton,
+                         Qt::MouseButtons buttons = Qt::NoButton) {
+        QTabletEvent tablet(type, pen.get(), at, at + offset, pressure, 10, -20, 0, 0, 0,
+                            Qt::NoModifier, button, buttons);
         tablet.setAccepted(false);
         QCoreApplication::sendEvent(&receiver, &tablet);
         if (tablet.isAccepted()) return;
@@ -112,11 +123,14 @@ protected:
         QCoreApplication::sendEvent(&receiver, &echo);
     }
 
-    void touch_pen(QPointF at, double pressure) { deliver_like_qt(window, QEvent::TabletMove, at, pressure); }
+    void touch_pen(QPointF at, double pressure) {
+        deliver_like_qt(window, QEvent::TabletMove, at, pressure);
+    }
 
-    static void send_mouse(QObject& receiver, QEvent::Type type, QPointF at, Qt::MouseButton button,
-                           Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                           const QPointingDevice* device = QPointingDevice::primaryPointingDevice()) {
+    static void send_mouse(
+        QObject& receiver, QEvent::Type type, QPointF at, Qt::MouseButton button,
+        Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+        const QPointingDevice* device = QPointingDevice::primaryPointingDevice()) {
         QMouseEvent m(type, at, at, at, button, buttons, modifiers, device);
         QCoreApplication::sendEvent(&receiver, &m);
     }
@@ -125,8 +139,8 @@ protected:
         "test pen", 41, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
     std::unique_ptr<QPointingDevice> touchscreen = std::make_unique<QPointingDevice>(
-        "test screen", 42, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
-        QInputDevice::Capability::Position, 10, 0);
+        "test screen", 42, QInputDevice::DeviceType::TouchScreen,
+        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
     const QPointF offset{300, 200};  // where the window sits on the screen
     PenInputFilter filter;
     Recorder<QWindow> window;
@@ -199,11 +213,11 @@ TEST_F(PenInputFilterTest, ButtonlessTabletPressAndReleaseBecomeLeftOnes) {
 }
 
 TEST_F(PenInputFilterTest, ButtonlessMouseButtonEventsBecomeLeftOnes) {
-    send_mouse(window, QEvent::MouseButtonPress, {7, 8}, Qt::NoButton, Qt::NoButton, Qt::ControlModifier,
-               pen.get());
+    send_mouse(window, QEvent::MouseButtonPress, {7, 8}, Qt::NoButton, Qt::NoButton,
+               Qt::ControlModifier, pen.get());
     EXPECT_TRUE(filter.fix().pen_down());
-    send_mouse(window, QEvent::MouseButtonRelease, {9, 10}, Qt::NoButton, Qt::NoButton, Qt::NoModifier,
-               pen.get());
+    send_mouse(window, QEvent::MouseButtonRelease, {9, 10}, Qt::NoButton, Qt::NoButton,
+               Qt::NoModifier, pen.get());
     ASSERT_EQ(window.shape(), "PR");
     EXPECT_EQ(window.arrivals[0].position, QPointF(7, 8));
     EXPECT_EQ(window.arrivals[0].modifiers, Qt::ControlModifier);
@@ -219,7 +233,8 @@ TEST_F(PenInputFilterTest, RealMouseEventsAndMouseMotionsPass) {
     send_mouse(window, QEvent::MouseButtonPress, {2, 2}, Qt::RightButton, Qt::RightButton);
     // Qt gives mouse events a pressure of 1 even without a button: a hover
     // must stay a hover, from the mouse and from the pen alike.
-    send_mouse(window, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton, Qt::NoModifier, pen.get());
+    send_mouse(window, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton, Qt::NoModifier,
+               pen.get());
     EXPECT_EQ(window.shape(), "MPDR?M");
     EXPECT_FALSE(filter.fix().pen_down());
 }
@@ -228,8 +243,9 @@ TEST_F(PenInputFilterTest, TouchAndItsMouseEchoesPass) {
     QEventPoint finger(1, QEventPoint::State::Pressed, {3, 3}, {303, 203});
     QTouchEvent begin(QEvent::TouchBegin, touchscreen.get(), Qt::NoModifier, {finger});
     QCoreApplication::sendEvent(&window, &begin);
-    QMouseEvent echo(QEvent::MouseButtonPress, {3, 3}, {3, 3}, {303, 203}, Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier, Qt::MouseEventSynthesizedByQt, touchscreen.get());
+    QMouseEvent echo(QEvent::MouseButtonPress, {3, 3}, {3, 3}, {303, 203}, Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier, Qt::MouseEventSynthesizedByQt,
+                     touchscreen.get());
     QCoreApplication::sendEvent(&window, &echo);
     EXPECT_EQ(window.shape(), "F?");
     EXPECT_FALSE(filter.fix().pen_down());
@@ -240,8 +256,8 @@ TEST_F(PenInputFilterTest, OnlyEventsAddressedToAWindowAreJudged) {
     // not count as a second touch of the pen.
     Recorder<QObject> control;
     deliver_like_qt(control, QEvent::TabletMove, {1, 1}, 0.5);
-    send_mouse(control, QEvent::MouseButtonPress, {1, 1}, Qt::NoButton, Qt::NoButton, Qt::NoModifier,
-               pen.get());
+    send_mouse(control, QEvent::MouseButtonPress, {1, 1}, Qt::NoButton, Qt::NoButton,
+               Qt::NoModifier, pen.get());
     EXPECT_EQ(control.shape(), "Tm?");
     EXPECT_FALSE(filter.fix().pen_down());
 }
@@ -255,8 +271,8 @@ TEST_F(PenInputFilterTest, InputArrivingWhileAnInjectedEventIsDeliveredIsJudgedO
             const bool press = e->type() == QEvent::MouseButtonPress;
             const bool handled = Recorder<QWindow>::event(e);
             if (press && nested_pen) {
-                QTabletEvent lift(QEvent::TabletMove, nested_pen, {9, 9}, {9, 9}, 0.0, 0, 0, 0, 0, 0,
-                                  Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+                QTabletEvent lift(QEvent::TabletMove, nested_pen, {9, 9}, {9, 9}, 0.0, 0, 0, 0, 0,
+                                  0, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
                 nested_pen = nullptr;
                 QCoreApplication::sendEvent(this, &lift);
             }
@@ -266,8 +282,8 @@ TEST_F(PenInputFilterTest, InputArrivingWhileAnInjectedEventIsDeliveredIsJudgedO
     };
     Nesting nesting;
     nesting.nested_pen = pen.get();
-    QTabletEvent touch(QEvent::TabletMove, pen.get(), {1, 1}, {1, 1}, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
-                       Qt::NoButton, Qt::NoButton);
+    QTabletEvent touch(QEvent::TabletMove, pen.get(), {1, 1}, {1, 1}, 0.5, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, Qt::NoButton, Qt::NoButton);
     QCoreApplication::sendEvent(&nesting, &touch);
     // Press; inside it the lift releases and passes; then the drag of the
     // outer touch is still delivered as it was decided.

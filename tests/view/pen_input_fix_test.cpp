@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::uint32_t LEFT = PenEvent::LEFT_MASK;
 
-PenEvent pen_button(bool pressed, Vec2 at) { return PenEvent::button_event(PenButton::NONE, pressed, at); }
+PenEvent pen_button(bool pressed, Vec2 at) {
+    return PenEvent::button_event(PenButton::NONE, pressed, at);
+}
 PenEvent touching(Vec2 at, double pressure = 0.6) { return PenEvent::motion(at, 0, pressure); }
 PenEvent hovering(Vec2 at) { return PenEvent::motion(at, 0, 0.0); }
 
@@ -18,9 +20,12 @@ PenEvent hovering(Vec2 at) { return PenEvent::motion(at, 0, 0.0); }
 std::string shape(const std::vector<PenEvent>& events) {
     std::string out;
     for (const PenEvent& e : events) {
-        if (e.kind == PenEventKind::BUTTON && e.button == PenButton::LEFT) out += e.pressed ? 'P' : 'R';
-        else if (e.kind == PenEventKind::MOTION && e.buttons == LEFT) out += 'D';
-        else out += '?';
+        if (e.kind == PenEventKind::BUTTON && e.button == PenButton::LEFT)
+            out += e.pressed ? 'P' : 'R';
+        else if (e.kind == PenEventKind::MOTION && e.buttons == LEFT)
+            out += 'D';
+        else
+            out += '?';
     }
     return out;
 }
@@ -44,8 +49,9 @@ protected:
 };
 
 TEST_F(PenInputFixTest, ButtonlessPressMotionsAndReleaseGiveOnePressADragEachAndOneRelease) {
-    const std::string injected = run({pen_button(true, {10, 20}), touching({11, 21}), touching({12, 22}),
-                                      touching({13, 23}), pen_button(false, {13, 23})});
+    const std::string injected =
+        run({pen_button(true, {10, 20}), touching({11, 21}), touching({12, 22}), touching({13, 23}),
+             pen_button(false, {13, 23})});
     EXPECT_EQ(injected, "PDDDR");
     EXPECT_EQ(passed, std::vector<bool>(5, false));
     EXPECT_FALSE(fix.pen_down());
@@ -151,7 +157,8 @@ TEST_F(PenInputFixTest, RealButtonsHeldButtonsAndTouchPassUnchanged) {
 
 TEST_F(PenInputFixTest, ItsOwnEventsComingBackPass) {
     std::vector<PenEvent> injected;
-    for (const PenEvent& e : {pen_button(true, {1, 1}), touching({2, 2}), pen_button(false, {2, 2})}) {
+    for (const PenEvent& e :
+         {pen_button(true, {1, 1}), touching({2, 2}), pen_button(false, {2, 2})}) {
         const PenFixResult r = fix.handle(e);
         injected.insert(injected.end(), r.inject.begin(), r.inject.end());
     }
@@ -170,7 +177,9 @@ TEST_F(PenInputFixTest, ItsOwnEventsComingBackPass) {
 }
 
 TEST_F(PenInputFixTest, AButtonlessReleaseEndsAStrokeStartedByMotions) {
-    EXPECT_EQ(run({touching({1, 1}), touching({2, 2}), pen_button(false, {2, 2}), hovering({3, 3})}), "PDDR");
+    EXPECT_EQ(
+        run({touching({1, 1}), touching({2, 2}), pen_button(false, {2, 2}), hovering({3, 3})}),
+        "PDDR");
     EXPECT_EQ(passed, (std::vector<bool>{false, false, false, true}));
 }
 

@@ -1,7 +1,5 @@
 #include "view/qt_pointer_adapter.h"
 // Before any Qt header, which defines `emit` as a macro.
-#include "view/map_camera.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "view/map_camera.h"
 #include "view/pen_input_filter.h"
 
 namespace {
@@ -27,7 +26,6 @@ constexpr int MOUSE = MapCamera::MOUSE_POINTER_INDEX;
 
 class QtPointerAdapterTest : public ::testing::Test {
 protected:
-
     static std::unique_ptr<QPointingDevice> device(QInputDevice::DeviceType type,
                                                    QPointingDevice::PointerType pointer) {
         return std::make_unique<QPointingDevice>(
@@ -35,7 +33,8 @@ protected:
             QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 10, 3);
     }
 
-    static QMouseEvent mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    static QMouseEvent mouse(QEvent::Type type, QPointF at, Qt::MouseButton button,
+                             Qt::MouseButtons buttons) {
         return QMouseEvent(type, at, at, button, buttons, Qt::NoModifier);
     }
 
@@ -56,13 +55,20 @@ TEST_F(QtPointerAdapterTest, MouseButtonsAndMotion) {
         PointerButton expected;
     };
     const Case cases[] = {
-        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, PointerKind::PRESS, PointerButton::LEFT},
-        {QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, PointerKind::PRESS, PointerButton::LEFT},
-        {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, PointerKind::RELEASE, PointerButton::LEFT},
-        {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, PointerKind::PRESS, PointerButton::RIGHT},
-        {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, PointerKind::PRESS, PointerButton::MIDDLE},
-        {QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, PointerKind::PRESS, PointerButton::OTHER},
-        {QEvent::MouseMove, Qt::NoButton, Qt::LeftButton | Qt::RightButton, PointerKind::MOVE, PointerButton::LEFT},
+        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, PointerKind::PRESS,
+         PointerButton::LEFT},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, PointerKind::PRESS,
+         PointerButton::LEFT},
+        {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, PointerKind::RELEASE,
+         PointerButton::LEFT},
+        {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, PointerKind::PRESS,
+         PointerButton::RIGHT},
+        {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, PointerKind::PRESS,
+         PointerButton::MIDDLE},
+        {QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, PointerKind::PRESS,
+         PointerButton::OTHER},
+        {QEvent::MouseMove, Qt::NoButton, Qt::LeftButton | Qt::RightButton, PointerKind::MOVE,
+         PointerButton::LEFT},
         {QEvent::MouseMove, Qt::NoButton, Qt::RightButton, PointerKind::MOVE, PointerButton::NONE},
     };
     for (const Case& c : cases) {
@@ -79,20 +85,23 @@ TEST_F(QtPointerAdapterTest, MouseButtonsAndMotion) {
 }
 
 TEST_F(QtPointerAdapterTest, MouseEventsMadeUpFromTouchAreDropped) {
-    for (Qt::MouseEventSource source : {Qt::MouseEventSynthesizedBySystem, Qt::MouseEventSynthesizedByQt,
-                                        Qt::MouseEventSynthesizedByApplication}) {
-        QMouseEvent e(QEvent::MouseButtonPress, {5, 5}, {5, 5}, {5, 5}, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier, source);
+    for (Qt::MouseEventSource source :
+         {Qt::MouseEventSynthesizedBySystem, Qt::MouseEventSynthesizedByQt,
+          Qt::MouseEventSynthesizedByApplication}) {
+        QMouseEvent e(QEvent::MouseButtonPress, {5, 5}, {5, 5}, {5, 5}, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier, source);
         EXPECT_TRUE(adapter.translate(e).empty()) << source;
     }
-    auto screen = device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
-    QMouseEvent from_screen(QEvent::MouseButtonPress, {5, 5}, {5, 5}, Qt::LeftButton, Qt::LeftButton,
-                            Qt::NoModifier, screen.get());
+    auto screen =
+        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    QMouseEvent from_screen(QEvent::MouseButtonPress, {5, 5}, {5, 5}, Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier, screen.get());
     EXPECT_TRUE(adapter.translate(from_screen).empty());
 }
 
 TEST_F(QtPointerAdapterTest, TouchAndItsMouseEchoCountOnce) {
-    auto screen = device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    auto screen =
+        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
     MapCamera camera;
     camera.set_view_size({800, 600});
     int taps = 0;
@@ -102,22 +111,25 @@ TEST_F(QtPointerAdapterTest, TouchAndItsMouseEchoCountOnce) {
     };
     QTouchEvent down(QEvent::TouchBegin, screen.get(), Qt::NoModifier,
                      {QEventPoint(3, QEventPoint::State::Pressed, {100, 100}, {100, 100})});
-    QMouseEvent echo_down(QEvent::MouseButtonPress, {100, 100}, {100, 100}, {100, 100}, Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier, Qt::MouseEventSynthesizedByQt);
+    QMouseEvent echo_down(QEvent::MouseButtonPress, {100, 100}, {100, 100}, {100, 100},
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier,
+                          Qt::MouseEventSynthesizedByQt);
     feed(down);
     feed(echo_down);
     EXPECT_EQ(camera.pointers_down(), 1u);  // not two fingers, so no pinch
     QTouchEvent up(QEvent::TouchEnd, screen.get(), Qt::NoModifier,
                    {QEventPoint(3, QEventPoint::State::Released, {102, 100}, {102, 100})});
-    QMouseEvent echo_up(QEvent::MouseButtonRelease, {102, 100}, {102, 100}, {102, 100}, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier, Qt::MouseEventSynthesizedByQt);
+    QMouseEvent echo_up(QEvent::MouseButtonRelease, {102, 100}, {102, 100}, {102, 100},
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier,
+                        Qt::MouseEventSynthesizedByQt);
     feed(up);
     feed(echo_up);
     EXPECT_EQ(taps, 1);
 }
 
 TEST_F(QtPointerAdapterTest, TouchPointsKeepTheirNumbers) {
-    auto screen = device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    auto screen =
+        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
     QTouchEvent e(QEvent::TouchUpdate, screen.get(), Qt::NoModifier,
                   {QEventPoint(4, QEventPoint::State::Stationary, {1, 1}, {1, 1}),
                    QEventPoint(6, QEventPoint::State::Updated, {30, 40}, {530, 540}),
@@ -139,7 +151,8 @@ TEST_F(QtPointerAdapterTest, TouchPointsKeepTheirNumbers) {
 }
 
 TEST_F(QtPointerAdapterTest, TouchCancelAndFocusLoss) {
-    auto screen = device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    auto screen =
+        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
     QTouchEvent cancel(QEvent::TouchCancel, screen.get());
     auto out = adapter.translate(cancel);
     ASSERT_EQ(out.size(), 1u);
@@ -163,12 +176,14 @@ TEST_F(QtPointerAdapterTest, TouchPadFingersDoNotPoint) {
 }
 
 TEST_F(QtPointerAdapterTest, WheelGathersWholeNotches) {
-    struct Step { int units; double steps; };  // steps 0: nothing sent
+    struct Step {
+        int units;
+        double steps;
+    };  // steps 0: nothing sent
     const Step script[] = {
-        {120, 1}, {-240, -2}, {360, 3},
-        {60, 0}, {60, 1},       // a fine wheel: two halves make a notch
-        {90, 0}, {-30, 0},      // turning back drops the 90 gathered forward
-        {-90, -1},              // -30 - 90 = -120
+        {120, 1},  {-240, -2}, {360, 3}, {60, 0}, {60, 1},  // a fine wheel: two halves make a notch
+        {90, 0},   {-30, 0},  // turning back drops the 90 gathered forward
+        {-90, -1},            // -30 - 90 = -120
         {0, 0},
     };
     for (const Step& s : script) {
@@ -204,15 +219,17 @@ TEST_F(QtPointerAdapterTest, PenActsAsTheMouse) {
         PointerButton expected;
     };
     const Case cases[] = {
-        {QEvent::TabletPress, Qt::LeftButton, Qt::LeftButton, PointerKind::PRESS, PointerButton::LEFT},
+        {QEvent::TabletPress, Qt::LeftButton, Qt::LeftButton, PointerKind::PRESS,
+         PointerButton::LEFT},
         {QEvent::TabletMove, Qt::NoButton, Qt::LeftButton, PointerKind::MOVE, PointerButton::LEFT},
         {QEvent::TabletMove, Qt::NoButton, Qt::NoButton, PointerKind::MOVE, PointerButton::NONE},
-        {QEvent::TabletRelease, Qt::LeftButton, Qt::NoButton, PointerKind::RELEASE, PointerButton::LEFT},
+        {QEvent::TabletRelease, Qt::LeftButton, Qt::NoButton, PointerKind::RELEASE,
+         PointerButton::LEFT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        QTabletEvent e(c.type, pen.get(), {33, 44}, {33, 44}, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, c.button,
-                       c.buttons);
+        QTabletEvent e(c.type, pen.get(), {33, 44}, {33, 44}, 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
+                       c.button, c.buttons);
         const auto out = adapter.translate(e);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].kind, c.kind);
@@ -332,15 +349,17 @@ TEST_F(QtPointerAdapterTest, TheDragMadeForAButtonlessPenCarriesThePen) {
 
 TEST_F(QtPointerAdapterTest, NativeZoomGestureGivesItsScaleChange) {
     auto pad = device(QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger);
-    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, pad.get(), 2, {60, 70}, {60, 70}, {60, 70}, 0.25, {});
+    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, pad.get(), 2, {60, 70}, {60, 70}, {60, 70},
+                             0.25, {});
     auto out = adapter.translate(zoom);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, PointerKind::NATIVE_ZOOM);
     EXPECT_DOUBLE_EQ(out[0].zoom_delta, 0.25);
     EXPECT_EQ(out[0].position, (Vec2{60, 70}));
 
-    for (Qt::NativeGestureType other : {Qt::BeginNativeGesture, Qt::EndNativeGesture, Qt::RotateNativeGesture,
-                                        Qt::SmartZoomNativeGesture, Qt::PanNativeGesture}) {
+    for (Qt::NativeGestureType other :
+         {Qt::BeginNativeGesture, Qt::EndNativeGesture, Qt::RotateNativeGesture,
+          Qt::SmartZoomNativeGesture, Qt::PanNativeGesture}) {
         QNativeGestureEvent e(other, pad.get(), 2, {60, 70}, {60, 70}, {60, 70}, 0.25, {});
         EXPECT_TRUE(adapter.translate(e).empty()) << other;
     }

@@ -40,10 +40,13 @@ RoadEdge* edge_named(const RoadNetwork& roads, const std::string& name, int whic
 }
 
 // A picture of the whole small town at zoom 1, one view pixel per device pixel.
-CityViewport town_view(double zoom = 1.0) { return CityViewport{zoom, {20.0, 20.0}, {940.0, 640.0}, 1.0}; }
+CityViewport town_view(double zoom = 1.0) {
+    return CityViewport{zoom, {20.0, 20.0}, {940.0, 640.0}, 1.0};
+}
 
 QImage ground(const CityViewport& view) {
-    QImage image(static_cast<int>(view.size.x), static_cast<int>(view.size.y), QImage::Format_ARGB32);
+    QImage image(static_cast<int>(view.size.x), static_cast<int>(view.size.y),
+                 QImage::Format_ARGB32);
     image.fill(GROUND);
     return image;
 }
@@ -60,11 +63,13 @@ bool near_color(QRgb pixel, std::uint32_t rgb, int tolerance = 24) {
 }
 
 // Pixels close to a colour within a square of `half` pixels around a map point.
-int count_near(const QImage& image, QPoint centre, int half, std::uint32_t rgb, int tolerance = 24) {
+int count_near(const QImage& image, QPoint centre, int half, std::uint32_t rgb,
+               int tolerance = 24) {
     int count = 0;
     for (int y = centre.y() - half; y <= centre.y() + half; ++y)
         for (int x = centre.x() - half; x <= centre.x() + half; ++x)
-            if (image.rect().contains(x, y) && near_color(image.pixel(x, y), rgb, tolerance)) ++count;
+            if (image.rect().contains(x, y) && near_color(image.pixel(x, y), rgb, tolerance))
+                ++count;
     return count;
 }
 
@@ -79,8 +84,8 @@ std::shared_ptr<Stop> place_stop(const RoadNetwork& roads, const std::string& ro
     return stop;
 }
 
-QImage paint_stops(StopPainter& painter, const CityViewport& view, std::vector<Stop*> stops, const RoadNetwork* roads,
-                   double now) {
+QImage paint_stops(StopPainter& painter, const CityViewport& view, std::vector<Stop*> stops,
+                   const RoadNetwork* roads, double now) {
     QImage image = ground(view);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -109,7 +114,8 @@ TEST(StopPainter, MarkerShowsTheKindColourAtTheSign) {
             << std::hex << image.pixel(corner) << " kind " << static_cast<int>(kind);
         // The dark border around it.
         const QPoint border = pixel_of(view, stop->sign_point + Vec2{-7.9, 0.0});
-        EXPECT_TRUE(near_color(image.pixel(border), StopPainter::DARK_BLUE, 20)) << std::hex << image.pixel(border);
+        EXPECT_TRUE(near_color(image.pixel(border), StopPainter::DARK_BLUE, 20))
+            << std::hex << image.pixel(border);
     }
 }
 
@@ -149,7 +155,8 @@ TEST(StopPainter, CatchmentOnlyWhenAskedForSelectedOrPreview) {
         const QImage image = paint_stops(painter, view, {stop.get()}, roads.get(), 0.0);
         const QRgb px = image.pixel(inside);
         const int change = std::abs(qBlue(px) - 0x80) + std::abs(qRed(px) - 0x80);
-        EXPECT_EQ(change > 4, c.drawn) << c.show << c.selected << c.preview << std::hex << " " << px;
+        EXPECT_EQ(change > 4, c.drawn)
+            << c.show << c.selected << c.preview << std::hex << " " << px;
         if (c.show) weak_change = change;
         if (c.selected) {
             EXPECT_GT(change, weak_change);  // strength 1 over 0.45
@@ -182,11 +189,14 @@ TEST(StopPainter, ConstructionRingOnlyWhileBuilding) {
     // Just right of the top of the ring: the arc covers it once a quarter is built.
     const QPoint arc = pixel_of(view, stop->sign_point + Vec2{3.0, -11.8});
     const QImage building = paint_stops(painter, view, {stop.get()}, roads.get(), 60.0);
-    EXPECT_TRUE(near_color(building.pixel(arc), StopPainter::BUILD_ARC, 40)) << std::hex << building.pixel(arc);
+    EXPECT_TRUE(near_color(building.pixel(arc), StopPainter::BUILD_ARC, 40))
+        << std::hex << building.pixel(arc);
     const QImage early = paint_stops(painter, view, {stop.get()}, roads.get(), 0.5);
-    EXPECT_FALSE(near_color(early.pixel(arc), StopPainter::BUILD_ARC, 40));  // only the 3 % start of the arc
+    EXPECT_FALSE(
+        near_color(early.pixel(arc), StopPainter::BUILD_ARC, 40));  // only the 3 % start of the arc
     const QImage done = paint_stops(painter, view, {stop.get()}, roads.get(), 130.0);
-    EXPECT_EQ(count_near(done, pixel_of(view, stop->sign_point), 14, StopPainter::BUILD_ARC, 40), 0);
+    EXPECT_EQ(count_near(done, pixel_of(view, stop->sign_point), 14, StopPainter::BUILD_ARC, 40),
+              0);
 }
 
 TEST(StopPainter, TheLookChangesWithWhatTheMarkerShows) {
@@ -387,12 +397,15 @@ TEST(InfrastructurePainter, SingleTrackArrowsAlternateOnTwoWayTrack) {
     ASSERT_NE(back, nullptr);
     const int nb = std::max(static_cast<int>(std::floor(back->length() / 70.0)), 1);
     ASSERT_EQ(both.size(), static_cast<std::size_t>(n + nb));
-    // Measured from the forward start, the backward arrows sit at 0.65 / n: between the forward ones.
-    EXPECT_NEAR(both[n].point.distance_to(back->sample((1.0 - 0.65 / nb) * back->length())), 0.0, 1e-9);
+    // Measured from the forward start, the backward arrows sit at 0.65 / n: between the forward
+    // ones.
+    EXPECT_NEAR(both[n].point.distance_to(back->sample((1.0 - 0.65 / nb) * back->length())), 0.0,
+                1e-9);
     EXPECT_LT(both[0].direction.dot(both[n].direction), -0.9);  // the two ways point apart
     for (int i = 0; i < n; ++i)
         for (int j = n; j < n + nb; ++j)
-            EXPECT_GT(both[i].point.distance_to(both[j].point), 0.2 * lane->length() / n) << i << " " << j;
+            EXPECT_GT(both[i].point.distance_to(both[j].point), 0.2 * lane->length() / n)
+                << i << " " << j;
 }
 
 struct InfraScene {
@@ -446,8 +459,8 @@ TEST(InfrastructurePainter, WorksShowOnlyWhileTheJobRuns) {
     RoadEdge* street = edge_named(*scene.roads, "Mill Street", 1);
     ASSERT_NE(street, nullptr);
     const std::string id = std::to_string(street->id);
-    scene.infra.apply_dict(
-        Json::parse(R"({"pending": [{"edges": [)" + id + R"(], "kind": 0, "start": 0.0, "ready_at": 135.0}]})"));
+    scene.infra.apply_dict(Json::parse(R"({"pending": [{"edges": [)" + id +
+                                       R"(], "kind": 0, "start": 0.0, "ready_at": 135.0}]})"));
     ASSERT_EQ(scene.infra.pending().size(), 1u);
     const Vec2 middle = street->trimmed[street->trimmed.size() / 2];
     const QPoint at = pixel_of(scene.view, middle);
@@ -553,13 +566,16 @@ TEST(TransitPainters, SceneForInspection) {
     infra.setup(roads.get());
     std::string track, wire;
     for (const auto& edge : roads->edges()) {
-        if (edge->road_name == "Grand Avenue") track += (track.empty() ? "" : ",") + std::to_string(edge->id);
-        if (edge->road_name == "Mill Street") wire += (wire.empty() ? "" : ",") + std::to_string(edge->id);
+        if (edge->road_name == "Grand Avenue")
+            track += (track.empty() ? "" : ",") + std::to_string(edge->id);
+        if (edge->road_name == "Mill Street")
+            wire += (wire.empty() ? "" : ",") + std::to_string(edge->id);
     }
     const RoadEdge* bridge = edge_named(*roads, "Bridge Street", 1);
     ASSERT_NE(bridge, nullptr);
-    infra.apply_dict(Json::parse("{\"track\": [" + track + "], \"wire\": [" + wire + "], \"pending\": [{\"edges\": [" +
-                                 std::to_string(bridge->id) + "], \"kind\": 0, \"start\": 0, \"ready_at\": 500}]}"));
+    infra.apply_dict(Json::parse("{\"track\": [" + track + "], \"wire\": [" + wire +
+                                 "], \"pending\": [{\"edges\": [" + std::to_string(bridge->id) +
+                                 "], \"kind\": 0, \"start\": 0, \"ready_at\": 500}]}"));
     edge_named(*roads, "Grand Avenue", 2)->track_mode = RoadEdge::BOTH;
     infra.set_tool_active(true);
     infra.set_plan_kind(Infrastructure::TRACK);
@@ -584,7 +600,8 @@ TEST(TransitPainters, SceneForInspection) {
     a->set_line_highlight(0xff8e24aa);
 
     auto render = [&](const CityViewport& view) {
-        QImage image(static_cast<int>(view.size.x), static_cast<int>(view.size.y), QImage::Format_ARGB32);
+        QImage image(static_cast<int>(view.size.x), static_cast<int>(view.size.y),
+                     QImage::Format_ARGB32);
         image.fill(0xffdcd6c8);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -592,8 +609,8 @@ TEST(TransitPainters, SceneForInspection) {
         for (const auto& edge : roads->edges()) {
             QPolygonF poly;
             for (const Vec2& v : edge->centerline) poly << QPointF(v.x, v.y);
-            p.setPen(QPen(QColor(0x9a9a9a), RoadTypes::carriageway_width(edge->road_type), Qt::SolidLine,
-                          Qt::FlatCap));
+            p.setPen(QPen(QColor(0x9a9a9a), RoadTypes::carriageway_width(edge->road_type),
+                          Qt::SolidLine, Qt::FlatCap));
             p.drawPolyline(poly);
         }
         InfrastructurePainter infra_painter;
@@ -606,16 +623,19 @@ TEST(TransitPainters, SceneForInspection) {
         LinePainter::paint_line(p, LinePainter::look_of(line), &all);
         StopPainter stop_painter;
         for (Stop* stop : {a.get(), b.get(), c.get()})
-            stop_painter.paint_stop(p, *stop, stop->kind == StopKind::TRAM && stop->is_platform(*roads), 100.0);
+            stop_painter.paint_stop(
+                p, *stop, stop->kind == StopKind::TRAM && stop->is_platform(*roads), 100.0);
         p.end();
         return image;
     };
     const QImage whole = render(town_view());
     const Vec2 focus = a->sign_point;
-    const QImage close = render(CityViewport{3.0, Vec2{450.0, 320.0} - focus * 3.0, {900.0, 640.0}, 1.0});
+    const QImage close =
+        render(CityViewport{3.0, Vec2{450.0, 320.0} - focus * 3.0, {900.0, 640.0}, 1.0});
     const RoadEdge* single = edge_named(*roads, "Grand Avenue", 2);
     const Vec2 track_focus = single->trimmed.front().lerp(single->trimmed.back(), 0.3);
-    const QImage tracks = render(CityViewport{3.0, Vec2{450.0, 320.0} - track_focus * 3.0, {900.0, 640.0}, 1.0});
+    const QImage tracks =
+        render(CityViewport{3.0, Vec2{450.0, 320.0} - track_focus * 3.0, {900.0, 640.0}, 1.0});
     if (target) {
         EXPECT_TRUE(whole.save(QString::fromUtf8(target)));
         EXPECT_TRUE(close.save(QString::fromUtf8(target) + ".close.png"));

@@ -64,7 +64,8 @@ struct Shot {
     Vec2 offset;
     QImage image{640, 640, QImage::Format_ARGB32_Premultiplied};
 
-    Shot(VehicleLayer& layer, Vec2 look_at, double at_zoom = 6.0, double sim_seconds = 0.0) : zoom(at_zoom) {
+    Shot(VehicleLayer& layer, Vec2 look_at, double at_zoom = 6.0, double sim_seconds = 0.0)
+        : zoom(at_zoom) {
         offset = Vec2{320.0, 320.0} - look_at * zoom;
         image.fill(QColor::fromRgb(GROUND));
         QPainter painter(&image);
@@ -72,14 +73,18 @@ struct Shot {
     }
     std::uint32_t at(Vec2 map_point) const {
         const Vec2 s = map_point * zoom + offset;
-        return image.pixelColor(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y))).rgb() & 0xffffffu;
+        return image
+                   .pixelColor(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y)))
+                   .rgb() &
+               0xffffffu;
     }
 };
 
 // Whether two colours are equal but for rounding at anti-aliased edges.
 bool near(std::uint32_t a, std::uint32_t b, int tolerance = 3) {
     for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) -
+                     static_cast<int>((b >> shift) & 0xff)) > tolerance) {
             return false;
         }
     }
@@ -98,7 +103,11 @@ Vec2 on_body(const Vehicle& body, double behind_front, double x, double y) {
 }
 
 TEST(VehicleLayerFiguresTest, DotSlotsPerLength) {
-    struct Case { double length; bool first; int dots; };
+    struct Case {
+        double length;
+        bool first;
+        int dots;
+    };
     const Case cases[] = {
         {34.0, true, 8},              // a solo bus
         {62.0 / 3.0 - 1.0, true, 4},  // the segments of a 62-long three-segment tram
@@ -114,7 +123,10 @@ TEST(VehicleLayerFiguresTest, DotSlotsPerLength) {
 }
 
 TEST(VehicleLayerFiguresTest, FillInHalfDots) {
-    struct Case { std::int64_t passengers, capacity; int dots, fill; };
+    struct Case {
+        std::int64_t passengers, capacity;
+        int dots, fill;
+    };
     const Case cases[] = {
         {1, 40, 8, 1},    // any rider shows half a dot
         {40, 40, 8, 16},  // full: every dot full
@@ -122,7 +134,7 @@ TEST(VehicleLayerFiguresTest, FillInHalfDots) {
         {9, 40, 8, 3},
         {0, 40, 8, 0},
         {-3, 40, 8, 0},
-        {5, 0, 8, 0},     // no places: nothing to show
+        {5, 0, 8, 0},  // no places: nothing to show
         {5, -2, 8, 0},
         {400, 40, 8, 16},  // overfull stays at full
         {std::int64_t{1} << 62, std::int64_t{1} << 62, 14, 28},
@@ -188,7 +200,8 @@ TEST(VehicleLayerPaintTest, CarShowsItsPaintAndWindows) {
     EXPECT_THAT(shot.at(on_body(car, 7.5, 0.0, 0.0)), IsColor(0x16a085u));
     EXPECT_THAT(shot.at(on_body(car, 7.5, 0.0, -3.0)), IsColor(0x16a085u));
     EXPECT_THAT(shot.at(on_body(car, 7.5, 3.0, 0.0)), IsColor(VehicleLayer::WINDOW));  // windscreen
-    EXPECT_THAT(shot.at(on_body(car, 7.5, -5.0, 0.0)), IsColor(VehicleLayer::lightened(VehicleLayer::WINDOW, 0.2)));
+    EXPECT_THAT(shot.at(on_body(car, 7.5, -5.0, 0.0)),
+                IsColor(VehicleLayer::lightened(VehicleLayer::WINDOW, 0.2)));
     // The shadow falls down and to the right, never up and to the left.
     EXPECT_NE(shot.at(on_body(car, 7.5, 0.0, 4.2)), GROUND);
     EXPECT_THAT(shot.at(on_body(car, 7.5, 0.0, -4.2)), IsColor(GROUND));
@@ -210,8 +223,10 @@ TEST(VehicleLayerPaintTest, TransitLiveryFromTheOwnerOrTheType) {
     }
     {
         const Shot shot(scene.layer, on_body(plain, 17.0, 0.0, 0.0));
-        EXPECT_THAT(shot.at(on_body(plain, 17.0, 0.0, 4.2)), IsColor(VehicleLayer::DEFAULT_BODY_COLORS[1]));
-        EXPECT_THAT(shot.at(on_body(plain, 17.0, 0.0, -2.6)), IsColor(VehicleLayer::DEFAULT_ROOF_COLORS[1]));
+        EXPECT_THAT(shot.at(on_body(plain, 17.0, 0.0, 4.2)),
+                    IsColor(VehicleLayer::DEFAULT_BODY_COLORS[1]));
+        EXPECT_THAT(shot.at(on_body(plain, 17.0, 0.0, -2.6)),
+                    IsColor(VehicleLayer::DEFAULT_ROOF_COLORS[1]));
     }
 }
 
@@ -225,11 +240,15 @@ TEST(VehicleLayerPaintTest, PassengerDotsFillFromTheFront) {
     {
         const Shot shot(scene.layer, on_body(bus, 17.0, 0.0, 0.0), 10.0);
         EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(0) + 0.35, 0.0)), IsColor(owner.line));
-        EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(0) - 0.35, 0.0)), IsColor(VehicleLayer::LINE_MARK_OUTLINE));
-        EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(0) - 1.0, 0.0)), IsColor(owner.line));  // the ring
-        EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(1), 0.0)), IsColor(VehicleLayer::LINE_MARK_OUTLINE));
+        EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(0) - 0.35, 0.0)),
+                    IsColor(VehicleLayer::LINE_MARK_OUTLINE));
+        EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(0) - 1.0, 0.0)),
+                    IsColor(owner.line));  // the ring
+        EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(1), 0.0)),
+                    IsColor(VehicleLayer::LINE_MARK_OUTLINE));
         EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(1) + 1.0, 0.0)), IsColor(owner.line));
-        EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(1), 1.75)), IsColor(VehicleLayer::LINE_MARK_OUTLINE));
+        EXPECT_THAT(shot.at(on_body(bus, 17.0, dot(1), 1.75)),
+                    IsColor(VehicleLayer::LINE_MARK_OUTLINE));
     }
     owner.passengers = 40;  // full: all eight dots full
     {
@@ -264,7 +283,10 @@ TEST(VehicleLayerPaintTest, HighDensityViewKeepsBodiesAndDotsInPlace) {
     }
     const auto at = [&](Vec2 map_point) {
         const Vec2 device = (map_point * zoom + offset) * 2.0;
-        return dense.pixelColor(static_cast<int>(std::floor(device.x)), static_cast<int>(std::floor(device.y))).rgb() &
+        return dense
+                   .pixelColor(static_cast<int>(std::floor(device.x)),
+                               static_cast<int>(std::floor(device.y)))
+                   .rgb() &
                0xffffffu;
     };
     EXPECT_THAT(at(first_dot), IsColor(owner.line));
@@ -286,11 +308,13 @@ TEST(VehicleLayerPaintTest, TrolleyPolesReachBehindTheBody) {
                                sampled_road({{0, 300}, {400, 300}}, RoadTypes::STREET, "B")}));
     Vehicle& trolley = scene.add(Vehicle::TROLLEY, scene.east_lane(0), 200.0);
     Vehicle& bus = scene.add(Vehicle::BUS, scene.east_lane(1), 200.0);
-    // Poles run from (-3.4, -+2.2) to (-26, -+2.8); 5 pixels behind the rear they stand at about 2.69.
+    // Poles run from (-3.4, -+2.2) to (-26, -+2.8); 5 pixels behind the rear they stand at
+    // about 2.69.
     for (const double side : {-1.0, 1.0}) {
         {
             const Shot shot(scene.layer, on_body(trolley, 17.0, 0.0, 0.0));
-            EXPECT_THAT(shot.at(on_body(trolley, 17.0, -22.0, side * 2.69)), IsColor(VehicleLayer::POLE_COLOR));
+            EXPECT_THAT(shot.at(on_body(trolley, 17.0, -22.0, side * 2.69)),
+                        IsColor(VehicleLayer::POLE_COLOR));
         }
         {
             const Shot shot(scene.layer, on_body(bus, 17.0, 0.0, 0.0));
@@ -321,11 +345,14 @@ TEST_P(ArticulatedTest, PantographOnAMiddleSecondSegmentAndRearWindowOnLoops) {
 
     const double second = 1.5 * s;  // the second segment's middle, behind the front
     const bool pantograph = c.segments > 2;
-    EXPECT_THAT(shot.at(on_body(tram, second, 2.2, 2.2)), IsColor(pantograph ? VehicleLayer::POLE_COLOR : owner.roof));
-    EXPECT_THAT(shot.at(on_body(tram, second, -2.2, 2.2)), IsColor(pantograph ? VehicleLayer::POLE_COLOR : owner.roof));
+    EXPECT_THAT(shot.at(on_body(tram, second, 2.2, 2.2)),
+                IsColor(pantograph ? VehicleLayer::POLE_COLOR : owner.roof));
+    EXPECT_THAT(shot.at(on_body(tram, second, -2.2, 2.2)),
+                IsColor(pantograph ? VehicleLayer::POLE_COLOR : owner.roof));
 
     const double last = (c.segments - 0.5) * s;
-    const std::uint32_t rear = c.loop ? VehicleLayer::lightened(VehicleLayer::WINDOW, 0.2) : owner.roof;
+    const std::uint32_t rear =
+        c.loop ? VehicleLayer::lightened(VehicleLayer::WINDOW, 0.2) : owner.roof;
     EXPECT_THAT(shot.at(on_body(tram, last, -hs + 2.25, 2.9)), IsColor(rear));
     // A gap between the segments shows what lies below.
     EXPECT_THAT(shot.at(on_body(tram, s, 0.0, -4.6)), testing::Not(IsColor(owner.body)));
@@ -333,7 +360,8 @@ TEST_P(ArticulatedTest, PantographOnAMiddleSecondSegmentAndRearWindowOnLoops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trams, ArticulatedTest,
-                         testing::Values(TramCase{3, true}, TramCase{3, false}, TramCase{2, true}, TramCase{4, true}));
+                         testing::Values(TramCase{3, true}, TramCase{3, false}, TramCase{2, true},
+                                         TramCase{4, true}));
 
 TEST(VehicleLayerPaintTest, ArticulatedDotsCountOverTheWholeBody) {
     Scene scene(straight_street(500.0));
@@ -351,10 +379,13 @@ TEST(VehicleLayerPaintTest, ArticulatedDotsCountOverTheWholeBody) {
     };
     owner.passengers = 5;  // ten halves: the first segment's four and one of the second
     const Shot shot(scene.layer, tram.world_position - Vec2{31.0, 0.0}, 8.0);
-    for (int k = 0; k < 4; ++k) EXPECT_THAT(shot.at(on_body(tram, dot(0, k), 0.0, 0.0)), IsColor(owner.line));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_THAT(shot.at(on_body(tram, dot(0, k), 0.0, 0.0)), IsColor(owner.line));
     EXPECT_THAT(shot.at(on_body(tram, dot(1, 0), 0.0, 0.0)), IsColor(owner.line));
-    EXPECT_THAT(shot.at(on_body(tram, dot(1, 1), 0.0, 0.0)), IsColor(VehicleLayer::LINE_MARK_OUTLINE));
-    EXPECT_THAT(shot.at(on_body(tram, dot(2, 0), 0.0, 0.0)), IsColor(VehicleLayer::LINE_MARK_OUTLINE));
+    EXPECT_THAT(shot.at(on_body(tram, dot(1, 1), 0.0, 0.0)),
+                IsColor(VehicleLayer::LINE_MARK_OUTLINE));
+    EXPECT_THAT(shot.at(on_body(tram, dot(2, 0), 0.0, 0.0)),
+                IsColor(VehicleLayer::LINE_MARK_OUTLINE));
 }
 
 TEST(VehicleLayerPaintTest, TransitBodiesLieOverCars) {
@@ -363,7 +394,8 @@ TEST(VehicleLayerPaintTest, TransitBodiesLieOverCars) {
     Vehicle& bus = scene.add(Vehicle::BUS, scene.east_lane(), 200.0);
     Vehicle& car = scene.add(Vehicle::CAR, scene.east_lane(), 190.0);
     const Shot shot(scene.layer, car.world_position, 10.0);
-    EXPECT_THAT(shot.at(on_body(car, 7.5, 0.0, 3.2)), IsColor(VehicleLayer::DEFAULT_BODY_COLORS[0]));
+    EXPECT_THAT(shot.at(on_body(car, 7.5, 0.0, 3.2)),
+                IsColor(VehicleLayer::DEFAULT_BODY_COLORS[0]));
     (void)bus;
 }
 
@@ -379,7 +411,8 @@ TEST_P(HazardTest, BrokenBodyShowsAnUprightMark) {
     const Shot shot(scene.layer, mark, 6.0);
     for (const double side : {-3.0, 3.0}) {
         EXPECT_THAT(shot.at(mark + Vec2{side, 0.0}), IsColor(VehicleLayer::HAZARD));
-        EXPECT_THAT(shot.at(mark + Vec2{side * 2.2, 6.2}), IsColor(0x1a1a1au));  // the dark rim at the base
+        EXPECT_THAT(shot.at(mark + Vec2{side * 2.2, 6.2}),
+                    IsColor(0x1a1a1au));  // the dark rim at the base
     }
     EXPECT_THAT(shot.at(mark + Vec2{0.0, 4.5}), IsColor(0x000000u));
     EXPECT_THAT(shot.at(mark + Vec2{0.0, -1.0}), IsColor(0x000000u));
@@ -403,7 +436,8 @@ TEST(VehicleLayerPaintTest, BodiesOutOfViewAreSkipped) {
 
 // --- signal heads --------------------------------------------------------------
 
-const VehicleLayer::SignalHead* head_near(const VehicleLayer& layer, Vec2 point, double within = 1.0) {
+const VehicleLayer::SignalHead* head_near(const VehicleLayer& layer, Vec2 point,
+                                          double within = 1.0) {
     for (const auto& head : layer.signal_heads()) {
         if (head.point.distance_to(point) <= within) return &head;
     }
@@ -441,8 +475,13 @@ TEST(VehicleLayerSignalTest, LampShowsRedGreenAndYellow) {
     ASSERT_NE(head, nullptr);
     const double offset = head->node->traffic_signal->offset;
     const double cycle = TrafficSignal::cycle_length();
-    const auto at_phase = [&](double phase) { return std::fmod(phase - offset + 10.0 * cycle, cycle); };
-    struct Case { double phase; std::uint32_t lamp; };
+    const auto at_phase = [&](double phase) {
+        return std::fmod(phase - offset + 10.0 * cycle, cycle);
+    };
+    struct Case {
+        double phase;
+        std::uint32_t lamp;
+    };
     const Case cases[] = {
         {1.0, VehicleLayer::SIGNAL_GREEN},
         {3.2, VehicleLayer::SIGNAL_YELLOW},

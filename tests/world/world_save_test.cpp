@@ -7,8 +7,8 @@
 #include "core/game_state.h"
 #include "core/save_game.h"
 #include "core/support/game_state_fixture.h"
-#include "world/world.h"
 #include "world/support/world_builders.h"
+#include "world/world.h"
 #include "world/world_save_context.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "world/world.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "core/game_state.h"
 #include "core/support/game_state_fixture.h"
 #include "platform/number_rules.h"
-#include "world/world.h"
 
 namespace {
 
@@ -22,17 +23,18 @@ TEST(WorldFrameTest, AFrameIsCutBeforeTheGameSpeedScalesIt) {
         double dt;
     } cases[] = {
         {1.0 / 60.0, 4.0, 4.0 / 60.0},
-        {1.0, 4.0, 1.0},   // a stalled second at speed 4 is one simulated second, not a quarter
+        {1.0, 4.0, 1.0},  // a stalled second at speed 4 is one simulated second, not a quarter
         {0.3, 1.0, 0.25},
         {0.25, 2.0, 0.5},
-        {0.1, 0.0, 0.0},   // paused
+        {0.1, 0.0, 0.0},  // paused
         {-0.5, 4.0, 0.0},
         {NaN, 1.0, 0.0},
         {INF, 1.0, 0.0},
         {0.1, NaN, 0.0},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(World::scaled_frame(c.frame, c.scale), c.dt) << c.frame << " x " << c.scale;
+        EXPECT_DOUBLE_EQ(World::scaled_frame(c.frame, c.scale), c.dt)
+            << c.frame << " x " << c.scale;
     }
 }
 
@@ -92,7 +94,8 @@ TEST_F(WorldTest, AFrameRunsTheClockThenCityLifeThenTheTraffic) {
         const auto& bodies = world->traffic().vehicles();
         if (bodies.size() <= before) continue;
         bool any_moving = false;
-        for (std::size_t k = before; k < bodies.size(); ++k) any_moving = any_moving || bodies[k]->speed > 0.0;
+        for (std::size_t k = before; k < bodies.size(); ++k)
+            any_moving = any_moving || bodies[k]->speed > 0.0;
         EXPECT_TRUE(any_moving);
         checked = true;
     }

@@ -1,8 +1,7 @@
 #include "game/tools/stop_site.h"
 
-#include "game/tools/money_follow.h"
-
 #include "game/game.h"
+#include "game/tools/money_follow.h"
 #include "platform/translation.h"
 
 bool StopSite::preview(Vec2 point, StopKind kind) {

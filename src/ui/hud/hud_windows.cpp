@@ -152,10 +152,9 @@ void HudWindows::_add_popups() {
 
     QObject::connect(_depot_vehicles, &DepotVehiclesWindow::vehicle_chosen, &_hud,
                      [this](Bus* bus) { _vehicle_sheet->open_for(bus); });
-    QObject::connect(_depot_vehicles, &DepotVehiclesWindow::shop_requested, &_hud,
-                     [this](Depot* depot, VehicleType type) {
-                         _vehicle_shop->open_for(depot, type);
-                     });
+    QObject::connect(
+        _depot_vehicles, &DepotVehiclesWindow::shop_requested, &_hud,
+        [this](Depot* depot, VehicleType type) { _vehicle_shop->open_for(depot, type); });
     QObject::connect(_depot_vehicles, &DepotVehiclesWindow::line_requested, &_hud,
                      [this](TransitLine* line) { _hud.line_info_requested.emit(line); });
 
@@ -182,7 +181,8 @@ void HudWindows::_add_shop() {
 void HudWindows::_add_help() {
     _help = new HelpWindow();
     HelpWindow* help = _help;
-    _hud.set_help_window(help, Hud::HelpHooks{[help](const std::string& topic) { help->open(topic); },
-                                              [help] { help->clear_history(); }});
+    _hud.set_help_window(help,
+                         Hud::HelpHooks{[help](const std::string& topic) { help->open(topic); },
+                                        [help] { help->clear_history(); }});
     QObject::connect(help, &HelpWindow::closed, &_hud, [this] { _hud.close_help(); });
 }

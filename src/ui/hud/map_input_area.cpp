@@ -1,8 +1,8 @@
 #include "ui/hud/map_input_area.h"
 
-#include "view/qt_pointer_adapter.h"
-
 #include <QEvent>
+
+#include "view/qt_pointer_adapter.h"
 
 MapInputArea::MapInputArea(QWidget* parent) : QWidget(parent) {
     setObjectName("MapInput");
@@ -11,7 +11,9 @@ MapInputArea::MapInputArea(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
-bool MapInputArea::is_pointer_event(const QEvent& event) { return QtPointerAdapter::is_pointer_event(event); }
+bool MapInputArea::is_pointer_event(const QEvent& event) {
+    return QtPointerAdapter::is_pointer_event(event);
+}
 
 void MapInputArea::host(QWidget* view) {
     if (view == nullptr || view == _view) return;
@@ -38,7 +40,8 @@ bool MapInputArea::event(QEvent* event) {
 bool MapInputArea::eventFilter(QObject* watched, QEvent* event) {
     // The hosted view fills the area, so its positions are the area's.
     // Losing focus cancels the pointers held on the map.
-    const bool lost = event->type() == QEvent::FocusOut || event->type() == QEvent::WindowDeactivate;
+    const bool lost =
+        event->type() == QEvent::FocusOut || event->type() == QEvent::WindowDeactivate;
     if (watched == _view && (is_pointer_event(*event) || lost)) _report(*event);
     return false;
 }

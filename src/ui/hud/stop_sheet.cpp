@@ -29,9 +29,7 @@ std::int64_t rounded(double value) { return static_cast<std::int64_t>(std::lroun
 StopSheet::StopSheet(SheetContext context, std::weak_ptr<Stop> stop)
     : InfoSheet(context), _stop(std::move(stop)) {}
 
-Stop* StopSheet::_live() const {
-    return network() != nullptr ? _stop.lock().get() : nullptr;
-}
+Stop* StopSheet::_live() const { return network() != nullptr ? _stop.lock().get() : nullptr; }
 
 bool StopSheet::alive() const { return _live() != nullptr; }
 

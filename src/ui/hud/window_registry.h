@@ -18,8 +18,6 @@
 
 #include "ui/kit/game_window.h"
 
-
-
 class WindowRegistry {
 public:
     static constexpr int WINDOW_CENTER_SHIFT = 40;

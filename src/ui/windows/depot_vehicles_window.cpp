@@ -53,7 +53,8 @@ KitButton* filter_toggle(const std::string& text, bool on) {
     icon_button(text, "", 0, FILTER_FONT_SIZE, button);
     button->setCheckable(true);
     button->setChecked(on);
-    button->setMinimumSize(DepotVehiclesWindow::LINE_BUTTON_WIDTH, DepotVehiclesWindow::FILTER_HEIGHT);
+    button->setMinimumSize(DepotVehiclesWindow::LINE_BUTTON_WIDTH,
+                           DepotVehiclesWindow::FILTER_HEIGHT);
     return button;
 }
 
@@ -240,7 +241,8 @@ void DepotVehiclesWindow::_refresh_filters() {
     _rebuild_filters(line, served);
 }
 
-void DepotVehiclesWindow::_rebuild_filters(TransitLine* line, const std::vector<TransitLine*>& served) {
+void DepotVehiclesWindow::_rebuild_filters(TransitLine* line,
+                                           const std::vector<TransitLine*>& served) {
     clear_layout(_filters);
     if (line == nullptr) {
         KitButton* spare = filter_toggle(::tr("DEPOT_FILTER_SPARE"), filter_spare);
@@ -266,7 +268,8 @@ void DepotVehiclesWindow::_rebuild_filters(TransitLine* line, const std::vector<
         }
     }
     if (line != nullptr) {
-        KitButton* open = icon_button(::tr("DEPOT_OPEN_LINE"), ICON_LINE, FILTER_HEIGHT, FILTER_FONT_SIZE);
+        KitButton* open =
+            icon_button(::tr("DEPOT_OPEN_LINE"), ICON_LINE, FILTER_HEIGHT, FILTER_FONT_SIZE);
         connect(open, &QAbstractButton::clicked, this, [this] { _request_line(); });
         _filters->addWidget(open);
     }
@@ -298,7 +301,8 @@ void DepotVehiclesWindow::_refresh_tiles() {
     _tiles.clear();
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
         KitButton* tile = _make_tile(*vehicles[i]);
-        _grid->addWidget(tile, static_cast<int>(i / TILE_COLUMNS), static_cast<int>(i % TILE_COLUMNS));
+        _grid->addWidget(tile, static_cast<int>(i / TILE_COLUMNS),
+                         static_cast<int>(i % TILE_COLUMNS));
         _tiles.push_back({network->shared_bus(vehicles[i]), tile});
     }
 }
@@ -316,7 +320,8 @@ KitButton* DepotVehiclesWindow::_make_tile(Bus& bus) {
 
     QLabel* plate = tile_label(qs(bus.display_name()), PLATE_SIZE, tile);
     plate->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    plate->setGeometry(0, TILE_ART.bottom() + 4, TILE_SIZE.width(), TILE_SIZE.height() - TILE_ART.bottom() - 4);
+    plate->setGeometry(0, TILE_ART.bottom() + 4, TILE_SIZE.width(),
+                       TILE_SIZE.height() - TILE_ART.bottom() - 4);
 
     auto* dot = new StateDot(DOT_SIZE, tile);
     dot->set_color(state_color(bus));

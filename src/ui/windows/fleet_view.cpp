@@ -135,8 +135,8 @@ std::vector<TransitLine*> served_lines(const Depot& depot, VehicleType type) {
 std::string tiles_key(const std::vector<Bus*>& vehicles) {
     std::string key;
     for (const Bus* bus : vehicles) {
-        key += format("%d:%d:%d;", static_cast<long long>(bus->number), static_cast<int>(bus->status),
-                      bus->line != nullptr ? 1 : 0);
+        key += format("%d:%d:%d;", static_cast<long long>(bus->number),
+                      static_cast<int>(bus->status), bus->line != nullptr ? 1 : 0);
     }
     return key;
 }

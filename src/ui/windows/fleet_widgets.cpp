@@ -165,7 +165,8 @@ QIcon tinted_icon(std::string_view name, RgbColor color, int size) {
 }
 
 QString plain_tooltip(const std::string& text) {
-    return QStringLiteral("<qt>") + QString::fromStdString(text).toHtmlEscaped() + QStringLiteral("</qt>");
+    return QStringLiteral("<qt>") + QString::fromStdString(text).toHtmlEscaped() +
+           QStringLiteral("</qt>");
 }
 
 void set_button_text_color(KitButton* button, RgbColor color) {

@@ -41,7 +41,8 @@ W* passive(W* widget) {
 
 }  // namespace
 
-VehiclePicker::VehiclePicker(TransitNetwork* net, QWidget* parent) : GameWindow(parent), network(net) {
+VehiclePicker::VehiclePicker(TransitNetwork* net, QWidget* parent)
+    : GameWindow(parent), network(net) {
     help_anchor = std::string("lines.vehicles");
     ready();
     hide();
@@ -167,12 +168,13 @@ KitButton* VehiclePicker::_make_row(const Bus& bus, int index) {
 
 std::string VehiclePicker::_details(const Bus& bus) const {
     const double comfort = bus.model().comfort;
-    std::string text = trf("PICK_DETAILS", percent_text(bus.condition),
-                           static_cast<long long>(bus.capacity()),
-                           static_cast<long long>(std::llround(std::isfinite(comfort) ? comfort * 100.0 : 0.0)));
+    std::string text =
+        trf("PICK_DETAILS", percent_text(bus.condition), static_cast<long long>(bus.capacity()),
+            static_cast<long long>(std::llround(std::isfinite(comfort) ? comfort * 100.0 : 0.0)));
     text += "\n";
     if (_adding()) {
-        text += trf("PICK_DEPOT", bus.depot != nullptr ? bus.depot->display_name() : std::string(NO_DEPOT));
+        text += trf("PICK_DEPOT",
+                    bus.depot != nullptr ? bus.depot->display_name() : std::string(NO_DEPOT));
     } else {
         text += trf("PICK_RUNNING", static_cast<long long>(bus.passenger_count()),
                     static_cast<long long>(bus.capacity()), percent_text(bus.satisfaction));

@@ -53,10 +53,12 @@ void VehicleWindow::open_for(Bus* target) {
     const Bus* shown = bus();
     open(shown != nullptr ? shown->full_name() : std::string());
     set_actions("", "");
-    if (shown != nullptr) set_text_color(title_label, RgbColor::hex(shown->body_color()).lightened(0.35));
+    if (shown != nullptr)
+        set_text_color(title_label, RgbColor::hex(shown->body_color()).lightened(0.35));
 
     _art = new VehicleArt();
-    _art->set_model_id(shown != nullptr ? shown->model_id : std::string(VehicleModels::FALLBACK_MODEL));
+    _art->set_model_id(shown != nullptr ? shown->model_id
+                                        : std::string(VehicleModels::FALLBACK_MODEL));
     _art->setFixedHeight(ART_HEIGHT);
     content->addWidget(_art);
     _rows = new InfoLabel(ROWS_SIZE);

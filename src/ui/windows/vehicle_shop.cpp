@@ -109,7 +109,8 @@ void VehicleShop::open_for(Depot* target, VehicleType type) {
     const ShopModels models = shop_models(type);
     _fill(models.shown);
     _specials = nullptr;
-    if (models.specials_hint) _specials = add_text(::tr("SHOP_SPECIALS_HINT"), SPECIALS_SIZE, UiColors::HINT);
+    if (models.specials_hint)
+        _specials = add_text(::tr("SHOP_SPECIALS_HINT"), SPECIALS_SIZE, UiColors::HINT);
     refresh();
 }
 
@@ -249,9 +250,10 @@ void VehicleShop::_confirm(const std::string& model) {
     confirm_dialog->open(::tr("SHOP_CONFIRM_TITLE"), [self, asked_for, model] {
         if (self) self->_request(asked_for, model);
     });
-    confirm_dialog->add_text(trf(gold ? "SHOP_CONFIRM_GOLD" : "SHOP_CONFIRM_DIAMONDS",
-                                 static_cast<long long>(row.cost), VehicleModels::display_name(model)),
-                             CONFIRM_TEXT_SIZE);
+    confirm_dialog->add_text(
+        trf(gold ? "SHOP_CONFIRM_GOLD" : "SHOP_CONFIRM_DIAMONDS", static_cast<long long>(row.cost),
+            VehicleModels::display_name(model)),
+        CONFIRM_TEXT_SIZE);
     confirm_dialog->set_actions(::tr("HUD_CANCEL"), ::tr("SHOP_BUY"),
                                 KitIcons::icon(gold ? "gold" : "diamond"));
     ButtonStyle3D::paint(confirm_dialog->confirm_button, gold ? GOLD_TOP : DIAMOND_TOP,

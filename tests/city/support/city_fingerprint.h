@@ -18,10 +18,10 @@ struct CityFingerprint {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const CityFingerprint& f) {
-    return os << "{nodes " << f.nodes << ", edges " << f.edges << ", lanes " << f.lanes << ", lots " << f.lots
-              << ", districts " << f.districts << ", node_sum " << f.node_sum << "u, edge_sum " << f.edge_sum
-              << "u, lane_sum " << f.lane_sum << "u, lot_sum " << f.lot_sum << "u, district_sum " << f.district_sum
-              << "u}";
+    return os << "{nodes " << f.nodes << ", edges " << f.edges << ", lanes " << f.lanes << ", lots "
+              << f.lots << ", districts " << f.districts << ", node_sum " << f.node_sum
+              << "u, edge_sum " << f.edge_sum << "u, lane_sum " << f.lane_sum << "u, lot_sum "
+              << f.lot_sum << "u, district_sum " << f.district_sum << "u}";
 }
 
 // (index + 1) x (rounded x x 100003 + rounded y), wrapping in 64 bits.
@@ -39,20 +39,26 @@ inline CityFingerprint fingerprint(const CityModel& city) {
     f.lanes = net.lanes().size();
     f.lots = city.lots().size();
     f.districts = city.districts().size();
-    for (const auto& n : net.nodes()) f.node_sum += point_term(n->id, n->position) + n->id * round_half_away(n->radius * 100);
+    for (const auto& n : net.nodes())
+        f.node_sum += point_term(n->id, n->position) + n->id * round_half_away(n->radius * 100);
     for (const auto& e : net.edges()) {
         std::uint64_t k = 0;
         for (const Vec2& p : e->trimmed) f.edge_sum += point_term(e->id * 1000u + k++, p);
-        f.edge_sum += static_cast<std::uint64_t>(e->from_node->id) * 7u + static_cast<std::uint64_t>(e->to_node->id) * 13u;
+        f.edge_sum += static_cast<std::uint64_t>(e->from_node->id) * 7u +
+                      static_cast<std::uint64_t>(e->to_node->id) * 13u;
     }
     for (const auto& l : net.lanes()) {
-        if (!l->points().empty()) f.lane_sum += point_term(l->id, l->points().front()) + point_term(l->id, l->points().back());
+        if (!l->points().empty())
+            f.lane_sum +=
+                point_term(l->id, l->points().front()) + point_term(l->id, l->points().back());
     }
     for (const auto& lot : city.lots()) {
-        f.lot_sum += point_term(lot->id, lot->center) +
-                     (lot->id + 1) * static_cast<std::uint64_t>(round_half_away(lot->rotation * 1000.0)) +
-                     static_cast<std::uint64_t>(lot->district->id) * 31u;
+        f.lot_sum +=
+            point_term(lot->id, lot->center) +
+            (lot->id + 1) * static_cast<std::uint64_t>(round_half_away(lot->rotation * 1000.0)) +
+            static_cast<std::uint64_t>(lot->district->id) * 31u;
     }
-    for (const auto& d : city.districts()) f.district_sum += (d->id + 1) * (d->lots.size() * 1009u + d->zone[0]);
+    for (const auto& d : city.districts())
+        f.district_sum += (d->id + 1) * (d->lots.size() * 1009u + d->zone[0]);
     return f;
 }

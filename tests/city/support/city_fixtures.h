@@ -23,7 +23,8 @@ public:
         _map->camera_start = size * 0.5;
     }
 
-    MapBuilder& road(std::initializer_list<Vec2> corners, int type = RoadTypes::STREET, std::string name = "Road") {
+    MapBuilder& road(std::initializer_list<Vec2> corners, int type = RoadTypes::STREET,
+                     std::string name = "Road") {
         auto& r = _map->add_child(std::make_unique<RoadPath>());
         r.road_type = type;
         r.road_name = std::move(name);
@@ -31,7 +32,8 @@ public:
         return *this;
     }
 
-    MapBuilder& zone(std::vector<Vec2> polygon, Zone zone = Zone::RESIDENTIAL, int level = 1, std::string name = "") {
+    MapBuilder& zone(std::vector<Vec2> polygon, Zone zone = Zone::RESIDENTIAL, int level = 1,
+                     std::string name = "") {
         auto& z = _map->add_child(std::make_unique<ZoneArea>());
         z.polygon = std::move(polygon);
         z.zone = zone;
@@ -66,7 +68,8 @@ inline std::vector<Vec2> box(double x0, double y0, double x1, double y1) {
 
 // One residential street running east through a residential district that
 // covers the whole map.
-inline std::unique_ptr<CityMapData> straight_street_map(double length = 800.0, Zone zone = Zone::RESIDENTIAL,
+inline std::unique_ptr<CityMapData> straight_street_map(double length = 800.0,
+                                                        Zone zone = Zone::RESIDENTIAL,
                                                         int level = 1) {
     return MapBuilder()
         .road({{100.0, 302.0}, {100.0 + length, 302.0}}, RoadTypes::STREET, "Main Street")
@@ -74,4 +77,6 @@ inline std::unique_ptr<CityMapData> straight_street_map(double length = 800.0, Z
         .build();
 }
 
-inline void load(CityModel& city, std::unique_ptr<CityMapData> map) { city.load_map(std::move(map)); }
+inline void load(CityModel& city, std::unique_ptr<CityMapData> map) {
+    city.load_map(std::move(map));
+}

@@ -19,7 +19,9 @@ struct DriveComponents {
 
 inline DriveComponents drive_components(const RoadNetwork& net) {
     const int dirs = static_cast<int>(net.edges().size()) * 2;
-    auto has_lanes = [&](int d) { return !net.edge_of_dir(d)->lanes(RoadNetwork::is_forward(d)).empty(); };
+    auto has_lanes = [&](int d) {
+        return !net.edge_of_dir(d)->lanes(RoadNetwork::is_forward(d)).empty();
+    };
     std::vector<std::vector<int>> next(static_cast<std::size_t>(dirs));
     for (int d = 0; d < dirs; ++d) {
         if (!has_lanes(d)) continue;
@@ -27,7 +29,8 @@ inline DriveComponents drive_components(const RoadNetwork& net) {
         const bool f = RoadNetwork::is_forward(d);
         const RoadNode* end = e->end_node(f);
         for (const EdgeDirection& out : net.departures(end)) {
-            if (net.can_turn(end, e, f, out.edge, out.forward)) next[d].push_back(out.edge->dir_id(out.forward));
+            if (net.can_turn(end, e, f, out.edge, out.forward))
+                next[d].push_back(out.edge->dir_id(out.forward));
         }
     }
     // Tarjan's algorithm without recursion.
@@ -75,13 +78,14 @@ inline DriveComponents drive_components(const RoadNetwork& net) {
         }
     }
     if (!result.sizes.empty())
-        result.largest = static_cast<int>(std::max_element(result.sizes.begin(), result.sizes.end()) -
-                                          result.sizes.begin());
+        result.largest = static_cast<int>(
+            std::max_element(result.sizes.begin(), result.sizes.end()) - result.sizes.begin());
     return result;
 }
 
 // Node ids touched by a direction of the component.
-inline std::set<int> nodes_of_component(const RoadNetwork& net, const DriveComponents& parts, int component) {
+inline std::set<int> nodes_of_component(const RoadNetwork& net, const DriveComponents& parts,
+                                        int component) {
     std::set<int> out;
     for (std::size_t d = 0; d < parts.component_of_dir.size(); ++d) {
         if (parts.component_of_dir[d] != component) continue;

@@ -12,12 +12,12 @@
 
 #include "city/city_life.h"
 #include "city/city_model.h"
+#include "city/support/city_fixtures.h"
 #include "city/transit_access_source.h"
 #include "core/balance.h"
 #include "core/game_state.h"
 #include "core/support/game_state_fixture.h"
 #include "platform/rng.h"
-#include "city/support/city_fixtures.h"
 #include "roads/lane.h"
 #include "roads/road_edge.h"
 #include "roads/route_piece.h"
@@ -29,9 +29,8 @@
 class FakeTransitAccess final : public TransitAccessSource {
 public:
     std::vector<AccessStop> stops;
-    std::function<double(double distance, double radius)> ring = [](double distance, double radius) {
-        return distance <= radius ? 1.0 : 0.0;
-    };
+    std::function<double(double distance, double radius)> ring =
+        [](double distance, double radius) { return distance <= radius ? 1.0 : 0.0; };
 
     AccessStop& add_stop(Vec2 curb_point, double radius, double satisfaction, bool served = true) {
         stops.push_back(AccessStop{curb_point, radius, satisfaction, served});
@@ -40,7 +39,9 @@ public:
 
     std::size_t access_stop_count() const override { return stops.size(); }
     AccessStop access_stop(std::size_t index) const override { return stops.at(index); }
-    double ring_weight(double distance, double radius) const override { return ring(distance, radius); }
+    double ring_weight(double distance, double radius) const override {
+        return ring(distance, radius);
+    }
 };
 
 // Every random generator made while it lives starts from a fixed sequence of seeds.

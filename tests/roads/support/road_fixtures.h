@@ -22,8 +22,10 @@ inline RoadInput sampled_road(std::initializer_list<Vec2> corners, int type = Ro
     const std::vector<Vec2> c(corners);
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
         const double len = c[i].distance_to(c[i + 1]);
-        const int steps = std::max(1, static_cast<int>(std::ceil(len / RoadNetwork::SAMPLE_SPACING)));
-        for (int k = 0; k < steps; ++k) road.points.push_back(c[i].lerp(c[i + 1], static_cast<double>(k) / steps));
+        const int steps =
+            std::max(1, static_cast<int>(std::ceil(len / RoadNetwork::SAMPLE_SPACING)));
+        for (int k = 0; k < steps; ++k)
+            road.points.push_back(c[i].lerp(c[i + 1], static_cast<double>(k) / steps));
     }
     road.points.push_back(c.back());
     return road;
@@ -46,7 +48,8 @@ inline std::vector<RoadInput> small_town() {
         sampled_road({{100, 0}, {100, 600}}, RoadTypes::STREET, "Mill Street"),
         sampled_road({{400, 0}, {420, 200}, {400, 600}}, RoadTypes::STREET, "Bridge Street"),
         sampled_road({{100, 150}, {700, 150}}, RoadTypes::ONE_WAY, "Market Lane"),
-        sampled_road({{650, 420}, {750, 420}, {750, 520}, {650, 520}, {650, 426}}, RoadTypes::ROUNDABOUT, "Ring"),
+        sampled_road({{650, 420}, {750, 420}, {750, 520}, {650, 520}, {650, 426}},
+                     RoadTypes::ROUNDABOUT, "Ring"),
         sampled_road({{700, 310}, {700, 412}}, RoadTypes::STREET, "Ring Road North"),
         sampled_road({{0, 500}, {300, 480}, {650, 470}}, RoadTypes::STREET, "River Walk"),
         sampled_road({{700, 150}, {880, 40}}, RoadTypes::ONE_WAY, "Hill Lane"),

@@ -10,8 +10,8 @@
 #include "map/map_file.h"
 #include "map/road_path.h"
 #include "map/water_area.h"
-#include "roads/road_network.h"
 #include "road_fixtures.h"
+#include "roads/road_network.h"
 
 // The direction running from the node at `from` to the node at `to`, or -1.
 // `skip` passes over that many earlier matches (for parallel edges).
@@ -32,18 +32,21 @@ inline int dir_between(const RoadNetwork& net, Vec2 from, Vec2 to, int skip = 0)
 // (100, 100) and (300, 100), dead ends at both ends of the main street.
 inline std::vector<RoadInput> ladder_roads() {
     return {sampled_road({{0, 100}, {400, 100}}, RoadTypes::STREET, "Main Street"),
-            sampled_road({{100, 100}, {100, 200}, {300, 200}, {300, 100}}, RoadTypes::STREET, "Loop Road")};
+            sampled_road({{100, 100}, {100, 200}, {300, 200}, {300, 100}}, RoadTypes::STREET,
+                         "Loop Road")};
 }
 
 // From a west arm into (100, 100) to an east arm out of (300, 100), with no
 // road straight between them: one way round dips north by 40 pixels (two
 // left turns), the other south by `south_depth` (two right turns).
 inline std::vector<RoadInput> bypass_roads(double south_depth) {
-    return {sampled_road({{0, 100}, {100, 100}}, RoadTypes::STREET, "West Arm"),
-            sampled_road({{100, 100}, {100, 60}, {300, 60}, {300, 100}}, RoadTypes::STREET, "North Bypass"),
-            sampled_road({{100, 100}, {100, 100 + south_depth}, {300, 100 + south_depth}, {300, 100}},
-                         RoadTypes::STREET, "South Bypass"),
-            sampled_road({{300, 100}, {400, 100}}, RoadTypes::STREET, "East Arm")};
+    return {
+        sampled_road({{0, 100}, {100, 100}}, RoadTypes::STREET, "West Arm"),
+        sampled_road({{100, 100}, {100, 60}, {300, 60}, {300, 100}}, RoadTypes::STREET,
+                     "North Bypass"),
+        sampled_road({{100, 100}, {100, 100 + south_depth}, {300, 100 + south_depth}, {300, 100}},
+                     RoadTypes::STREET, "South Bypass"),
+        sampled_road({{300, 100}, {400, 100}}, RoadTypes::STREET, "East Arm")};
 }
 
 // Two identical streets side by side between (64, 128) and (192, 128), with
@@ -71,7 +74,9 @@ inline std::vector<RoadInput> block_with_avenues() {
 }
 
 // A lone street 100 pixels long: its lanes are 100 pixels long too.
-inline std::vector<RoadInput> stub_street() { return {sampled_road({{0, 0}, {100, 0}}, RoadTypes::STREET, "Stub")}; }
+inline std::vector<RoadInput> stub_street() {
+    return {sampled_road({{0, 0}, {100, 0}}, RoadTypes::STREET, "Stub")};
+}
 
 inline std::vector<RoadInput> one_way_street() {
     return {sampled_road({{0, 100}, {200, 100}}, RoadTypes::ONE_WAY, "One Way")};
@@ -80,7 +85,8 @@ inline std::vector<RoadInput> one_way_street() {
 // Buses and trolley-buses may also turn back at junctions of three or more roads.
 inline bool turn_back_at_junctions(const RoadNode& node, const RoadEdge& in_edge, bool in_forward,
                                    const RoadEdge& out_edge, bool out_forward) {
-    if (&in_edge == &out_edge && in_forward != out_forward) return node.degree() == 1 || node.degree() >= 3;
+    if (&in_edge == &out_edge && in_forward != out_forward)
+        return node.degree() == 1 || node.degree() >= 3;
     return true;
 }
 
@@ -102,7 +108,8 @@ struct ShippedRoads {
 
 inline ShippedRoads shipped_roads() {
     ShippedRoads out;
-    const MapLoadResult loaded = MapFile::load(std::string(TEST_SOURCE_ASSET_DIR) + "/maps/proto_city.json");
+    const MapLoadResult loaded =
+        MapFile::load(std::string(TEST_SOURCE_ASSET_DIR) + "/maps/proto_city.json");
     if (!loaded.ok()) return out;
     for (const RoadPath* road : loaded.map->roads()) {
         out.roads.push_back({road->centerline(), road->road_type, road->road_name});

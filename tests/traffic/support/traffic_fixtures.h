@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/geometry.h"
-#include "roads/support/road_fixtures.h"
 #include "roads/lane.h"
 #include "roads/road_edge.h"
 #include "roads/road_input.h"
@@ -18,6 +17,7 @@
 #include "roads/road_node.h"
 #include "roads/road_types.h"
 #include "roads/route_piece.h"
+#include "roads/support/road_fixtures.h"
 #include "traffic/traffic_sim.h"
 #include "traffic/vehicle.h"
 
@@ -29,7 +29,8 @@ inline std::unique_ptr<RoadNetwork> build_network(std::vector<RoadInput> roads) 
 
 // One street from (0, 100) east to (length, 100): a single edge with a lane each way.
 inline std::unique_ptr<RoadNetwork> straight_street(double length = 400.0) {
-    return build_network({sampled_road({{0, 100}, {length, 100}}, RoadTypes::STREET, "Long Street")});
+    return build_network(
+        {sampled_road({{0, 100}, {length, 100}}, RoadTypes::STREET, "Long Street")});
 }
 
 // Two streets crossing at (200, 200), signalled: west-east and north-south.
@@ -41,9 +42,10 @@ inline std::unique_ptr<RoadNetwork> signalled_crossing() {
 // A street, an avenue and a street in a row from west to east, meeting at
 // (300, 100) and (600, 100); the avenue can carry single centre track.
 inline std::unique_ptr<RoadNetwork> street_avenue_street() {
-    return build_network({sampled_road({{0, 100}, {300, 100}}, RoadTypes::STREET, "West Street"),
-                          sampled_road({{300, 100}, {600, 100}}, RoadTypes::AVENUE, "Middle Avenue"),
-                          sampled_road({{600, 100}, {900, 100}}, RoadTypes::STREET, "East Street")});
+    return build_network(
+        {sampled_road({{0, 100}, {300, 100}}, RoadTypes::STREET, "West Street"),
+         sampled_road({{300, 100}, {600, 100}}, RoadTypes::AVENUE, "Middle Avenue"),
+         sampled_road({{600, 100}, {900, 100}}, RoadTypes::STREET, "East Street")});
 }
 
 // The edge lanes given, whole, joined by connectors.
@@ -62,7 +64,9 @@ inline PieceList lane_route(RoadNetwork& network, const std::vector<Lane*>& lane
 // Along `there` to its end, back over a reversal arc of `run` pixels and on along `back`.
 inline PieceList reversal_route(RoadNetwork& network, Lane* there, Lane* back, double run = 60.0) {
     Lane* arc = network.reversal_arc(there, back, run);
-    return {{there, 0.0, there->length(), false}, {arc, 0.0, arc->length(), true}, {back, run, back->length(), false}};
+    return {{there, 0.0, there->length(), false},
+            {arc, 0.0, arc->length(), true},
+            {back, run, back->length(), false}};
 }
 
 // A body of a kind on a route, not owned by the simulation.

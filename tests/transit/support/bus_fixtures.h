@@ -58,7 +58,8 @@ protected:
 
     // Stops at the places, on one line in that order; `extra` stops stand
     // elsewhere on the block and are not on the line.
-    void make_line(std::initializer_list<StopPlace> places, std::initializer_list<StopPlace> extra = {}) {
+    void make_line(std::initializer_list<StopPlace> places,
+                   std::initializer_list<StopPlace> extra = {}) {
         for (const StopPlace& p : places) {
             auto stop = std::make_shared<Stop>();
             ASSERT_TRUE(stop->setup(roads, dir(p.road), p.t));
@@ -91,7 +92,8 @@ protected:
         }
     }
     // Frames until the test holds; false when it never did within the time.
-    bool run_until(const std::function<bool()>& done, double max_seconds = 60.0, double dt = 1.0 / 30.0) {
+    bool run_until(const std::function<bool()>& done, double max_seconds = 60.0,
+                   double dt = 1.0 / 30.0) {
         for (double t = 0.0; t < max_seconds; t += dt) {
             frame(dt);
             if (done()) return true;

@@ -42,7 +42,8 @@ protected:
         for (int i = 0; i < row->count(); ++i) {
             QWidget* w = row->itemAt(i)->widget();
             if (auto* b = qobject_cast<ElidedButton*>(w)) {
-                out.push_back("[" + b->full_text().toStdString() + "]" + (b->isChecked() ? "*" : ""));
+                out.push_back("[" + b->full_text().toStdString() + "]" +
+                              (b->isChecked() ? "*" : ""));
             } else if (auto* b2 = qobject_cast<KitButton*>(w)) {
                 out.push_back(text_of(b2));
             } else if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -57,7 +58,8 @@ protected:
         for (int i = 0; i < row->count(); ++i) {
             auto* b = qobject_cast<KitButton*>(row->itemAt(i)->widget());
             auto* e = qobject_cast<ElidedButton*>(b);
-            if (b != nullptr && (e != nullptr ? e->full_text() : b->text()).toStdString() == text) return b;
+            if (b != nullptr && (e != nullptr ? e->full_text() : b->text()).toStdString() == text)
+                return b;
         }
         ADD_FAILURE() << "no filter button " << text;
         return nullptr;
@@ -74,9 +76,9 @@ TEST(FleetViewTest, NaturalOrderComparesDigitRunsAsNumbersAndIgnoresCase) {
         bool less;
     };
     const Case cases[] = {
-        {"B2", "B10", true},    {"B10", "B2", false}, {"b2", "B3", true},     {"B3", "b2", false},
-        {"B02", "B2", false},   {"B2", "B02", false}, {"B9x", "B10", true},   {"T1", "B1", false},
-        {"Éj 2", "éj 10", true}, {"", "A", true},      {"A", "", false},       {"B1", "B1a", true},
+        {"B2", "B10", true},     {"B10", "B2", false}, {"b2", "B3", true},   {"B3", "b2", false},
+        {"B02", "B2", false},    {"B2", "B02", false}, {"B9x", "B10", true}, {"T1", "B1", false},
+        {"Éj 2", "éj 10", true}, {"", "A", true},      {"A", "", false},     {"B1", "B1a", true},
     };
     for (const Case& c : cases) EXPECT_EQ(natural_less(c.a, c.b), c.less) << c.a << " < " << c.b;
 }
@@ -173,7 +175,8 @@ TEST_F(DepotVehiclesWindowTest, SwitchingTheTypeClearsBothFilters) {
 }
 
 TEST_F(DepotVehiclesWindowTest, AVehicleInRepairWithoutALineCountsAsRepairButShowsAsSpare) {
-    Translation::current().set_text("DEPOT_SUMMARY_ROWS", "On a line: %d\nIn repair: %d\nSpare: %d");
+    Translation::current().set_text("DEPOT_SUMMARY_ROWS",
+                                    "On a line: %d\nIn repair: %d\nSpare: %d");
     TransitLine& line = add_line(VehicleType::BUS);
     lined(line);
     Bus& worn = buy(garage);
@@ -222,7 +225,8 @@ TEST_F(DepotVehiclesWindowTest, TilesAndButtonsSendTheirRequests) {
     std::vector<Bus*> chosen;
     std::vector<std::pair<Depot*, VehicleType>> shops;
     std::vector<TransitLine*> lines;
-    QObject::connect(window.get(), &DepotVehiclesWindow::vehicle_chosen, [&](Bus* b) { chosen.push_back(b); });
+    QObject::connect(window.get(), &DepotVehiclesWindow::vehicle_chosen,
+                     [&](Bus* b) { chosen.push_back(b); });
     QObject::connect(window.get(), &DepotVehiclesWindow::shop_requested,
                      [&](Depot* d, VehicleType t) { shops.emplace_back(d, t); });
     QObject::connect(window.get(), &DepotVehiclesWindow::line_requested,
@@ -260,9 +264,10 @@ TEST_F(DepotVehiclesWindowTest, DraggingTheListAndReleasingOverATileOpensNothing
     QScrollBar* bar = window->list()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), ScrollStyle::TAP_TOLERANCE)
         << window->tiles().size() << " tiles, list " << window->list()->height() << ", inner "
-        << window->list()->widget()->height() << " min " << window->list()->widget()->minimumSizeHint().height()
-        << " count " << window->list()->widget()->layout()->count() << " tile vis " << window->tiles()[5]->isVisible()
-        << " geom y " << window->tiles()[5]->geometry().y();
+        << window->list()->widget()->height() << " min "
+        << window->list()->widget()->minimumSizeHint().height() << " count "
+        << window->list()->widget()->layout()->count() << " tile vis "
+        << window->tiles()[5]->isVisible() << " geom y " << window->tiles()[5]->geometry().y();
     int chosen = 0;
     QObject::connect(window.get(), &DepotVehiclesWindow::vehicle_chosen, [&](Bus*) { ++chosen; });
     KitButton* tile = window->tiles()[0];

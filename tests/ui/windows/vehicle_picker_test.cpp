@@ -54,7 +54,8 @@ TEST_F(VehiclePickerTest, AddModeOffersTheNearestDepotFirstThenTheBetterConditio
     buy(garage, "trolley_solo");                         // the wrong type
 
     picker->open_for(line, VehiclePicker::MODE_ADD);
-    EXPECT_EQ(picker->candidates(), (std::vector<Bus*>{&near_good, &near_worn, &far_new, &homeless}));
+    EXPECT_EQ(picker->candidates(),
+              (std::vector<Bus*>{&near_good, &near_worn, &far_new, &homeless}));
     EXPECT_EQ(picker->rows().size(), 4u);
 }
 
@@ -80,7 +81,8 @@ TEST_F(VehiclePickerTest, AnEmptyListSaysSoInEitherMode) {
         EXPECT_TRUE(picker->rows().empty());
         ASSERT_NE(picker->empty_note(), nullptr) << c.mode;
         EXPECT_EQ(text_of(picker->empty_note()), c.note);
-        EXPECT_EQ(text_of(picker->title_label), c.mode == VehiclePicker::MODE_ADD ? "PICK_ADD_TITLE" : "PICK_REMOVE_TITLE");
+        EXPECT_EQ(text_of(picker->title_label),
+                  c.mode == VehiclePicker::MODE_ADD ? "PICK_ADD_TITLE" : "PICK_REMOVE_TITLE");
     }
 }
 

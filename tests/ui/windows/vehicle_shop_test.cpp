@@ -28,7 +28,8 @@ protected:
         shop = std::make_unique<VehicleShop>(screen.get(), *state, network.get());
         QObject::connect(shop.get(), &VehicleShop::buy_requested,
                          [this](Depot* d, const std::string& m) { bought.emplace_back(d, m); });
-        QObject::connect(shop.get(), &VehicleShop::premium_shop_requested, [this] { ++premium_asked; });
+        QObject::connect(shop.get(), &VehicleShop::premium_shop_requested,
+                         [this] { ++premium_asked; });
     }
     void TearDown() override {
         shop.reset();
@@ -100,10 +101,11 @@ TEST_F(VehicleShopTest, AMissionThatLocksTheTypeDimsEveryCard) {
 
 TEST_F(VehicleShopTest, TheLastPlaceTakenTurnsEveryCardToDepotFull) {
     // The HUD answers a purchase by refreshing the shop.
-    QObject::connect(shop.get(), &VehicleShop::buy_requested, [this](Depot* d, const std::string& m) {
-        network->purchase_vehicle(d, m);
-        shop->refresh();
-    });
+    QObject::connect(shop.get(), &VehicleShop::buy_requested,
+                     [this](Depot* d, const std::string& m) {
+                         network->purchase_vehicle(d, m);
+                         shop->refresh();
+                     });
     const std::int64_t places = garage->free_capacity();
     ASSERT_GT(places, 1);
     for (std::int64_t i = 1; i < places; ++i) buy(garage);

@@ -55,8 +55,10 @@ protected:
     }
 
     // A line of two stops at these fractions of the road's first edge.
-    TransitLine& add_line(VehicleType type, std::string name = "", double from = 0.3, double to = 0.6) {
-        const int dir = edge_of(type == VehicleType::TRAM ? "Tram Avenue" : "High Street")->dir_id(true);
+    TransitLine& add_line(VehicleType type, std::string name = "", double from = 0.3,
+                          double to = 0.6) {
+        const int dir =
+            edge_of(type == VehicleType::TRAM ? "Tram Avenue" : "High Street")->dir_id(true);
         TransitNetworkProbe probe(*network);
         auto made = std::make_shared<TransitLine>(type, next_number(type));
         made->custom_name = std::move(name);
