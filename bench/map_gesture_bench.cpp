@@ -15,8 +15,11 @@
 // settle time run at their real pace.
 //
 // Cases: the device pixel ratio (1, or 2 as on a phone: the window is painted
-// into a picture of twice the width and height). Counters: the median, 99th
-// percentile and worst frame time in milliseconds.
+// into a picture of twice the width and height), by day or at night (the
+// tint of the hour over the world). Counters: the median, 99th
+// percentile and worst frame time in milliseconds, and the median and 99th
+// percentile of the processor time the GUI thread spent on a frame (on a
+// shared machine the wall-clock time also holds what other programs took).
 // Targets (release): ratio 1 p99 at most 10 ms and no frame over 16 ms;
 // ratio 2 p99 at most 14 ms.
 
@@ -25,16 +28,19 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QEvent>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QString>
+#include <QTextStream>
 #include <QThread>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -64,6 +70,9 @@ constexpr double FRAME = 1.0 / 60.0;
 constexpr int GESTURE_FRAMES = 600;  // 10 seconds
 constexpr double START_ZOOM = 0.9;
 constexpr double RUSH_MINUTE = 7.5 * 60.0;
+// The night case moves the clock on from the rush to this hour: the gesture's
+// ten seconds (four game hours) then lie wholly in the night's tint.
+constexpr double NIGHT_HOUR = 22.0;
 constexpr double WARM_UP_SPEED = 4.0;
 constexpr std::uint64_t PLACE_SEED = 20270107;
 constexpr std::size_t STOPS = 400;
@@ -257,6 +266,15 @@ double percentile(std::vector<double> values, double share) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
+// The processor time this thread has used, in milliseconds: on a shared
+// machine the wall-clock frame also holds the time other programs took the
+// core, this only the frame's own work.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Runs the event loop until the next frame is due, as the screen's beat would.
 void wait_for_beat(Clock::time_point due) {
     while (Clock::now() < due) {
@@ -268,6 +286,7 @@ void wait_for_beat(Clock::time_point due) {
 
 void BM_MapGesture(benchmark::State& state) {
     const auto ratio = static_cast<double>(state.range(0));
+    const bool night = state.range(1) != 0;
     bench_window::ensure_app("map_gesture_bench");
     bench_window::Session session("en");
     MainWindow& window = session.open_window();
@@ -301,6 +320,7 @@ void BM_MapGesture(benchmark::State& state) {
         bench_window::settle();
     }
     game_state.set_time_scale(1.0);
+    if (night) game_state.game_minutes += NIGHT_HOUR * 60.0 - RUSH_MINUTE;
 
     // From here on the window is painted only into the bench's picture: on
     // the screen the event loop would paint it too between frames, at the
@@ -317,10 +337,14 @@ void BM_MapGesture(benchmark::State& state) {
     const bench_window::PaintWatch map_paints("MapWidget");
     int paints_in_gesture = 0;
     std::vector<double> frames;
+    std::vector<double> cpu;
+    std::vector<int> kinds;  // the kind of stroke each frame played
     std::size_t bodies_min = TrafficSim::MAX_VEHICLES;
     double zoom_low = game.camera().zoom(), zoom_high = game.camera().zoom();
     for (auto _ : state) {
         frames.clear();
+        cpu.clear();
+        kinds.clear();
         // Once before timing: the view the gesture starts from, drawn whole.
         game.camera().setup(city.get_world_rect(), city.map_size() * 0.5, START_ZOOM);
         render(window, picture);
@@ -338,6 +362,8 @@ void BM_MapGesture(benchmark::State& state) {
             due += std::chrono::microseconds(16667);
 
             const auto start = Clock::now();
+            const double cpu_start = thread_cpu_ms();
+            kinds.push_back(stroke < strokes.size() ? static_cast<int>(strokes[stroke].kind) : -1);
             if (stroke < strokes.size()) {
                 play(input, strokes[stroke], in_stroke);
                 if (++in_stroke == strokes[stroke].frames) {
@@ -349,6 +375,7 @@ void BM_MapGesture(benchmark::State& state) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             render(window, picture);
             frames.push_back(ms_since(start));
+            cpu.push_back(thread_cpu_ms() - cpu_start);
             benchmark::DoNotOptimize(picture.constBits());
             zoom_low = std::min(zoom_low, game.camera().zoom());
             zoom_high = std::max(zoom_high, game.camera().zoom());
@@ -359,16 +386,33 @@ void BM_MapGesture(benchmark::State& state) {
         for (double f : frames) total += f;
         state.SetIterationTime(total / 1000.0);
     }
+    // MAP_GESTURE_BENCH_FRAMES=dir writes every frame's times there, with
+    // the kind of stroke it played (0 pan, 1 pinch, 2 wheel, 3 rest, -1 the
+    // settle at the end), to see which part of the gesture costs what.
+    if (const QByteArray dir = qgetenv("MAP_GESTURE_BENCH_FRAMES"); !dir.isEmpty()) {
+        QFile file(QString::fromUtf8(dir) + QStringLiteral("/map_gesture_%1_%2_frames.csv")
+                                                .arg(state.range(0))
+                                                .arg(state.range(1)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            QTextStream out(&file);
+            out << "frame,stroke,wall_ms,cpu_ms\n";
+            for (std::size_t i = 0; i < frames.size(); ++i)
+                out << i << ',' << kinds[i] << ',' << frames[i] << ',' << cpu[i] << '\n';
+        }
+    }
     // MAP_GESTURE_BENCH_SNAPSHOT=dir keeps the last frame and the settled
     // view after it as pictures to look at.
     if (const QByteArray dir = qgetenv("MAP_GESTURE_BENCH_SNAPSHOT"); !dir.isEmpty()) {
         const QString folder = QString::fromUtf8(dir);
-        picture.save(folder + QStringLiteral("/map_gesture_%1_last.png").arg(state.range(0)));
+        const QString name = QStringLiteral("/map_gesture_%1%2_")
+                                 .arg(state.range(0))
+                                 .arg(night ? QStringLiteral("_night") : QString());
+        picture.save(folder + name + QStringLiteral("last.png"));
         for (int i = 0; i < 60; ++i) {
             wait_for_beat(Clock::now() + std::chrono::milliseconds(16));
             render(window, picture);
         }
-        picture.save(folder + QStringLiteral("/map_gesture_%1_settled.png").arg(state.range(0)));
+        picture.save(folder + name + QStringLiteral("settled.png"));
     }
     if (paints_in_gesture != GESTURE_FRAMES) {
         const std::string error = "the map was painted " + std::to_string(paints_in_gesture) +
@@ -383,15 +427,19 @@ void BM_MapGesture(benchmark::State& state) {
     state.counters["p50_ms"] = percentile(frames, 0.5);
     state.counters["p99_ms"] = percentile(frames, 0.99);
     state.counters["max_ms"] = percentile(frames, 1.0);
+    state.counters["cpu_p50_ms"] = percentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["bodies_min"] = static_cast<double>(bodies_min);
     state.counters["stops"] = static_cast<double>(game.network().stops().size());
     state.counters["lines"] = static_cast<double>(game.network().lines().size());
 }
 BENCHMARK(BM_MapGesture)
-    ->ArgName("ratio")
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"ratio", "night"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

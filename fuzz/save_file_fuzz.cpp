@@ -3,6 +3,10 @@
 // as the game controller does, shown in the texts the menus and windows make
 // of it, played for a game day at the top speed, and saved again.
 //
+// What must hold besides: the game saved right after the load, loaded into
+// another fresh world, saves the same file. A value the reader holds to its
+// range has to stay there, or each load and save would change the game.
+//
 // The world is built on the small town of fuzz/assets, which sets up in a few
 // milliseconds, so that a run reaches millions of saves; FUZZ_WORLD_ASSETS
 // in the environment points it at another asset folder (the game's own, to
@@ -50,9 +54,26 @@ fuzz::ScratchFolder& user_folder() {
 void describe(const GameState& state) {
     (void)state.format_clock();
     (void)state.format_money(state.money);
-    for (const Json& item : state.news) (void)state.format_date_at(read_real(item, "minutes", 0.0));
-    for (const Json& research : state.economy.research)
-        (void)state.format_date_at(read_real(research, "minutes", 0.0));
+    for (const NewsItem& item : state.news) (void)state.format_date_at(item.minutes);
+    for (const WageResearch& research : state.economy.research)
+        (void)state.format_date_at(research.minutes);
+}
+
+// The game as the slot would write it, less the moment of writing.
+Json saved(WorldSaveContext& context) {
+    Json save = SaveGame::capture(context);
+    save["meta"].erase("saved_at");
+    return save;
+}
+
+void check_reads_back(const Json& written) {
+    Profile profile(user_folder().path());
+    GameState state(profile);
+    World world(state, world_assets());
+    if (!world.setup(7).ok) std::abort();
+    WorldSaveContext context(world);
+    SaveGame::apply(context, written);
+    if (saved(context) != written) std::abort();
 }
 
 }  // namespace
@@ -75,7 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json save = SaveGame::read(SLOT);
     if (save.empty()) return 0;  // the menus show the slot as empty; nothing is loaded
 
-    Rng::global().set_state(1);
     Profile profile(user_folder().path());
     GameState state(profile);  // a new game at normal difficulty, as a load starts from
     (void)SaveGame::describe(SLOT, state);  // the slot's line in the menus
@@ -84,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WorldSaveContext context(world);
     SaveGame::apply(context, save);
     describe(state);
+    check_reads_back(saved(context));
 
     state.set_time_scale(TOP_SPEED);
     for (int frame = 0; frame < FRAMES_PER_DAY; ++frame) world.advance(FRAME_SECONDS);

@@ -7,6 +7,7 @@
 // characters.
 
 #include <QApplication>
+#include <QEvent>
 #include <QString>
 #include <cstdlib>
 #include <memory>
@@ -78,5 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         feed.open_link();
         if (!under_page(opened)) std::abort();
     }
+    // Showing the button queues window events that only an event loop hands
+    // out; left queued they pile up input after input, and every input would
+    // look to the leak check like one that keeps memory.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -144,7 +144,7 @@ public:
         MainMenu* menu = window->main_menu();
         if (menu == nullptr) return false;
         const int before = switches;
-        menu->start_game(Json{{"action", "new"}, {"mode", "free"}, {"difficulty", 1}});
+        menu->start_game(StartRequest::free_game(Balance::DIFFICULTY_NORMAL));
         for (int i = 0; i < max_rounds && switches == before; ++i)
             QCoreApplication::processEvents();
         return switches != before && window->scene() != nullptr;

@@ -17,14 +17,13 @@
 namespace {
 
 constexpr double MINUTES_PER_DAY = 1440.0;
-constexpr std::string_view RESIDENTIAL = "L";
 
 // Left and top edges of the box belong to it, right and bottom edges do not.
 bool in_box(Vec2 p, const Rect2& box) { return box.has_point(p); }
 
 bool is_same_kind(const Lot& lot, bool from_home) {
-    if (from_home) return lot.zone == RESIDENTIAL;
-    return lot.zone == "I" || lot.zone == "K";
+    if (from_home) return lot.zone == Zone::RESIDENTIAL;
+    return lot.zone == Zone::OFFICE || lot.zone == Zone::COMMERCIAL;
 }
 
 }  // namespace
@@ -185,7 +184,7 @@ void CityLife::_spawn_cars(double dt) {
     const double work = DailyRhythm::car_factor(DailyRhythm::work_factor(now), false);
     for (const auto& district : _city->districts()) {
         if (!(district->car_trips_per_day > 0.0)) continue;
-        const bool from_home = district->zone == RESIDENTIAL;
+        const bool from_home = district->zone == Zone::RESIDENTIAL;
         std::optional<double>& stored = _car_progress[static_cast<std::size_t>(district->id)];
         double progress = stored ? *stored : _rng.randf();
         progress += district->car_trips_per_day * (from_home ? home : work) * game_days /

@@ -7,11 +7,11 @@
 #include "roads/road_input.h"
 #include "roads/road_types.h"
 
-Vec2 CityModel::lot_size(std::string_view zone) {
+Vec2 CityModel::lot_size(Zone zone) {
     for (const LotSize& row : LOT_SIZES) {
         if (row.zone == zone) return row.size;
     }
-    return lot_size(".");
+    return lot_size(Zone::EMPTY);
 }
 
 std::filesystem::path CityModel::default_map_path() { return FileRoots::asset(MAP_FILE); }
@@ -88,7 +88,7 @@ void CityModel::_create_districts() {
         // An area without points still becomes a district (with an empty box)
         // so that the ids of the districts after it stay those of the map.
         d->set_polygon(area->map_polygon());
-        d->zone = std::string(area->zone_code());
+        d->zone = area->zone;
         d->growth = area->growth;
         d->start_level = std::clamp(area->level, 1, Lot::MAX_LEVEL);
         _districts.push_back(std::move(d));
@@ -137,19 +137,18 @@ void CityModel::set_lot_depot(Lot* lot, bool is_depot) {
     if (!_owns(lot)) return;
     // The former use does not come back: a demolished depot leaves empty
     // ground until a growth step of its district covers it.
-    lot->zone = is_depot ? std::string(DEPOT_ZONE) : std::string(".");
+    lot->zone = is_depot ? Zone::DEPOT : Zone::EMPTY;
     lot->level = 1;
     _changed();
 }
 
 void CityModel::apply_growth(District* district, const GrowthStep& step) {
     if (!_owns(district)) return;
-    const std::string code(zone_code(step.zone));
-    district->zone = code;
+    district->zone = step.zone;
     const int step_level = std::clamp(step.level, Lot::MIN_LEVEL, Lot::MAX_LEVEL);
     for (Lot* lot : district->lots) {
-        if (lot->zone != "." && lot->zone != code) continue;
-        lot->zone = code;
+        if (lot->zone != Zone::EMPTY && lot->zone != step.zone) continue;
+        lot->zone = step.zone;
         lot->level = std::max(lot->level, step_level);
     }
     _changed();

@@ -50,7 +50,6 @@ public:
     static constexpr double LOT_GAP = 3.0;  // between neighbouring lots and between the two rows
     static constexpr double LOT_GRID = LotGrid::CELL;
     static constexpr double MASK_CELL = RoadMask::CELL;
-    static constexpr std::string_view DEPOT_ZONE = "D";
     static constexpr std::string_view MAP_FILE = "maps/proto_city.json";
     // Lot generation: the first try along an edge, the step after a failure,
     // and the half-span of the tangent estimate.
@@ -65,17 +64,17 @@ public:
     static constexpr double TREE_MAX_RADIUS = 14.0;
 
     struct LotSize {
-        std::string_view zone;
+        Zone zone;
         Vec2 size;  // length along the road x depth
     };
     static constexpr std::array<LotSize, 4> LOT_SIZES{{
-        {"L", {40.0, 36.0}},
-        {"I", {54.0, 50.0}},
-        {"K", {46.0, 42.0}},
-        {".", {44.0, 40.0}},
+        {Zone::RESIDENTIAL, {40.0, 36.0}},
+        {Zone::OFFICE, {54.0, 50.0}},
+        {Zone::COMMERCIAL, {46.0, 42.0}},
+        {Zone::EMPTY, {44.0, 40.0}},
     }};
-    // The lot size of a zone; the "." size for a zone without its own.
-    static Vec2 lot_size(std::string_view zone);
+    // The lot size of a zone; the empty ground's size for a zone without its own.
+    static Vec2 lot_size(Zone zone);
     // The shipped map in the asset folder.
     static std::filesystem::path default_map_path();
 
@@ -126,7 +125,7 @@ public:
     // Land-use changes; each asks for a redraw. A lot or district of another
     // city (or none) is ignored.
     void set_lot_level(Lot* lot, int level);      // level clamped to 0 to 3
-    void set_lot_depot(Lot* lot, bool is_depot);  // "D" or "." and level 1 either way
+    void set_lot_depot(Lot* lot, bool is_depot);  // depot or empty ground, level 1 either way
     // The district takes the step's zone; its empty lots and its lots already
     // of that zone take the zone and at least the step's level.
     void apply_growth(District* district, const GrowthStep& step);

@@ -52,11 +52,11 @@ bool CityModel::_try_lot(const std::vector<Vec2>& line, const std::vector<double
 
     // The district is chosen where a home plot's middle would be, whatever the
     // zone turns out to be, so deeper plots are assigned by the same point.
-    const double probe_depth = lot_size("L").y;
+    const double probe_depth = lot_size(Zone::RESIDENTIAL).y;
     const Vec2 probe =
         base + normal * (half_width + SETBACK + probe_depth / 2.0 + row * (probe_depth + LOT_GAP));
     District* d = district_at(probe);
-    if (d == nullptr || d->zone == "P") return false;
+    if (d == nullptr || d->zone == Zone::PARK) return false;
 
     const Vec2 size = lot_size(d->zone);
     const Vec2 center =
@@ -67,7 +67,7 @@ bool CityModel::_try_lot(const std::vector<Vec2>& line, const std::vector<double
     candidate.rotation = tangent.angle();
     candidate.size = size;
     candidate.zone = d->zone;
-    candidate.level = Lot::is_building_zone(d->zone) ? d->start_level : 1;
+    candidate.level = is_building_zone(d->zone) ? d->start_level : 1;
     candidate.district = d;
     return _lot_fits(candidate);
 }
@@ -113,7 +113,7 @@ void CityModel::_plant_park_trees() {
     Rng rng(TREE_SEED);
     const double k = TREE_ROAD_CLEARANCE;
     for (const auto& d : _districts) {
-        if (d->zone != "P") continue;
+        if (d->zone != Zone::PARK) continue;
         const Rect2 box = d->bounds;
         const std::int64_t candidates = truncate_to_int(box.area() / TREE_AREA_PER_CANDIDATE);
         for (std::int64_t i = 0; i < candidates; ++i) {

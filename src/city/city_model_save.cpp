@@ -10,27 +10,28 @@ namespace {
 
 void apply_lot(Lot& lot, const Json& item) {
     if (!item.is_array() || item.size() < 2 || !item[0].is_string()) return;
-    const std::string zone = item[0].get<std::string>();
+    const std::optional<Zone> zone = lot_zone_from_code(item[0].get<std::string>());
     const std::optional<std::int64_t> level = json_to_int(item[1]);
     // A save edited by hand or written by a broken build must not put a zone
     // the game does not know onto the map; such an entry keeps the lot as laid.
-    if (!Lot::is_known_zone(zone) || !level) return;
+    if (!zone || !level) return;
     // Depot ground belongs to the depot standing on it, which the network's
     // section puts back; a depot that cannot be placed again must not leave
     // ground no depot stands on, so the lot is left as a demolished one.
-    if (zone == CityModel::DEPOT_ZONE) {
-        lot.zone = ".";
+    if (*zone == Zone::DEPOT) {
+        lot.zone = Zone::EMPTY;
         lot.level = 1;
         return;
     }
-    lot.zone = zone;
+    lot.zone = *zone;
     lot.level = static_cast<int>(std::clamp<std::int64_t>(*level, Lot::MIN_LEVEL, Lot::MAX_LEVEL));
 }
 
 void apply_district(District& d, const Json& item) {
     if (!item.is_object()) return;
-    const std::string zone = read_text(item, "zone", d.zone);
-    if (zone_from_code(zone)) d.zone = zone;
+    // A district is a zone area of the map: never depot ground.
+    if (const std::optional<Zone> zone = zone_from_code(read_text(item, "zone", "")))
+        d.zone = *zone;
     d.health = read_real_in(item, "health", d.health, 0.0, 1.0);
     d.access = read_real_in(item, "access", d.access, 0.0, 1.0);
     d.peak_congestion = read_fraction(item, "peak", 0.0);
@@ -45,11 +46,11 @@ void apply_district(District& d, const Json& item) {
 
 Json CityModel::to_dict() const {
     Json lots = Json::array();
-    for (const auto& lot : _lots) lots.push_back(Json::array({lot->zone, lot->level}));
+    for (const auto& lot : _lots) lots.push_back(Json::array({zone_code(lot->zone), lot->level}));
     Json districts = Json::array();
     for (const auto& d : _districts) {
         Json rec = Json::object();
-        rec["zone"] = d->zone;
+        rec["zone"] = zone_code(d->zone);
         rec["health"] = d->health;
         rec["access"] = d->access;
         rec["peak"] = d->peak_congestion;

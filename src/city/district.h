@@ -11,6 +11,7 @@
 
 #include "core/balance.h"
 #include "map/growth_step.h"
+#include "map/zone.h"
 #include "platform/geometry.h"
 
 class Lot;
@@ -20,7 +21,7 @@ public:
     int id = 0;             // index in the city's district list
     std::string area_name;  // title shown in the information panel; missions find districts by it
     std::vector<Vec2> polygon;       // outline in map coordinates; set through set_polygon
-    std::string zone = "L";          // zone code; growth steps change it
+    Zone zone = Zone::RESIDENTIAL;   // growth steps change it
     std::vector<Lot*> lots;          // its lots in id order (not owned)
     std::vector<GrowthStep> growth;  // the zone area's growth steps, in map order
     double health = Balance::DISTRICT_START_HEALTH;  // 0 to 1

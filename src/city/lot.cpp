@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "city/zone_factor.h"
 #include "core/balance.h"
 #include "platform/number_rules.h"
 
@@ -47,14 +48,6 @@ std::uint64_t mix64(std::uint64_t z) {
 
 }  // namespace
 
-bool Lot::is_building_zone(std::string_view zone) {
-    return zone == "L" || zone == "I" || zone == "K";
-}
-
-bool Lot::is_known_zone(std::string_view zone) {
-    return is_building_zone(zone) || zone == "P" || zone == "." || zone == "D";
-}
-
 bool Lot::is_building() const { return is_building_zone(zone); }
 
 std::array<Vec2, 4> Lot::corners() const {
@@ -78,9 +71,9 @@ double Lot::weight() const {
     return Balance::BUILDING_LEVEL_MULTIPLIER[static_cast<std::size_t>(l)];
 }
 
-double Lot::production() const { return Balance::lot_production_of(zone) * weight(); }
+double Lot::production() const { return zone_factor(Balance::LOT_PRODUCTION, zone) * weight(); }
 
-double Lot::attraction() const { return Balance::lot_attraction_of(zone) * weight(); }
+double Lot::attraction() const { return zone_factor(Balance::LOT_ATTRACTION, zone) * weight(); }
 
 bool Lot::overlap(const Lot& a, const Lot& b) {
     const auto ca = a.corners(), cb = b.corners();

@@ -7,9 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "map/zone.h"
 #include "platform/geometry.h"
 
 class District;
@@ -24,7 +23,7 @@ public:
     double rotation = 0.0;  // radians; local x runs along the road in the edge's forward direction,
                             // local y (rotation + pi/2) away from it on the right
     Vec2 size{44.0, 40.0};  // length along the road x depth away from it
-    std::string zone = "L";        // "L", "I", "K", "P", "." or the depot code "D"
+    Zone zone = Zone::RESIDENTIAL;
     int level = 1;                 // 0 to 3; 0 is an abandoned building
     District* district = nullptr;  // not owned
     std::uint64_t seed_value = 0;  // fixed hash of the rounded centre; seeds the lot's decoration
@@ -47,7 +46,4 @@ public:
     static bool overlap(const Lot& a, const Lot& b);
     // The decoration seed of a centre: a fixed hash of its rounded coordinates.
     static std::uint64_t seed_of(Vec2 center);
-    // Zone codes a lot may carry.
-    static bool is_known_zone(std::string_view zone);
-    static bool is_building_zone(std::string_view zone);
 };

@@ -535,7 +535,7 @@ constexpr std::optional<std::size_t> row_index(const std::array<Row, N>& table,
     return std::nullopt;
 }
 
-// A keyed record of real factors (by zone code or staff kind).
+// A keyed record of real factors (by staff kind).
 struct FactorRow {
     std::string_view id;
     double factor = 0.0;
@@ -655,12 +655,17 @@ inline constexpr std::array<std::array<DepotLevelRow, 4>, 2> DEPOT_LEVELS{{
     }},
 }};
 
-// Compensation factor of a depot site by zone code; any other zone counts 1.0.
-inline constexpr std::array<FactorRow, 3> DEPOT_ZONE_COMPENSATION{{
-    {"L", 1.0},
-    {"K", 1.8},
-    {"I", 2.5},
-}};
+// A factor for each zone whose plots hold buildings; parks, empty ground and
+// depot ground take `other`.
+struct ZoneFactors {
+    double residential = 0.0;
+    double office = 0.0;
+    double commercial = 0.0;
+    double other = 0.0;
+};
+
+// Compensation factor of a depot site by the zone of the plot it takes.
+inline constexpr ZoneFactors DEPOT_ZONE_COMPENSATION{1.0, 2.5, 1.8, 1.0};
 
 // ---- Staff ----
 // The staff kinds in their fixed order; the staff window charts them in this order.
@@ -887,18 +892,10 @@ inline constexpr std::array<double, 24> WORK_TRIP_PROFILE{
 };
 
 // ---- Lots ----
-// Trips a lot produces per day and its attraction, per unit of lot weight, by zone code; other
-// zones produce and attract nothing.
-inline constexpr std::array<FactorRow, 3> LOT_PRODUCTION{{
-    {"L", 2.0},
-    {"I", 1.6},
-    {"K", 1.4},
-}};
-inline constexpr std::array<FactorRow, 3> LOT_ATTRACTION{{
-    {"L", 0.25},
-    {"I", 0.7},
-    {"K", 0.55},
-}};
+// Trips a lot produces per day and its attraction, per unit of lot weight, by zone; land
+// without buildings produces and attracts nothing.
+inline constexpr ZoneFactors LOT_PRODUCTION{2.0, 1.6, 1.4, 0.0};
+inline constexpr ZoneFactors LOT_ATTRACTION{0.25, 0.7, 0.55, 0.0};
 
 // Lot weight by building level 0 to 3; an abandoned building (level 0) still counts a fifth.
 inline constexpr std::array<double, 4> BUILDING_LEVEL_MULTIPLIER{0.2, 1.0, 1.6, 2.3};
@@ -913,14 +910,6 @@ inline constexpr std::array<std::uint32_t, 6> LINE_COLORS{0xf28c28, 0x2e86de, 0x
 // =================================================================================================
 // find_* answer the row of an id, or nullptr when the table has no such id; *_index answer its
 // position in the table. The *_of helpers apply the table's own rule for a key it does not list.
-
-constexpr const FactorRow* find_depot_zone_compensation(std::string_view zone) {
-    return find_row(DEPOT_ZONE_COMPENSATION, zone);
-}
-constexpr double depot_zone_compensation_of(std::string_view zone) {
-    const FactorRow* row = find_depot_zone_compensation(zone);
-    return row ? row->factor : 1.0;
-}
 
 constexpr std::optional<std::size_t> staff_kinds_index(std::string_view kind) {
     for (std::size_t i = 0; i < STAFF_KINDS.size(); ++i)
@@ -969,21 +958,5 @@ constexpr std::optional<std::size_t> vehicle_models_index(std::string_view id) {
 }
 
 constexpr const SeasonRow* find_seasons(std::string_view id) { return find_row(SEASONS, id); }
-
-constexpr const FactorRow* find_lot_production(std::string_view zone) {
-    return find_row(LOT_PRODUCTION, zone);
-}
-constexpr double lot_production_of(std::string_view zone) {
-    const FactorRow* row = find_lot_production(zone);
-    return row ? row->factor : 0.0;
-}
-
-constexpr const FactorRow* find_lot_attraction(std::string_view zone) {
-    return find_row(LOT_ATTRACTION, zone);
-}
-constexpr double lot_attraction_of(std::string_view zone) {
-    const FactorRow* row = find_lot_attraction(zone);
-    return row ? row->factor : 0.0;
-}
 
 }  // namespace Balance

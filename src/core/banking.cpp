@@ -329,13 +329,12 @@ void Banking::_add_bank_offers(std::size_t bank_index, double score, std::int64_
 
 void Banking::_post_promo_news(const LoanOffer& offer) {
     const std::string name = bank_name(offer.bank);
-    Json item{
-        {"title", "NEWS_BANK_PROMO_TITLE"},
-        {"body", "NEWS_BANK_PROMO_BODY"},
-        {"args", Json::array({name, Economy::format_rate(_state.economy.base_rate + offer.margin),
-                              offer.max_months})},
-        {"title_args", Json::array({name})},
-        {"tone", "info"}};
+    NewsItem item;
+    item.title = "NEWS_BANK_PROMO_TITLE";
+    item.body = "NEWS_BANK_PROMO_BODY";
+    item.args = {name, Economy::format_rate(_state.economy.base_rate + offer.margin),
+                 offer.max_months};
+    item.title_args = {name};
     news.emit(item);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/news_item.h"
 #include "platform/json_fields.h"
 #include "platform/rng.h"
 #include "platform/signal.h"
@@ -131,7 +132,7 @@ public:
     static constexpr std::size_t LATE_DAYS_KEPT = 12;
 
     Signal<> loans_changed;
-    Signal<Json> news;
+    Signal<const NewsItem&> news;
 
     std::vector<LoanOffer> offers;
     std::vector<Loan> loans;

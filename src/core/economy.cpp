@@ -22,7 +22,8 @@ double snapped_rate(double rate) {
                       Balance::RATE_MAX);
 }
 
-void keep_newest(std::vector<Json>& list, std::size_t max) {
+template <class Record>
+void keep_newest(std::vector<Record>& list, std::size_t max) {
     if (list.size() > max) list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(max));
 }
 
@@ -34,8 +35,12 @@ std::pair<int, int> month_before(int start_year, int start_month, std::int64_t i
             static_cast<int>(pos_mod(n - 1, 12) + 1)};
 }
 
-std::string wage_key(std::string_view kind) {
-    return kind == "drivers" ? "wage" : std::string(kind);
+template <class Record>
+std::vector<Record> read_list_of(const Json& data, std::string_view key) {
+    std::vector<Record> out;
+    for (const Json& entry : read_records(data, key))
+        if (auto record = Record::from_json(entry)) out.push_back(std::move(*record));
+    return out;
 }
 
 }  // namespace
@@ -91,15 +96,13 @@ void Economy::_rescale_after_warm_up() {
     const double wage_scale = static_cast<double>(Balance::MARKET_WAGE_START) / level;
     level = static_cast<double>(Balance::MARKET_WAGE_START);
     _wage_trend *= wage_scale;
-    for (Json& entry : history)
-        for (const char* key : {"wage", "workers", "mechanics"})
-            entry[key] = round_half_away(read_real(entry, key, 0.0) * wage_scale);
+    for (EconomyMonth& entry : history) entry.scale_wages(wage_scale);
 
     const double gdp_scale = Balance::GDP_START / gdp;
     gdp = Balance::GDP_START;
-    for (Json& point : gdp_weeks) {
-        point["gdp"] = read_real(point, "gdp", 0.0) * gdp_scale;
-        point["day"] = read_int(point, "day", 0) - _days;
+    for (GdpWeek& point : gdp_weeks) {
+        point.gdp *= gdp_scale;
+        point.day -= _days;
     }
     _days = 0;
     _clear_month();
@@ -131,7 +134,7 @@ void Economy::advance_day() {
     energy.advance_day(growth);
 
     if (_days % 7 == 0) {
-        gdp_weeks.push_back(Json{{"day", _days}, {"gdp", gdp}});
+        gdp_weeks.push_back({_days, gdp});
         keep_newest(gdp_weeks, WEEKS_MAX);
     }
 }
@@ -184,17 +187,6 @@ double Economy::rate_target() const {
            Balance::RATE_GROWTH_SENSITIVITY * (growth - Balance::GDP_GROWTH_BASE) + _event_rate;
 }
 
-Json Economy::event_record(const Balance::EconomyEventRow& event) {
-    Json row{{"id", std::string(event.id)}, {"good", event.good}, {"growth", event.growth},
-             {"rate", event.rate},          {"wage", event.wage}, {"weight", event.weight}};
-    if (!event.energy.empty()) {
-        Json factors = Json::object();
-        for (const auto& item : event.energy) factors[std::string(item.kind)] = item.factor;
-        row["energy"] = std::move(factors);
-    }
-    return row;
-}
-
 void Economy::trigger_event(const Balance::EconomyEventRow& event) {
     _event_growth += event.growth;
     growth = std::clamp(growth + event.growth * 0.5, GROWTH_MIN, GROWTH_MAX);
@@ -204,15 +196,18 @@ void Economy::trigger_event(const Balance::EconomyEventRow& event) {
     level *= 1.0 + event.wage;
     _wage_trend *= 1.0 + event.wage;
     energy.apply_event(event);
-    events.push_back(Json{{"day", _days}, {"id", std::string(event.id)}});
-    keep_newest(events, EVENTS_MAX);
+    // The log keeps the table's own row, which outlives any caller's copy.
+    if (const auto* row = Balance::find_economy_events(event.id)) {
+        events.push_back({_days, row});
+        keep_newest(events, EVENTS_MAX);
+    }
     if (_quiet) return;
-    event_happened.emit(event_record(event));
-    const std::string id(event.id);
-    news.emit(Json{{"title", "NEWS_" + id + "_TITLE"},
-                   {"body", "NEWS_" + id + "_BODY"},
-                   {"args", Json::array()},
-                   {"tone", event.good ? "good" : "bad"}});
+    event_happened.emit(event);
+    NewsItem item;
+    item.title = "NEWS_" + std::string(event.id) + "_TITLE";
+    item.body = "NEWS_" + std::string(event.id) + "_BODY";
+    item.tone = event.good ? NewsTone::GOOD : NewsTone::BAD;
+    news.emit(item);
 }
 
 // ---- Month close ------------------------------------------------------------------------------
@@ -227,22 +222,22 @@ void Economy::close_month(int year, int month) {
         base_rate = std::clamp(base_rate + change, Balance::RATE_MIN, Balance::RATE_MAX);
         if (!_quiet) {
             const bool rise = change > 0.0;
-            news.emit(Json{{"title", rise ? "NEWS_RATE_UP_TITLE" : "NEWS_RATE_DOWN_TITLE"},
-                           {"body", "NEWS_RATE_BODY"},
-                           {"args", Json::array({format_rate(old_rate), format_rate(base_rate)})},
-                           {"tone", rise ? "bad" : "good"}});
+            NewsItem item;
+            item.title = rise ? "NEWS_RATE_UP_TITLE" : "NEWS_RATE_DOWN_TITLE";
+            item.body = "NEWS_RATE_BODY";
+            item.args = {format_rate(old_rate), format_rate(base_rate)};
+            item.tone = rise ? NewsTone::BAD : NewsTone::GOOD;
+            news.emit(item);
         }
     }
 
-    Json entry{{"year", year}, {"month", month}, {"rate", base_rate}};
-    for (std::size_t k = 0; k < Balance::STAFF_KINDS.size(); ++k) {
-        const auto kind = Balance::STAFF_KINDS[k];
+    const auto mean_wage = [this](std::size_t k) {
         const double mean = _month_samples > 0
                                 ? _month_sums[k] / static_cast<double>(_month_samples)
-                                : market_wage_of(kind);
-        entry[wage_key(kind)] = round_half_away(mean);
-    }
-    history.push_back(std::move(entry));
+                                : market_wage_of(Balance::STAFF_KINDS[k]);
+        return round_half_away(mean);
+    };
+    history.push_back({year, month, base_rate, mean_wage(0), mean_wage(1), mean_wage(2)});
     keep_newest(history, HISTORY_MAX);
 
     energy.close_month(year, month);
@@ -263,32 +258,38 @@ double Economy::month_sum(std::string_view kind) const {
 
 std::int64_t Economy::last_published(std::string_view kind) const {
     if (history.empty()) return 0;
-    return read_int(history.back(), wage_key(kind), 0);
+    return history.back().wage_of(kind);
 }
 
-Json Economy::do_research(double game_minutes) {
-    Json snapshot{{"minutes", game_minutes}};
-    for (const auto kind : Balance::STAFF_KINDS)
-        snapshot[std::string(kind)] = round_half_away(market_wage_of(kind) / 1000.0) * 1000;
+WageResearch Economy::do_research(double game_minutes) {
+    const auto rounded = [this](std::string_view kind) {
+        return round_half_away(market_wage_of(kind) / 1000.0) * 1000;
+    };
+    const WageResearch snapshot{game_minutes, rounded("drivers"), rounded("workers"),
+                                rounded("mechanics")};
     research.push_back(snapshot);
     keep_newest(research, RESEARCH_MAX);
     return snapshot;
 }
 
-Json Economy::last_research() const { return research.empty() ? Json::object() : research.back(); }
+std::optional<WageResearch> Economy::last_research() const {
+    if (research.empty()) return std::nullopt;
+    return research.back();
+}
 
 double Economy::gdp_change_year() const {
     if (gdp_weeks.size() < 2) return growth;
     // 52 weeks before the newest point, or the oldest point of a shorter record.
     const std::size_t index = gdp_weeks.size() >= 53 ? gdp_weeks.size() - 53 : 0;
-    const double then = read_real(gdp_weeks[index], "gdp", gdp);
+    const double then = gdp_weeks[index].gdp;
     return gdp / std::max(then, 0.001) - 1.0;
 }
 
-std::string Economy::format_rate(double rate) {
-    std::string text = fixed_text(rate, 2);
+std::string Economy::format_rate(double rate) { return format_rate(rate, formats()); }
+
+std::string Economy::format_rate(double rate, const LocaleFormat& format) {
+    std::string text = format.decimal(rate, 2);
     if (!text.empty() && text.back() == '0') text.pop_back();
-    if (Translation::current().is_hungarian()) std::replace(text.begin(), text.end(), '.', ',');
     return text + "%";
 }
 
@@ -307,10 +308,10 @@ Json Economy::to_dict() const {
     out["gdp"] = gdp;
     out["growth"] = growth;
     out["base_rate"] = base_rate;
-    out["history"] = history;
-    out["gdp_weeks"] = gdp_weeks;
-    out["research"] = research;
-    out["events"] = events;
+    out["history"] = records_to_json(history);
+    out["gdp_weeks"] = records_to_json(gdp_weeks);
+    out["research"] = records_to_json(research);
+    out["events"] = records_to_json(events);
     out["days"] = _days;
     out["wage_trend"] = _wage_trend;
     out["cycle_phase"] = _cycle_phase;
@@ -374,34 +375,22 @@ void Economy::_apply_month_sums(const Json& data) {
 }
 
 void Economy::_apply_lists(const Json& data) {
-    history.clear();
-    for (const Json& entry : read_records(data, "history"))
-        history.push_back(_normalized_month(entry));
-    keep_newest(history, HISTORY_MAX);
-    gdp_weeks = read_records(data, "gdp_weeks");
+    _apply_history(read_records(data, "history"));
+    gdp_weeks = read_list_of<GdpWeek>(data, "gdp_weeks");
     keep_newest(gdp_weeks, WEEKS_MAX);
-    research = read_records(data, "research");
+    research.clear();
+    for (const Json& entry : read_records(data, "research"))
+        research.push_back(WageResearch::from_json(entry));
     keep_newest(research, RESEARCH_MAX);
-    // The staff window prints the date of each research.
-    for (Json& entry : research) entry["minutes"] = read_minutes(entry, "minutes", 0.0);
-    events = read_records(data, "events");
+    events = read_list_of<FiredEvent>(data, "events");
     keep_newest(events, EVENTS_MAX);
 }
 
-Json Economy::_normalized_month(const Json& entry) const {
-    Json out = entry;
-    const std::int64_t wage = read_int(entry, "wage", 0);
-    out["year"] = read_int(entry, "year", 0);
-    // The month names a calendar month on the charts.
-    out["month"] = read_int_in(entry, "month", 1, 1, 12);
-    out["wage"] = wage;
-    for (const char* kind : {"workers", "mechanics"}) {
-        const std::int64_t fallback =
-            round_half_away(static_cast<double>(wage) * Balance::staff_wage_factor_of(kind));
-        out[kind] = read_int(entry, kind, fallback);
-    }
-    out["rate"] = read_real(entry, "rate", base_rate);
-    return out;
+void Economy::_apply_history(const std::vector<Json>& entries) {
+    // A month without its rate takes the loaded base rate, so the scalars come first.
+    history.clear();
+    for (const Json& entry : entries) history.push_back(EconomyMonth::from_json(entry, base_rate));
+    keep_newest(history, HISTORY_MAX);
 }
 
 void Economy::_apply_legacy(const Json& data, int clock_year, int clock_month) {
@@ -414,10 +403,7 @@ void Economy::_apply_legacy(const Json& data, int clock_year, int clock_month) {
     level = saved_wage;
     _wage_trend *= scale;
     _days = read_int_in(data, "days", 0, 0, DAYS_MAX);
-    for (Json& point : gdp_weeks) point["day"] = read_int(point, "day", 0) + _days;
+    for (GdpWeek& point : gdp_weeks) point.day += _days;
     const std::vector<Json> saved_history = read_records(data, "history");
-    if (saved_history.empty()) return;
-    history.clear();
-    for (const Json& entry : saved_history) history.push_back(_normalized_month(entry));
-    keep_newest(history, HISTORY_MAX);
+    if (!saved_history.empty()) _apply_history(saved_history);
 }

@@ -9,13 +9,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/balance.h"
+#include "core/economy_records.h"
 #include "core/energy.h"
+#include "core/news_item.h"
 #include "platform/json_fields.h"
+#include "platform/locale_format.h"
 #include "platform/rng.h"
 #include "platform/signal.h"
 
@@ -37,18 +41,19 @@ public:
         bool operator==(const KindSpread&) const = default;
     };
 
-    Signal<Json> event_happened;  // the event's row as a record
-    Signal<Json> news;            // a news item for the game's news list
+    Signal<const Balance::EconomyEventRow&> event_happened;
+    Signal<const NewsItem&> news;  // for the game's news list
 
     double level = static_cast<double>(Balance::MARKET_WAGE_START);
     KindSpread kind_spread;
     double gdp = Balance::GDP_START;
     double growth = Balance::GDP_GROWTH_BASE;
     double base_rate = Balance::RATE_NEUTRAL;
-    std::vector<Json> history;    // {"year", "month", "rate", "wage", "workers", "mechanics"}
-    std::vector<Json> gdp_weeks;  // {"day", "gdp"}
-    std::vector<Json> research;   // {"minutes", "drivers", "workers", "mechanics"}
-    std::vector<Json> events;     // {"day", "id"}
+    // Every list is oldest first.
+    std::vector<EconomyMonth> history;
+    std::vector<GdpWeek> gdp_weeks;
+    std::vector<WageResearch> research;
+    std::vector<FiredEvent> events;
     Energy energy;
     Rng rng;
 
@@ -64,13 +69,13 @@ public:
     double market_wage(std::string_view kind) const { return market_wage_of(kind); }
     double rate_target() const;
     void trigger_event(const Balance::EconomyEventRow& event);
-    static Json event_record(const Balance::EconomyEventRow& event);
 
     std::int64_t last_published(std::string_view kind = "drivers") const;
-    Json do_research(double game_minutes);
-    Json last_research() const;
+    WageResearch do_research(double game_minutes);
+    std::optional<WageResearch> last_research() const;  // none before the first research
     double gdp_change_year() const;
-    static std::string format_rate(double rate);
+    static std::string format_rate(double rate);  // in the table's language
+    static std::string format_rate(double rate, const LocaleFormat& format);
     double petrol_price_factor() const;
 
     Json to_dict() const;
@@ -105,9 +110,9 @@ private:
     void _advance_wages();
     void _maybe_fire_event();
     void _clear_month();
-    Json _normalized_month(const Json& entry) const;
     void _apply_legacy(const Json& data, int clock_year, int clock_month);
     void _apply_scalars(const Json& data);
     void _apply_month_sums(const Json& data);
     void _apply_lists(const Json& data);
+    void _apply_history(const std::vector<Json>& entries);
 };

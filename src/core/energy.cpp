@@ -35,7 +35,7 @@ double target_at(std::size_t kind, double growth) {
     return row.base * (1.0 + row.gdp * (growth - Balance::GDP_GROWTH_BASE) * 10.0);
 }
 
-void keep_newest(std::vector<Json>& list, std::size_t max) {
+void keep_newest(std::vector<EnergyMonth>& list, std::size_t max) {
     if (list.size() > max) list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(max));
 }
 
@@ -155,13 +155,10 @@ double Energy::forecast_max(std::string_view kind) const {
 }
 
 void Energy::close_month(int year, int month) {
-    Json entry = Json::object();
-    entry["year"] = year;
-    entry["month"] = month;
+    EnergyMonth entry{year, month, {}};
     for (std::size_t k = 0; k < KIND_COUNT; ++k)
-        entry[std::string(KINDS[k])] =
-            _samples > 0 ? _sums[k] / static_cast<double>(_samples) : prices[k];
-    history.push_back(std::move(entry));
+        entry.prices[k] = _samples > 0 ? _sums[k] / static_cast<double>(_samples) : prices[k];
+    history.push_back(entry);
     keep_newest(history, HISTORY_MAX);
     _clear_month();
 }
@@ -185,7 +182,9 @@ Json Energy::to_dict() const {
     out["prices"] = std::move(price_rec);
     out["future"] = std::move(future_rec);
     out["forecast_error"] = std::move(error_rec);
-    out["history"] = history;
+    Json months = Json::array();
+    for (const EnergyMonth& entry : history) months.push_back(entry.to_json());
+    out["history"] = std::move(months);
     out["sums"] = std::move(sums_rec);
     out["samples"] = _samples;
     out["rng_state"] = rng.state_text();
@@ -230,11 +229,8 @@ void Energy::apply_dict(const Json& data) {
     }
 
     history.clear();
-    for (Json entry : read_records(data, "history")) {
-        entry["year"] = read_int(entry, "year", 0);
-        entry["month"] = read_int_in(entry, "month", 1, 1, 12);
-        history.push_back(std::move(entry));
-    }
+    for (const Json& entry : read_records(data, "history"))
+        history.push_back(EnergyMonth::from_json(entry));
     keep_newest(history, HISTORY_MAX);
 
     _clear_month();

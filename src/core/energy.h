@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "core/balance.h"
+#include "core/energy_month.h"
 #include "platform/json_fields.h"
 #include "platform/rng.h"
 
 class Energy {
 public:
-    static constexpr std::size_t KIND_COUNT = 4;
+    static constexpr std::size_t KIND_COUNT = EnergyMonth::KIND_COUNT;
     // The finance window lists the kinds in this order.
     static constexpr std::array<std::string_view, KIND_COUNT> KINDS{"diesel", "petrol",
                                                                     "electricity", "gas"};
@@ -29,8 +30,8 @@ public:
     std::array<double, KIND_COUNT> prices{};             // today's price
     std::array<std::vector<double>, KIND_COUNT> future;  // next days, tomorrow first
     std::array<std::vector<double>, KIND_COUNT>
-        forecast_error;         // one relative error per future day
-    std::vector<Json> history;  // {"year", "month", one mean price per kind}, oldest first
+        forecast_error;                // one relative error per future day
+    std::vector<EnergyMonth> history;  // oldest first
     Rng rng;
 
     Energy();

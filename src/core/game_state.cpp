@@ -6,7 +6,6 @@
 #include "core/balance.h"
 #include "core/profile.h"
 #include "platform/number_rules.h"
-#include "platform/rng.h"
 
 namespace {
 
@@ -18,11 +17,11 @@ std::int64_t start_unix() {
 }  // namespace
 
 GameState::GameState(Profile& profile) : banking(*this), _profile(profile) {
-    _economy_news = economy.news.connect([this](const Json& item) { add_news(item); });
-    _bank_news = banking.news.connect([this](const Json& item) { add_news(item); });
+    _economy_news = economy.news.connect([this](const NewsItem& item) { add_news(item); });
+    _bank_news = banking.news.connect([this](const NewsItem& item) { add_news(item); });
     _bank_loans = banking.loans_changed.connect([this]() { loan_changed.emit(loan()); });
-    _economy_events =
-        economy.event_happened.connect([this](const Json& event) { economy_event.emit(event); });
+    _economy_events = economy.event_happened.connect(
+        [this](const Balance::EconomyEventRow& event) { economy_event.emit(event); });
     reset();
 }
 
@@ -36,8 +35,7 @@ void GameState::reset(std::int64_t new_difficulty, std::int64_t start_money) {
     time_scale = 1.0;
     passengers_delivered = 0;
     ticket_price = Balance::TICKET_PRICE_DEFAULT;
-    fare_parts = Json::array();
-    _draw_fare_band_offset();
+    fare_parts.clear();
     pass_price = Balance::PASS_PRICE_DEFAULT;
     _pass_trip_carry = 0.0;
     _pass_income_carry = 0.0;
@@ -55,6 +53,10 @@ void GameState::reset(std::int64_t new_difficulty, std::int64_t start_money) {
     _week_samples = 0;
     economy.reset(static_cast<int>(Balance::START_YEAR), static_cast<int>(Balance::START_MONTH));
     banking.reset();
+    // Seeded after the economy and the banks, so they draw the seeds they
+    // always drew and a fixed seed source gives each the same game.
+    _fare_rng.randomize();
+    _draw_fare_band_offset();
     _last_economy_day = get_days_elapsed();
     _last_time_signal = -1;
     _last_sampled_hour = -1;
@@ -106,8 +108,7 @@ void GameState::_sample_hour() {
     }
     const std::int64_t day = get_days_elapsed();
     if (hour % 24 == 0 && day > 0 && day % 7 == 0 && _week_samples > 0) {
-        satisfaction_weeks.push_back(
-            Json{{"day", day}, {"value", _week_sum / static_cast<double>(_week_samples)}});
+        satisfaction_weeks.push_back({day, _week_sum / static_cast<double>(_week_samples)});
         while (satisfaction_weeks.size() > 26) satisfaction_weeks.erase(satisfaction_weeks.begin());
         _week_sum = 0.0;
         _week_samples = 0;
@@ -133,7 +134,7 @@ void GameState::_end_month(const DateTime& date) {
 }
 
 void GameState::_draw_fare_band_offset() {
-    fare_band_offset = Rng::global().randi_range(5, Balance::FARE_BAND_WIDTH - 5);
+    fare_band_offset = _fare_rng.randi_range(5, Balance::FARE_BAND_WIDTH - 5);
 }
 
 bool GameState::can_afford(std::int64_t amount) const { return money >= amount; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,9 +9,14 @@
 
 #include "core/banking.h"
 #include "core/economy.h"
+#include "core/fare_part.h"
 #include "core/month_record.h"
+#include "core/news_item.h"
+#include "core/satisfaction_week.h"
+#include "core/start_request.h"
 #include "platform/calendar.h"
 #include "platform/json_fields.h"
+#include "platform/rng.h"
 #include "platform/signal.h"
 
 class Profile;
@@ -29,19 +35,19 @@ public:
     Signal<MonthRecordPtr> month_ended;
     Signal<> bankrupt;
     Signal<> premium_changed;
-    Signal<Json> economy_event;
+    Signal<const Balance::EconomyEventRow&> economy_event;
 
     std::int64_t money = 0;
     std::int64_t difficulty = 1;
     std::string mode = "free";
     std::string mission_id;
-    Json start_request = Json::object();
+    StartRequest start_request;  // not saved: taken by the next scene
     double game_minutes = 0.0;
     double sim_seconds = 0.0;
     double time_scale = 1.0;
     std::int64_t passengers_delivered = 0;
     std::int64_t ticket_price = 0;
-    Json fare_parts = Json::array();  // list of {"key": text, "value": real}
+    std::vector<FarePart> fare_parts;
     std::int64_t fare_band_offset = 25;
     std::int64_t pass_price = 0;
     std::int64_t negative_months = 0;
@@ -51,9 +57,9 @@ public:
     std::vector<MonthRecordPtr> history;
     Economy economy;
     Banking banking;
-    std::vector<Json> news;
+    std::vector<NewsItem> news;  // oldest first
     std::int64_t unread_news = 0;
-    std::vector<Json> satisfaction_weeks;  // {"day": integer, "value": real}
+    std::vector<SatisfactionWeek> satisfaction_weeks;
     double _week_sum = 0.0;
     std::int64_t _week_samples = 0;
     std::int64_t _start_unix = 0;
@@ -94,7 +100,7 @@ public:
     void receive_loan(std::int64_t amount);
     void pay_loan_principal(std::int64_t amount);
     double market_wage(std::string_view kind = "drivers") const;
-    Json buy_research();
+    std::optional<WageResearch> buy_research();  // none when the money is short
     double cost_multiplier() const;
 
     // Prices, fare bands and fare collection
@@ -110,7 +116,7 @@ public:
     std::int64_t collect_fares(std::int64_t passengers, bool ticket_only = false);
 
     // News, formatting and the "state" save section
-    void add_news(const Json& item);
+    void add_news(NewsItem item);  // dated with the clock of now
     void mark_news_read();
     std::string format_money(std::int64_t amount) const;
     std::string format_signed_money(std::int64_t amount) const;
@@ -127,6 +133,7 @@ private:
     Connection _bank_news;
     Connection _bank_loans;
     Connection _economy_events;
+    Rng _fare_rng;  // the fare band's monthly offset
 
     void _end_month(const DateTime& date);
     void _sample_hour();

@@ -36,10 +36,7 @@ void GameState::set_pass_price(std::int64_t price) {
 
 double GameState::acceptable_price() const {
     double product = 1.0;
-    for (const Json& part : fare_parts) {
-        if (!part.is_object() || !part.contains("value")) continue;
-        if (auto value = json_to_real(part["value"])) product *= *value;
-    }
+    for (const FarePart& part : fare_parts) product *= part.value;
     return static_cast<double>(Balance::TICKET_PRICE_REFERENCE) * product;
 }
 

@@ -1,8 +1,10 @@
 // News, the text forms of money, durations and dates, and the "state" save section.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/balance.h"
+#include "core/economy_records.h"
 #include "core/game_state.h"
 #include "platform/number_rules.h"
 #include "platform/text_format.h"
@@ -12,32 +14,6 @@ namespace {
 
 constexpr std::size_t SATISFACTION_WEEKS_MAX = 26;
 
-std::string group_digits(std::uint64_t magnitude, char separator) {
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(separator);
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
-Json list_or_empty(const Json& item, std::string_view key) {
-    const Json* list = read_list(item, key);
-    return list ? *list : Json::array();
-}
-
-// Every news item has the same keys in the same order, whether posted or loaded.
-Json news_item(const Json& item, double minutes) {
-    return Json{{"minutes", minutes},
-                {"title", read_text(item, "title", "")},
-                {"body", read_text(item, "body", "")},
-                {"args", list_or_empty(item, "args")},
-                {"tone", read_text(item, "tone", "info")},
-                {"title_args", list_or_empty(item, "title_args")}};
-}
-
 template <class T>
 void keep_last(std::vector<T>& items, std::size_t limit) {
     if (items.size() > limit)
@@ -46,26 +22,19 @@ void keep_last(std::vector<T>& items, std::size_t limit) {
 
 }  // namespace
 
-void GameState::add_news(const Json& item) {
-    news.push_back(news_item(item, game_minutes));
+void GameState::add_news(NewsItem item) {
+    item.minutes = game_minutes;
+    news.push_back(std::move(item));
     keep_last(news, static_cast<std::size_t>(Balance::NEWS_MAX));
     unread_news = std::min<std::int64_t>(unread_news + 1, static_cast<std::int64_t>(news.size()));
 }
 
 void GameState::mark_news_read() { unread_news = 0; }
 
-std::string GameState::format_money(std::int64_t amount) const {
-    // The magnitude as unsigned, so the most negative amount has one too.
-    const std::uint64_t magnitude =
-        amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
-    const char separator = Translation::current().is_hungarian() ? ' ' : ',';
-    std::string grouped = group_digits(magnitude, separator);
-    if (amount < 0) grouped.insert(grouped.begin(), '-');
-    return format(tr("MONEY_FORMAT"), grouped);
-}
+std::string GameState::format_money(std::int64_t amount) const { return formats().money(amount); }
 
 std::string GameState::format_signed_money(std::int64_t amount) const {
-    return amount > 0 ? "+" + format_money(amount) : format_money(amount);
+    return formats().signed_money(amount);
 }
 
 std::string GameState::format_duration(double minutes) const {
@@ -86,11 +55,7 @@ std::string GameState::format_date_at(double minutes) const {
     const double held = std::isfinite(minutes)
                             ? std::clamp(minutes, -SavedRange::MINUTES, SavedRange::MINUTES)
                             : 0.0;
-    const DateTime date = date_from_unix(_start_unix + truncate_to_int(held) * 60);
-    std::string text = tr("DATE_FORMAT");
-    text = replace_named(std::move(text), "year", int_text(date.year));
-    text = replace_named(std::move(text), "month", tr(format("MONTH_SHORT_%d", date.month)));
-    return replace_named(std::move(text), "day", int_text(date.day));
+    return formats().date(date_from_unix(_start_unix + truncate_to_int(held) * 60));
 }
 
 std::string GameState::format_clock() const {
@@ -98,9 +63,7 @@ std::string GameState::format_clock() const {
     return format("%s %02d:%02d", format_date_at(game_minutes), date.hour, date.minute / 10 * 10);
 }
 
-std::string GameState::month_name(std::int64_t month) const {
-    return tr(format("MONTH_%d", month));
-}
+std::string GameState::month_name(std::int64_t month) const { return formats().month_name(month); }
 
 Json GameState::to_dict() const {
     Json out = Json::object();
@@ -124,12 +87,12 @@ Json GameState::to_dict() const {
     for (const auto& record : history) months.push_back(record->to_dict());
     out["history"] = months;
     out["economy"] = economy.to_dict();
-    out["news"] = Json(news);
+    out["news"] = records_to_json(news);
     out["unread_news"] = unread_news;
-    out["satisfaction_weeks"] = Json(satisfaction_weeks);
+    out["satisfaction_weeks"] = records_to_json(satisfaction_weeks);
     out["week_sum"] = _week_sum;
     out["week_samples"] = _week_samples;
-    out["fare_parts"] = fare_parts;
+    out["fare_parts"] = records_to_json(fare_parts);
     out["fare_band_offset"] = fare_band_offset;
     return out;
 }
@@ -170,14 +133,9 @@ void GameState::_apply_prices(const Json& data) {
                               Balance::TICKET_PRICE_MIN, Balance::TICKET_PRICE_MAX);
     pass_price = std::clamp(read_int(data, "pass_price", pass_price), Balance::PASS_PRICE_MIN,
                             Balance::PASS_PRICE_MAX);
-    fare_parts = Json::array();
-    for (const Json& part : read_records(data, "fare_parts")) {
-        auto value = part.contains("value") ? json_to_real(part["value"]) : std::nullopt;
-        if (!value) continue;  // a part without a usable factor would zero the acceptable price
-        Json clean = part;
-        clean["value"] = std::clamp(*value, Balance::FARE_FACTOR_MIN, Balance::FARE_FACTOR_MAX);
-        fare_parts.push_back(std::move(clean));
-    }
+    fare_parts.clear();
+    for (const Json& entry : read_records(data, "fare_parts"))
+        if (auto part = FarePart::from_json(entry)) fare_parts.push_back(*part);
     fare_band_offset =
         read_int_in(data, "fare_band_offset", fare_band_offset, 5, Balance::FARE_BAND_WIDTH - 5);
 }
@@ -194,12 +152,12 @@ void GameState::_apply_ledger(const Json& data) {
 
 void GameState::_apply_news(const Json& data) {
     news.clear();
-    for (const Json& item : read_records(data, "news")) {
-        news.push_back(news_item(item, read_minutes(item, "minutes", 0.0)));
-    }
+    for (const Json& item : read_records(data, "news")) news.push_back(NewsItem::from_json(item));
     keep_last(news, static_cast<std::size_t>(Balance::NEWS_MAX));
     unread_news = read_int_in(data, "unread_news", 0, 0, static_cast<std::int64_t>(news.size()));
-    satisfaction_weeks = read_records(data, "satisfaction_weeks");
+    satisfaction_weeks.clear();
+    for (const Json& entry : read_records(data, "satisfaction_weeks"))
+        satisfaction_weeks.push_back(SatisfactionWeek::from_json(entry));
     keep_last(satisfaction_weeks, SATISFACTION_WEEKS_MAX);
     _week_sum = read_real(data, "week_sum", 0.0);
     _week_samples = read_count(data, "week_samples", 0);

@@ -82,8 +82,8 @@ void GameState::pay_loan_principal(std::int64_t amount) {
 
 double GameState::market_wage(std::string_view kind) const { return economy.market_wage(kind); }
 
-Json GameState::buy_research() {
-    if (!spend(Balance::RESEARCH_COST, MonthRecord::OTHER)) return Json::object();
+std::optional<WageResearch> GameState::buy_research() {
+    if (!spend(Balance::RESEARCH_COST, MonthRecord::OTHER)) return std::nullopt;
     return economy.do_research(game_minutes);
 }
 

@@ -27,20 +27,10 @@ Game::~Game() = default;
 
 // ---- Start-up ----
 
-Game::StartRequest Game::_take_start_request() {
-    const Json request = std::exchange(_state.start_request, Json::object());
-    StartRequest out;
-    if (!request.is_object()) return out;
-    out.action = read_text(request, "action", "");
-    out.slot = read_text(request, "slot", "");
-    out.mode = read_text(request, "mode", "");
-    out.mission = read_text(request, "mission", "");
-    out.difficulty = read_int(request, "difficulty", Balance::DIFFICULTY_NORMAL);
-    return out;
-}
+StartRequest Game::_take_start_request() { return std::exchange(_state.start_request, {}); }
 
 Json Game::_read_requested_save(const StartRequest& request) {
-    if (request.action != "load") return Json::object();
+    if (request.action != StartRequest::Action::LOAD) return Json::object();
     Json saved = SaveGame::read(request.slot);
     // An autosave this game cannot read would be overwritten by the next
     // morning's autosave of the new game; keeping it aside leaves it to a
@@ -54,7 +44,7 @@ Json Game::_read_requested_save(const StartRequest& request) {
 }
 
 void Game::_reset_game_state(const StartRequest& request) {
-    if (request.mode == "campaign") {
+    if (request.mode == StartRequest::Mode::CAMPAIGN) {
         if (const MissionRow* row = Missions::find(request.mission)) {
             _state.reset(row->difficulty, row->start_money.value_or(-1));
             _state.mode = "campaign";
@@ -64,7 +54,8 @@ void Game::_reset_game_state(const StartRequest& request) {
     }
     // A load that could not be read starts at normal difficulty whatever the
     // request carried; a readable one overwrites the reset anyway.
-    _state.reset(request.action == "load" ? Balance::DIFFICULTY_NORMAL : request.difficulty);
+    const bool load = request.action == StartRequest::Action::LOAD;
+    _state.reset(load ? Balance::DIFFICULTY_NORMAL : request.difficulty);
 }
 
 bool Game::start() {
@@ -98,6 +89,7 @@ bool Game::start() {
     _setup_mission(mission_section ? *mission_section : Json::object());
     _hud.set_menu_locks(menu_locks());
     _hud.show_tool(Tool::BROWSE, 0);
+    _update_marker_scale();  // the map view's first picture is drawn before the first frame
     _ready = true;
     return true;
 }
@@ -224,7 +216,7 @@ void Game::_update_marker_scale() {
     const double zoom = _camera.zoom();
     if (std::abs(zoom - _last_zoom) <= 1e-6) return;
     _last_zoom = zoom;
-    _world.network().set_marker_scale(std::clamp(1.0 / zoom, 1.0, MAX_MARKER_SCALE));
+    _marker_scale = std::clamp(1.0 / zoom, 1.0, MAX_MARKER_SCALE);
 }
 
 // ---- Saving ----
@@ -277,7 +269,7 @@ void Game::load_slot(std::string_view slot) {
             _toast(tr("MSG_LOAD_FAILED"), true);
             return;
         }
-        _state.start_request = Json{{"action", "load"}, {"slot", name}};
+        _state.start_request = StartRequest::load(name);
         _leave_scene();
         reload_requested.emit();
     });
@@ -292,8 +284,7 @@ void Game::leave_to_main_menu() {
 
 void Game::restart_mission() {
     if (!_ready || _leaving) return;
-    _state.start_request =
-        Json{{"action", "new"}, {"mode", "campaign"}, {"mission", _state.mission_id}};
+    _state.start_request = StartRequest::mission_game(_state.mission_id);
     _leave_scene();
     reload_requested.emit();
 }

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/start_request.h"
 #include "game/game_hud.h"
 #include "game/map_tool.h"
 #include "game/selection.h"
@@ -88,6 +89,10 @@ public:
     const std::string& load_error() const { return _load_error; }
     // One frame of real time, whatever the game speed.
     void frame(double real_seconds);
+    // The drawing scale of stop markers and depot badges for the camera's
+    // zoom, followed once a frame: markers keep their screen size when the
+    // map is zoomed out, up to MAX_MARKER_SCALE. The scene hands it to the map view.
+    double marker_scale() const { return _marker_scale; }
 
     void close_requested();     // the window is about to close
     void application_paused();  // the application went to the background
@@ -115,8 +120,8 @@ public:
     DepotKind depot_kind() const { return _depot_kind; }
     const Selection& selection() const { return _selection; }
     TransitLine* edited_line() const;
-    // The build ids and menu names the current game keeps locked.
-    Json menu_locks() const;
+    // The build items and menus the current game keeps locked.
+    MenuLocks menu_locks() const;
 
     // ---- The world ----
     World& world() { return _world; }
@@ -186,13 +191,6 @@ protected:
 
 private:
     // ---- Start-up (game.cpp) ----
-    struct StartRequest {
-        std::string action;
-        std::string slot;
-        std::string mode;
-        std::string mission;
-        std::int64_t difficulty = 1;
-    };
     StartRequest _take_start_request();
     Json _read_requested_save(const StartRequest& request);
     void _reset_game_state(const StartRequest& request);
@@ -257,7 +255,7 @@ private:
     void _on_stop_ruined(Stop* stop);
     void _on_stop_upgraded(Stop* stop);
     void _on_depot_upgraded(Depot* depot);
-    void _on_economy_event(const Json& event);
+    void _on_economy_event(const Balance::EconomyEventRow& event);
     void _on_growth(const std::string& message_key);
     void _on_decay(int count);
     void _connect_staff(Staff& group);
@@ -279,6 +277,7 @@ private:
     std::int64_t _last_autosave_day = 0;
     std::int64_t _last_mission_hour = 0;
     double _last_zoom = 0.0;
+    double _marker_scale = 1.0;
 
     // Last, so every link is cut before the world and the tracker go.
     std::vector<Connection> _connections;

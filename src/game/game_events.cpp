@@ -42,8 +42,8 @@ void Game::_connect_world_events() {
     c.push_back(net.stop_ruined.connect([this](Stop* s) { _on_stop_ruined(s); }));
     for (Staff* group : net.staff_groups()) _connect_staff(*group);
 
-    c.push_back(
-        _state.economy_event.connect([this](const Json& event) { _on_economy_event(event); }));
+    c.push_back(_state.economy_event.connect(
+        [this](const Balance::EconomyEventRow& event) { _on_economy_event(event); }));
     c.push_back(_state.bankrupt.connect([this] { _on_bankrupt(); }));
     CityLife& city_life = _world.city_life();
     // The network's demand already follows city_changed inside the world.
@@ -53,7 +53,7 @@ void Game::_connect_world_events() {
 }
 
 void Game::_connect_staff(Staff& group) {
-    const std::string kind = capitals(group.kind);
+    const std::string kind = staff_key("", group.kind);
     auto& c = _connections;
     c.push_back(group.strike_warning.connect(
         [this, kind] { _toast(tr("MSG_STRIKE_WARNING_" + kind), true); }));
@@ -100,10 +100,9 @@ void Game::_on_depot_upgraded(Depot* depot) {
     if (_is_selected_depot(depot)) refresh_selection();
 }
 
-void Game::_on_economy_event(const Json& event) {
-    const std::string id = read_text(event, "id", "");
-    if (id.empty()) return;
-    _toast(tr("NEWS_" + id + "_TOAST"), !read_bool(event, "good", false));
+void Game::_on_economy_event(const Balance::EconomyEventRow& event) {
+    if (event.id.empty()) return;
+    _toast(tr("NEWS_" + std::string(event.id) + "_TOAST"), !event.good);
 }
 
 void Game::_on_growth(const std::string& message_key) {

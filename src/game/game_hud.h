@@ -20,6 +20,7 @@
 #include "platform/signal.h"
 #include "transit/infrastructure.h"
 #include "ui/hud/hud_commands.h"
+#include "ui/hud/menu_locks.h"
 #include "view/pointer_event.h"
 
 class Bus;
@@ -52,7 +53,7 @@ public:
 
     // ---- Set-up ----
     virtual void setup(TransitNetwork& network) = 0;
-    virtual void set_menu_locks(const Json& locks) = 0;  // build id or menu name -> true
+    virtual void set_menu_locks(const MenuLocks& locks) = 0;
     virtual void show_mission(MissionTracker* tracker, TransitNetwork* network,
                               CityModel* city) = 0;
 

@@ -35,6 +35,7 @@ GameScene::~GameScene() {
 bool GameScene::start() {
     if (!_game->start()) return false;
     _map = new MapWidget(_game->world(), _game->camera(), *_game->bubbles());
+    _map->set_marker_scale(_game->marker_scale());
     _hud->set_map_view(_map);
     _commands = std::make_unique<PlayerCommands>(_state, _game->network());
     _requests = connect_window_requests(*_hud, *_commands);
@@ -46,7 +47,9 @@ const std::string& GameScene::load_error() const { return _game->load_error(); }
 void GameScene::frame(double real_seconds) {
     if (!_game->is_ready()) return;
     _game->frame(real_seconds);
-    if (_map != nullptr) _map->advance_frame(real_seconds);
+    if (_map == nullptr) return;
+    _map->set_marker_scale(_game->marker_scale());
+    _map->advance_frame(real_seconds);
 }
 
 void GameScene::resizeEvent(QResizeEvent* event) {

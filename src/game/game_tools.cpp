@@ -259,18 +259,20 @@ void Game::refresh_selection() {
 
 // ---- Menu locks ----
 
-Json Game::menu_locks() const {
+MenuLocks Game::menu_locks() const {
     const bool trams = Missions::allowed_now(VehicleType::TRAM, _state);
     const bool trolleys = Missions::allowed_now(VehicleType::TROLLEY, _state);
-    Json locks = Json::object();
+    MenuLocks locks;
     if (!trams) {
-        for (const char* id : {"stop_tram", "depot_tram", "line_tram", "infra_track"})
-            locks[id] = true;
+        for (MenuLock lock : {MenuLock::STOP_TRAM, MenuLock::DEPOT_TRAM, MenuLock::LINE_TRAM,
+                              MenuLock::INFRA_TRACK})
+            locks.add(lock);
     }
     if (!trolleys) {
-        for (const char* id : {"line_trolley", "infra_wire"}) locks[id] = true;
+        locks.add(MenuLock::LINE_TROLLEY);
+        locks.add(MenuLock::INFRA_WIRE);
     }
-    if (!trams && !trolleys) locks["track"] = true;
+    if (!trams && !trolleys) locks.add(MenuLock::TRACK_MENU);
     return locks;
 }
 

@@ -50,11 +50,7 @@ void HudAdapter::setup(TransitNetwork& network) {
     _windows = std::make_unique<HudWindows>(_hud, _state, network);
     _tool_side = std::make_unique<ToolSide>(*_windows->build_panel(), _state);
     _tool_side->set_infrastructure(network.infrastructure());
-    _tool_side->set_lock_query([this](std::string_view key) {
-        if (!_locks.is_object()) return false;
-        const auto it = _locks.find(std::string(key));
-        return it != _locks.end() && it->is_boolean() && it->get<bool>();
-    });
+    _tool_side->set_lock_query([this](std::string_view key) { return _locks.locks(key); });
     _connect_tool_side();
 }
 
@@ -73,7 +69,7 @@ void HudAdapter::_connect_tool_side() {
                      [this](bool on) { _hud.infra_demolish_chosen.emit(on); });
 }
 
-void HudAdapter::set_menu_locks(const Json& locks) {
+void HudAdapter::set_menu_locks(const MenuLocks& locks) {
     _locks = locks;
     _hud.set_menu_locks(locks);
 }

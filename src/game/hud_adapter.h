@@ -29,7 +29,7 @@ public:
     HudCommands& commands() override;
 
     void setup(TransitNetwork& network) override;
-    void set_menu_locks(const Json& locks) override;
+    void set_menu_locks(const MenuLocks& locks) override;
     void show_mission(MissionTracker* tracker, TransitNetwork* network, CityModel* city) override;
 
     using GameHud::show_toast;
@@ -68,7 +68,7 @@ private:
     Hud& _hud;
     GameState& _state;
     TransitNetwork* _network = nullptr;  // the game's, from setup on
-    Json _locks = Json::object();
+    MenuLocks _locks;
     std::unique_ptr<HudWindows> _windows;
     std::unique_ptr<ToolSide> _tool_side;
     std::unique_ptr<NetworkMissionWorld> _mission_world;

@@ -8,15 +8,9 @@
 #include "transit/staff.h"
 #include "transit/transit_network.h"
 
-namespace {
-
-std::string_view id_of(StaffKind kind) { return staff_view::kind_id(kind); }
-
-}  // namespace
-
 Staff* PlayerCommands::_managed_group(StaffKind kind) const {
     if (kind == StaffKind::MECHANICS) return nullptr;
-    return &_network.staff_group(id_of(kind));
+    return &_network.staff_group(kind);
 }
 
 // ---- Staff ----
@@ -41,11 +35,11 @@ CommandAnswer PlayerCommands::fire(StaffKind kind, std::int64_t amount) {
 CommandAnswer PlayerCommands::hire_missing(StaffKind kind) {
     const Staff* group = _managed_group(kind);
     if (group == nullptr) return CommandAnswer::refused();
-    return hire(kind, _network.staff_needed(id_of(kind)) - group->count);
+    return hire(kind, _network.staff_needed(kind) - group->count);
 }
 
 CommandAnswer PlayerCommands::step_wage(StaffKind kind, std::int64_t steps) {
-    Staff& group = _network.staff_group(id_of(kind));
+    Staff& group = _network.staff_group(kind);
     const std::int64_t before = group.wage;
     group.set_wage(before + steps * Balance::STAFF_WAGE_STEP);
     return CommandAnswer::changed(group.wage != before);
@@ -61,7 +55,7 @@ CommandAnswer PlayerCommands::step_mechanics(const std::weak_ptr<Depot>& depot, 
 }
 
 CommandAnswer PlayerCommands::buy_research() {
-    if (_state.buy_research().empty()) return CommandAnswer::refused("MSG_NO_MONEY");
+    if (!_state.buy_research()) return CommandAnswer::refused("MSG_NO_MONEY");
     return CommandAnswer::done();
 }
 

@@ -1,6 +1,7 @@
 #include "map/zone.h"
 
 std::string_view zone_code(Zone zone) {
+    if (zone == Zone::DEPOT) return DEPOT_ZONE_CODE;
     const int i = static_cast<int>(zone);
     if (i < 0 || i >= ZONE_COUNT) return ZONE_CODES[static_cast<int>(Zone::EMPTY)];
     return ZONE_CODES[i];
@@ -16,4 +17,9 @@ std::optional<Zone> zone_from_code(std::string_view code) {
         if (ZONE_CODES[i] == code) return static_cast<Zone>(i);
     }
     return std::nullopt;
+}
+
+std::optional<Zone> lot_zone_from_code(std::string_view code) {
+    if (code == DEPOT_ZONE_CODE) return Zone::DEPOT;
+    return zone_from_code(code);
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <numbers>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -54,18 +55,10 @@ std::uint64_t next_seed() {
 
 Rng::Rng(std::uint64_t seed) : _state(seed) {}
 
-Rng& Rng::global() {
-    static Rng rng = [] {
-        Rng r;
-        r.randomize();
-        return r;
-    }();
-    return rng;
-}
-
-void Rng::set_seed_source(std::function<std::uint64_t()> source) {
+std::function<std::uint64_t()> Rng::set_seed_source(std::function<std::uint64_t()> source) {
     std::lock_guard lock(seed_source().mutex);
-    seed_source().source = std::move(source);
+    std::swap(seed_source().source, source);
+    return source;
 }
 
 void Rng::randomize() { _state = next_seed(); }

@@ -13,9 +13,9 @@ class Rng {
 public:
     explicit Rng(std::uint64_t seed = 0);
 
-    static Rng& global();  // the process-wide generator
+    // Where randomize() takes its seeds; answers the source it replaces.
     // Tests inject a fixed source; nullptr restores the default entropy.
-    static void set_seed_source(std::function<std::uint64_t()> source);
+    static std::function<std::uint64_t()> set_seed_source(std::function<std::uint64_t()> source);
 
     void randomize();  // new state from the seed source
 

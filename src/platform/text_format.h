@@ -32,6 +32,7 @@ public:
     std::int64_t whole() const;       // a real is truncated, text reads as 0
     double real() const;              // text reads as 0
     const std::string& text() const;  // empty unless text
+    bool operator==(const TextArg&) const = default;
 
 private:
     std::variant<std::int64_t, double, std::string> _value;

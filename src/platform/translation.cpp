@@ -29,14 +29,14 @@ bool Translation::load_file(const std::filesystem::path& json_path) {
             log_warning("translation: " + json_path.string() + ": \"" + key + "\" is not a text");
     }
     _texts = std::move(texts);
+    _formats = LocaleFormat::from_table(*this);
     return true;
 }
 
 bool Translation::load_locale(const std::filesystem::path& asset_root, std::string locale) {
     if (locale.empty()) locale = "en";
     set_locale_name(std::move(locale));
-    const char* file = is_hungarian() ? "hu.json" : "en.json";
-    return load_file(asset_root / "i18n" / file);
+    return load_file(asset_root / "i18n" / language_file(_locale_name));
 }
 
 void Translation::set_locale_name(std::string name) { _locale_name = std::move(name); }
@@ -52,17 +52,22 @@ std::string Translation::game_locale(std::string_view system_name) {
 
 const std::string& Translation::locale_name() const { return _locale_name; }
 
-bool Translation::is_hungarian() const {
+const char* Translation::language_file(std::string_view locale) {
     // Locale names come as "hu", "hu_HU" or "hu-HU.UTF-8"; any case.
-    return _locale_name.size() >= 2 && (_locale_name[0] == 'h' || _locale_name[0] == 'H') &&
-           (_locale_name[1] == 'u' || _locale_name[1] == 'U');
+    const bool hungarian =
+        locale.size() >= 2 && (locale[0] | 0x20) == 'h' && (locale[1] | 0x20) == 'u';
+    return hungarian ? "hu.json" : "en.json";
 }
 
 void Translation::set_text(std::string key, std::string text) {
     _texts[std::move(key)] = std::move(text);
+    _formats = LocaleFormat::from_table(*this);
 }
 
-void Translation::clear() { _texts.clear(); }
+void Translation::clear() {
+    _texts.clear();
+    _formats = LocaleFormat();
+}
 
 std::string Translation::tr(std::string_view key) const {
     auto it = _texts.find(key);
@@ -72,3 +77,5 @@ std::string Translation::tr(std::string_view key) const {
 bool Translation::has(std::string_view key) const { return _texts.find(key) != _texts.end(); }
 
 std::string tr(std::string_view key) { return Translation::current().tr(key); }
+
+const LocaleFormat& formats() { return Translation::current().formats(); }

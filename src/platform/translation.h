@@ -2,7 +2,8 @@
 
 // The table of shown texts for the current language. Every text the player
 // sees is a key looked up here; a key with no text shows the key itself, so a
-// missing translation is visible rather than blank.
+// missing translation is visible rather than blank. The table also holds the
+// language's way of writing numbers, money and dates, read from its texts.
 
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/locale_format.h"
 #include "platform/text_format.h"
 
 class Translation {
@@ -28,14 +30,17 @@ public:
     // by the name (the table, the help pages) is in one language.
     static std::string game_locale(std::string_view system_name);
     const std::string& locale_name() const;
-    bool is_hungarian() const;  // locale name begins with "hu"
 
     void set_text(std::string key, std::string text);
     void clear();
     std::string tr(std::string_view key) const;  // missing key -> the key itself
     bool has(std::string_view key) const;
+    // The number, money and date rules of the texts now in the table.
+    const LocaleFormat& formats() const { return _formats; }
 
 private:
+    static const char* language_file(std::string_view locale);
+
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -44,9 +49,11 @@ private:
     };
     std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> _texts;
     std::string _locale_name = "en";
+    LocaleFormat _formats;
 };
 
 std::string tr(std::string_view key);  // Translation::current().tr
+const LocaleFormat& formats();         // Translation::current().formats
 
 template <class... A>
 std::string trf(std::string_view key, A&&... a) {

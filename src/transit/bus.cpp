@@ -185,7 +185,7 @@ Json Bus::to_dict(std::int64_t line_index, std::int64_t depot_index) const {
     record["depot"] = depot_index;
     record["condition"] = condition;
     record["wear"] = wear_per_day;
-    record["status"] = static_cast<int>(status);
+    record["status"] = static_cast<int>(saved_status());
     record["busy_until"] = busy_until;
     record["breakdowns"] = breakdowns;
     record["repairs"] = repairs;

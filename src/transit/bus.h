@@ -112,6 +112,11 @@ public:
     bool service_requested = false;
     double service_threshold = Balance::SERVICE_THRESHOLD;  // written by the network every frame
     bool repair_approved = true;
+    // Running when the game was saved, but the load found its stop mark taken:
+    // it stands parked on its line until the dispatch finds it room, and is
+    // in service all the while, so a save in the meantime still calls it
+    // running and a load tries to put it on the road again.
+    bool waiting_for_room = false;
     // Since purchase or loading: who boarded and how each of them got off.
     RiderTally rider_tally;
 
@@ -125,6 +130,10 @@ public:
     // A spare at the depot, not on its way anywhere: it may be assigned or sold.
     bool is_available(double now_minutes) const;
     bool needs_driver() const { return line != nullptr && status != REPAIR; }
+    // The status the save records (see waiting_for_room).
+    Status saved_status() const {
+        return status == PARKED && waiting_for_room && line != nullptr ? RUNNING : status;
+    }
 
     std::uint32_t body_color() const override;
     std::uint32_t roof_color() const override;

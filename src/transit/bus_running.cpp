@@ -76,6 +76,7 @@ bool Bus::start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop, 
     vehicle.held = true;
     _state = DRIVING;
     status = RUNNING;
+    waiting_for_room = false;
     in_traffic = true;
     service_requested = false;
     return true;

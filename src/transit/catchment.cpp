@@ -40,7 +40,7 @@ void compute(Stop& stop, const CityModel* city, const Shares& shares) {
         const double summed = entry != shares.end() ? entry->second : ring.weight;
         const double share = ring.weight / std::max(1.0, summed);
         const auto r = static_cast<std::size_t>(ring.index);
-        if (lot->zone == "L") {
+        if (lot->zone == Zone::RESIDENTIAL) {
             stop.ring_home[r] += lot->production() * share;
             stop.attraction_home += lot->attraction() * share;
         } else {
@@ -59,7 +59,7 @@ LotsServed lots_served(const Stop& stop, const CityModel* city) {
     if (city == nullptr) return served;
     for (const Lot* lot : city->lots_near(stop.curb_point, stop.radius)) {
         if (!lot->is_building()) continue;
-        if (lot->zone == "L") {
+        if (lot->zone == Zone::RESIDENTIAL) {
             ++served.homes;
         } else {
             ++served.workplaces;

@@ -188,9 +188,13 @@ public:
 
     bool selected() const { return _selected; }
     void set_selected(bool value);
-    bool needs_redraw() const { return _needs_redraw; }
-    void mark_redraw() { _needs_redraw = true; }
-    void clear_redraw() { _needs_redraw = false; }
+    // Grows with every change of what the depot shows, apart from the
+    // progress of its works, which the clock moves on; a painter keeps the
+    // revision it drew and compares.
+    std::uint64_t revision() const { return _revision; }
+    // Whoever changes what the depot shows from outside (a vehicle's yard
+    // place or look, the depot's fields) calls this.
+    void mark_redraw() { ++_revision; }
 
     Json to_dict() const;
     static DepotRecord read_record(const Json& record);
@@ -201,7 +205,7 @@ public:
 private:
     DepotVehicleAccess _access = bus_access();
     bool _selected = false;
-    bool _needs_redraw = true;
+    std::uint64_t _revision = 0;
 
     std::size_t _kind_index() const;
     DepotVehicleFacts _facts(const Bus* bus) const;

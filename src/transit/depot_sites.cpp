@@ -8,6 +8,7 @@
 
 #include "city/city_model.h"
 #include "city/lot.h"
+#include "city/zone_factor.h"
 #include "core/game_state.h"
 #include "core/month_record.h"
 #include "platform/number_rules.h"
@@ -38,7 +39,7 @@ bool lot_contains(const Lot& lot, Vec2 point) {
     return std::abs(local.x) <= lot.size.x / 2.0 && std::abs(local.y) <= lot.size.y / 2.0;
 }
 
-bool is_depot_ground(const Lot& lot) { return lot.zone == CityModel::DEPOT_ZONE; }
+bool is_depot_ground(const Lot& lot) { return lot.zone == Zone::DEPOT; }
 
 }  // namespace
 
@@ -191,7 +192,7 @@ double DepotSites::location_factor(Vec2 point) const {
 LotPrice DepotSites::lot_price(const Lot& lot) const {
     const double f = location_factor(lot.center);
     const double w = lot.weight();
-    const double z = Balance::depot_zone_compensation_of(lot.zone);
+    const double z = zone_factor(Balance::DEPOT_ZONE_COMPENSATION, lot.zone);
     LotPrice price;
     price.land = round_half_away(static_cast<double>(Balance::DEPOT_LAND_PRICE) * f);
     price.demolition = round_half_away(static_cast<double>(Balance::DEPOT_DEMOLITION_PRICE) * w);

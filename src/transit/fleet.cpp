@@ -7,6 +7,7 @@
 
 #include "core/game_state.h"
 #include "core/month_record.h"
+#include "platform/json_fields.h"
 #include "platform/number_rules.h"
 #include "platform/text_format.h"
 #include "traffic/traffic_sim.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr double SPARE_DISTANCE_GRAIN = 1e-6;
 // Plate series run from A to Z.
 constexpr std::int64_t LAST_PLATE_SERIES = 'Z' - 'A';
+constexpr std::int64_t PLATE_COUNT_STEP_BACK = Balance::PLATE_NUMBERS * 1'000'000;
 
 std::string_view no_premium_key(std::string_view model_id) {
     const std::string_view currency = VehicleModels::info(model_id).currency;
@@ -83,7 +85,8 @@ std::string Fleet::purchase_problem(const Depot* depot, std::string_view model_i
         !depot->accepts(VehicleModels::type_of(model_id))) {
         return "MSG_WRONG_DEPOT";
     }
-    if (!VehicleModels::available_now(model_id)) return "MSG_MODEL_UNAVAILABLE";
+    if (!VehicleModels::available_on(model_id, _context.device_date()))
+        return "MSG_MODEL_UNAVAILABLE";
     if (depot->is_building(now)) return "MSG_DEPOT_BUILDING";
     if (depot->is_upgrading()) return "MSG_DEPOT_UPGRADING";
     if (depot->free_capacity() <= 0) return "MSG_DEPOT_FULL";
@@ -91,9 +94,29 @@ std::string Fleet::purchase_problem(const Depot* depot, std::string_view model_i
     return {};
 }
 
+void Fleet::set_next_vehicle_number(std::int64_t number) {
+    _next_vehicle_number = std::clamp<std::int64_t>(number, 1, SavedRange::COUNT);
+}
+
+// Numbers count up. At the end of the range a saved number is held to comes
+// the lowest number no vehicle carries: every vehicle keeps one of its own,
+// and a save reads back the numbers it wrote.
+std::int64_t Fleet::issue_vehicle_number() {
+    if (_next_vehicle_number < SavedRange::COUNT) return _next_vehicle_number++;
+    std::vector<std::int64_t> taken;
+    for (const auto& bus : _buses) taken.push_back(bus->number);
+    std::sort(taken.begin(), taken.end());
+    std::int64_t lowest = 1;
+    for (const std::int64_t number : taken) {
+        if (number > lowest) break;
+        if (number == lowest) ++lowest;
+    }
+    return lowest;
+}
+
 std::shared_ptr<Bus> Fleet::_new_vehicle(std::string_view model_id) {
     auto bus = std::make_shared<Bus>(model_id);
-    bus->number = _next_vehicle_number++;
+    bus->number = issue_vehicle_number();
     bus->plate = next_plate(bus->model_id);
     bus->bought_day = _context.state.get_days_elapsed();
     bus->wear_per_day = bus->model().wear * _context.fleet_rng.randf_range(0.8, 1.2);
@@ -141,7 +164,12 @@ void Fleet::set_home_depot(Bus& bus, Depot* depot) {
 std::string Fleet::next_plate(std::string_view model_id) {
     const Balance::VehicleModelRow& row = VehicleModels::info(model_id);
     const std::string prefix{row.plate ? *row.plate : Balance::plate_letter_of(row.type)};
-    const std::int64_t n = ++_plate_counts[prefix];
+    // The count never runs past the range a loaded one is held to, so a save
+    // reads back the count it wrote: at the end it steps back a whole number
+    // of series, and the last series' numbers keep turning.
+    std::int64_t& count = _plate_counts[prefix];
+    if (count >= SavedRange::COUNT) count -= PLATE_COUNT_STEP_BACK;
+    const std::int64_t n = ++count;
     if (row.plate) return format("%s-%03d", prefix, n);
     const std::int64_t series = std::min((n - 1) / Balance::PLATE_NUMBERS, LAST_PLATE_SERIES);
     const std::string letter(1, static_cast<char>('A' + series));
@@ -230,6 +258,7 @@ bool Fleet::unassign(Bus& bus) {
         return !held || held.get() == &bus;
     });
     bus.line = nullptr;
+    bus.waiting_for_room = false;
     // A vehicle in the workshop stays there; any other drives home as a spare.
     if (bus.status != Bus::REPAIR) {
         bus.status = Bus::PARKED;

@@ -56,7 +56,10 @@ public:
     std::map<std::string, std::int64_t>& plate_counts() { return _plate_counts; }
     const std::map<std::string, std::int64_t>& plate_counts() const { return _plate_counts; }
     std::int64_t next_vehicle_number() const { return _next_vehicle_number; }
-    void set_next_vehicle_number(std::int64_t number) { _next_vehicle_number = number; }
+    // Held to the range a loaded count is held to, so a save reads back as written.
+    void set_next_vehicle_number(std::int64_t number);
+    // The number the next vehicle gets, one no other vehicle has.
+    std::int64_t issue_vehicle_number();
 
     // ---- Lines ----
     // Available spares of the line's type, nearest depot first, then the best kept.

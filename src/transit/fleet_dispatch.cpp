@@ -98,6 +98,7 @@ bool FleetDispatch::send_to_maintenance(Bus& bus) {
         return true;
     }
     bus.status = Bus::REPAIR;
+    bus.waiting_for_room = false;
     // A vehicle still driving home starts in the workshop when it arrives.
     bus.busy_until = std::max(bus.busy_until, _context.state.game_minutes);
     bus.repairs += 1;
@@ -143,6 +144,7 @@ void FleetDispatch::send_to_repair(Bus& bus) {
     if (bus.in_traffic && _context.traffic != nullptr) bus.leave_traffic(*_context.traffic);
     bus.vehicle.broken = false;
     bus.status = Bus::REPAIR;
+    bus.waiting_for_room = false;
     bus.busy_until = now + travel;
     bus.repairs += 1;
     bus.repair_approved = _fleet.auto_repair();

@@ -16,12 +16,16 @@ double track_share(RoadEdge::Track mode) {
     return mode == RoadEdge::DOUBLE ? 1.0 : Balance::SINGLE_TRACK_SHARE;
 }
 
-Json plan_ok() { return Json{{"ok", true}, {"reason", ""}}; }
+using PlanResult = Infrastructure::PlanResult;
 
-Json plan_refused(std::string_view reason, std::string line = {}) {
-    Json result{{"ok", false}, {"reason", std::string(reason)}};
-    if (!line.empty()) result["line"] = std::move(line);
-    return result;
+PlanResult plan_ok() { return {}; }
+
+PlanResult plan_refused(PlanRefusal refusal, std::string blocker = {}) {
+    return PlanResult{refusal, std::move(blocker), std::nullopt};
+}
+
+PlanResult switch_planned(Infrastructure::Switch kind) {
+    return PlanResult{PlanRefusal::NONE, {}, kind};
 }
 
 }  // namespace
@@ -323,7 +327,7 @@ std::string Infrastructure::switch_lost_by_plan(const RoadEdge& edge) const {
     return {};
 }
 
-Json Infrastructure::toggle_plan(RoadEdge& edge, bool right_side) {
+PlanResult Infrastructure::toggle_plan(RoadEdge& edge, bool right_side) {
     if (_demolish) return toggle_removal(edge);
     const bool track = _plan_kind == TRACK;
     const int index = plan_index(edge);
@@ -336,7 +340,7 @@ Json Infrastructure::toggle_plan(RoadEdge& edge, bool right_side) {
                 _plan.erase(_plan.begin() + index);
                 drop_side(edge);
                 redraw();
-                return plan_refused("MSG_INFRA_ALREADY_BUILT");
+                return plan_refused(PlanRefusal::ALREADY_BUILT);
             }
             redraw();
             return plan_ok();
@@ -347,65 +351,65 @@ Json Infrastructure::toggle_plan(RoadEdge& edge, bool right_side) {
         return plan_ok();
     }
     if (track && _track_choice == BOTH && !RoadTypes::has_tram_median(edge.road_type)) {
-        return plan_refused("MSG_TRACK_BOTH_MEDIAN");
+        return plan_refused(PlanRefusal::TRACK_BOTH_MEDIAN);
     }
     if (track) set_side(edge, right_side);
     if (has(edge, _plan_kind)) {
         if (!track || planned_mode(edge) == edge.track_mode) {
             drop_side(edge);
-            return plan_refused("MSG_INFRA_ALREADY_BUILT");
+            return plan_refused(PlanRefusal::ALREADY_BUILT);
         }
         std::string line = line_using(edge, _plan_kind);
         if (!line.empty()) {
             drop_side(edge);
-            return plan_refused("MSG_INFRA_IN_USE", std::move(line));
+            return plan_refused(PlanRefusal::IN_USE, std::move(line));
         }
     } else {
         // Works still under way would otherwise be paid for a second time.
         if (is_building(edge, _plan_kind)) {
             drop_side(edge);
-            return plan_refused("MSG_INFRA_BUILDING");
+            return plan_refused(PlanRefusal::BUILDING);
         }
         if (track && edge.road_type == RoadTypes::ROUNDABOUT) {
             drop_side(edge);
-            return plan_refused("MSG_NO_TRACK_ROUNDABOUT");
+            return plan_refused(PlanRefusal::NO_TRACK_ROUNDABOUT);
         }
     }
     _plan.emplace_back(&edge, true);
     if (std::string line = switch_lost_by_plan(edge); !line.empty()) {
         _plan.pop_back();
         drop_side(edge);
-        return plan_refused("MSG_INFRA_IN_USE", std::move(line));
+        return plan_refused(PlanRefusal::IN_USE, std::move(line));
     }
     redraw();
     return plan_ok();
 }
 
-Json Infrastructure::toggle_removal(RoadEdge& edge) {
+PlanResult Infrastructure::toggle_removal(RoadEdge& edge) {
     const int index = plan_index(edge);
     if (index >= 0) {
         _plan.erase(_plan.begin() + index);
         redraw();
         return plan_ok();
     }
-    if (!has(edge, _plan_kind)) return plan_refused("MSG_NOTHING_TO_REMOVE");
+    if (!has(edge, _plan_kind)) return plan_refused(PlanRefusal::NOTHING_TO_REMOVE);
     if (std::string line = line_using(edge, _plan_kind); !line.empty()) {
-        return plan_refused("MSG_INFRA_IN_USE", std::move(line));
+        return plan_refused(PlanRefusal::IN_USE, std::move(line));
     }
     if (_plan_kind == TRACK && depot_at) {
         if (std::string depot = depot_at(edge); !depot.empty())
-            return plan_refused("MSG_INFRA_DEPOT", std::move(depot));
+            return plan_refused(PlanRefusal::DEPOT, std::move(depot));
     }
     _plan.emplace_back(&edge, false);
     if (std::string line = switch_lost_by_plan(edge); !line.empty()) {
         _plan.pop_back();
-        return plan_refused("MSG_INFRA_IN_USE", std::move(line));
+        return plan_refused(PlanRefusal::IN_USE, std::move(line));
     }
     redraw();
     return plan_ok();
 }
 
-Json Infrastructure::toggle_switch(RoadNode& node) {
+PlanResult Infrastructure::toggle_switch(RoadNode& node) {
     const int index = switch_plan_index(node);
     if (index >= 0) {
         _switch_plan.erase(_switch_plan.begin() + index);
@@ -413,25 +417,21 @@ Json Infrastructure::toggle_switch(RoadNode& node) {
         return plan_ok();
     }
     if (_demolish) {
-        if (node.tram_switch == NONE) return plan_refused("MSG_NOTHING_TO_REMOVE");
+        if (node.tram_switch == NONE) return plan_refused(PlanRefusal::NOTHING_TO_REMOVE);
         if (switch_in_use) {
             if (std::string line = switch_in_use(node); !line.empty()) {
-                return plan_refused("MSG_INFRA_IN_USE", std::move(line));
+                return plan_refused(PlanRefusal::IN_USE, std::move(line));
             }
         }
         _switch_plan.emplace_back(&node, NONE);
         redraw();
-        Json result = plan_ok();
-        result["switch"] = static_cast<int>(NONE);
-        return result;
+        return switch_planned(NONE);
     }
-    if (node.tram_switch != NONE) return plan_refused("MSG_SWITCH_EXISTS");
-    if (is_switch_building(node)) return plan_refused("MSG_SWITCH_BUILDING");
+    if (node.tram_switch != NONE) return plan_refused(PlanRefusal::SWITCH_EXISTS);
+    if (is_switch_building(node)) return plan_refused(PlanRefusal::SWITCH_BUILDING);
     const Switch fit = switch_fit(node);
-    if (fit == NONE) return plan_refused("MSG_SWITCH_NOT_HERE");
+    if (fit == NONE) return plan_refused(PlanRefusal::SWITCH_NOT_HERE);
     _switch_plan.emplace_back(&node, fit);
     redraw();
-    Json result = plan_ok();
-    result["switch"] = static_cast<int>(fit);
-    return result;
+    return switch_planned(fit);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/json_fields.h"
 #include "platform/signal.h"
 #include "roads/road_edge.h"
+#include "transit/plan_refusal.h"
 
 class GameState;
 class RoadNetwork;
@@ -30,6 +32,14 @@ public:
     enum Switch : int { NONE = 0, MERGE = 1, CROSSOVER = 2 };
     // Layout of planned track.
     enum TrackChoice : int { DOUBLE = 0, ONE_WAY = 1, BOTH = 2 };
+
+    // What a tap on the plan did: changed the plan, or why it did not.
+    struct PlanResult {
+        PlanRefusal refusal = PlanRefusal::NONE;
+        std::string blocker;  // the line, or the tram depot, in the way (IN_USE, DEPOT)
+        std::optional<Switch> planned_switch;  // what a switch tap planned; NONE is a removal
+        bool ok() const { return refusal == PlanRefusal::NONE; }
+    };
 
     struct BuildJob {
         std::vector<RoadEdge*> edges;  // empty for a switch job
@@ -106,10 +116,8 @@ public:
     void set_demolish(bool flag);
     void set_tool_active(bool flag);
     void clear_plan();
-    // Plan result: {"ok", "reason"} plus "line" for in-use and depot refusals.
-    Json toggle_plan(RoadEdge& edge, bool right_side = true);
-    // Plan result, plus "switch" when something was planned.
-    Json toggle_switch(RoadNode& node);
+    PlanResult toggle_plan(RoadEdge& edge, bool right_side = true);
+    PlanResult toggle_switch(RoadNode& node);
 
     // ---- Works ----
     bool apply_plan();
@@ -134,7 +142,7 @@ private:
     double now() const;
     double cost_multiplier() const;
     std::string line_using(const RoadEdge& edge, Kind kind) const;
-    Json toggle_removal(RoadEdge& edge);
+    PlanResult toggle_removal(RoadEdge& edge);
     // The switch that fits a node when its edges carry track as track_of tells.
     static Switch fit_with(const RoadNode& node, const TrackOf& track_of);
     // The name of a line whose switch at an end of the edge would be lost if

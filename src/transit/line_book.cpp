@@ -87,7 +87,7 @@ void LineBook::adopt(std::shared_ptr<TransitLine> line) {
     if (!line || index_of(line.get()) >= 0) return;
     for (const LineStop& entry : line->stops) {
         if (const auto stop = entry.stop.lock()) {
-            stop->add_line(line.get());
+            stop->add_line(line);
             stop->mark_redraw();
         }
     }
@@ -280,7 +280,7 @@ bool LineBook::add_stop(TransitLine& line, Stop& stop) {
         line.waypoints = old_waypoints;
         return false;
     }
-    stop.add_line(&line);
+    stop.add_line(LineBook::shared(&line));
     stop.mark_redraw();
     _context.redraw(NetworkLayer::STOPS);
     return true;

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
+#include "platform/calendar.h"
 #include "platform/geometry.h"
 #include "platform/rng.h"
 
@@ -35,6 +37,8 @@ public:
     Infrastructure* infrastructure = nullptr;  // may stay absent (tests)
     Rng rng;                                   // riders' destinations, a new stop's upkeep jitter
     Rng fleet_rng;  // vehicles' wear and breakdowns, stops', track's and wire's failures
+    // The device's calendar date, which the seasonal models are sold by; tests fix it.
+    std::function<DateTime()> device_date = local_date_now;
 
     RoadNetwork* roads() const;
     double now_minutes() const;

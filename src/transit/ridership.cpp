@@ -92,8 +92,10 @@ const std::vector<int>& DemandRoutes::_members(const TransitLine* line) {
 }
 
 void DemandRoutes::_add_direct(int from, std::vector<Stop*>& list) {
-    for (const TransitLine* line : _stops[static_cast<std::size_t>(from)]->lines()) {
-        for (int member : _members(line)) {
+    for (const auto& held : _stops[static_cast<std::size_t>(from)]->lines()) {
+        const auto line = held.lock();
+        if (!line) continue;
+        for (int member : _members(line.get())) {
             if (member == from || _listed[static_cast<std::size_t>(member)] == from) continue;
             _listed[static_cast<std::size_t>(member)] = from;
             list.push_back(_stops[static_cast<std::size_t>(member)].get());
@@ -118,13 +120,14 @@ void DemandRoutes::_consider_transfer(int from, Stop* at, double to_change, int 
 
 void DemandRoutes::_add_transfers(int from, const std::vector<Stop*>& direct,
                                   std::vector<Stop*>& reached) {
-    const auto& own_lines = _stops[static_cast<std::size_t>(from)]->lines();
-    const Vec2 origin = _stops[static_cast<std::size_t>(from)]->curb_point;
+    const Stop& origin_stop = *_stops[static_cast<std::size_t>(from)];
+    const Vec2 origin = origin_stop.curb_point;
     for (Stop* at : direct) {
         const double to_change = origin.distance_to(at->curb_point);
-        for (const TransitLine* line : at->lines()) {
-            if (std::find(own_lines.begin(), own_lines.end(), line) != own_lines.end()) continue;
-            for (int member : _members(line)) {
+        for (const auto& held : at->lines()) {
+            const auto line = held.lock();
+            if (!line || origin_stop.has_line(line.get())) continue;
+            for (int member : _members(line.get())) {
                 _consider_transfer(from, at, to_change, member, reached);
             }
         }
@@ -238,7 +241,9 @@ void Ridership::update_vehicle_effects() {
         if (!stop->lines().empty()) {
             // The best line sets the pull and the comfort, the worst kept fleet the penalty.
             bonus = std::numeric_limits<double>::lowest();
-            for (const TransitLine* line : stop->lines()) {
+            for (const auto& held : stop->lines()) {
+                const auto line = held.lock();
+                if (!line) continue;
                 const LineEffects& effects = _cached_line_effects(*line);
                 penalty = std::max(penalty, effects.penalty);
                 bonus = std::max(bonus, effects.bonus);

@@ -38,9 +38,7 @@ double fare_factor(double value) {
     return std::clamp(value, Balance::FARE_FACTOR_MIN, Balance::FARE_FACTOR_MAX);
 }
 
-Json fare_part(std::string_view key, double value) {
-    return Json{{"key", key}, {"value", fare_factor(value)}};
-}
+FarePart fare_part(FareFactor factor, double value) { return {factor, fare_factor(value)}; }
 
 // Books the whole money units accrued and keeps the fraction for later frames.
 void book_whole_units(GameState& state, double& due, std::string_view category,
@@ -65,10 +63,10 @@ std::int64_t with_levels(std::int64_t base, const Levels& levels, std::int64_t l
 
 void RunningCosts::update_fare_parts() {
     GameState& state = _context.state;
-    Json parts = Json::array();
+    std::vector<FarePart> parts;
     const Economy& economy = state.economy;
     parts.push_back(fare_part(
-        "FARE_ECONOMY",
+        FareFactor::ECONOMY,
         std::pow(usable_factor(economy.gdp / Balance::GDP_START), Balance::FARE_ECONOMY_POWER)));
     const std::int64_t today = state.get_days_elapsed();
     double vehicle_sum = 0.0;
@@ -84,7 +82,7 @@ void RunningCosts::update_fare_parts() {
     }
     if (vehicle_count > 0)
         parts.push_back(
-            fare_part("FARE_VEHICLES", vehicle_sum / static_cast<double>(vehicle_count)));
+            fare_part(FareFactor::VEHICLES, vehicle_sum / static_cast<double>(vehicle_count)));
     double stop_sum = 0.0;
     double wait_sum = 0.0;
     std::size_t stop_count = 0;
@@ -96,11 +94,12 @@ void RunningCosts::update_fare_parts() {
         ++stop_count;
     }
     if (stop_count > 0) {
-        parts.push_back(fare_part("FARE_STOPS", stop_sum / static_cast<double>(stop_count)));
-        parts.push_back(fare_part("FARE_WAITING", wait_sum / static_cast<double>(stop_count)));
+        parts.push_back(fare_part(FareFactor::STOPS, stop_sum / static_cast<double>(stop_count)));
+        parts.push_back(fare_part(FareFactor::WAITING, wait_sum / static_cast<double>(stop_count)));
     }
-    parts.push_back(fare_part("FARE_FUEL", std::pow(usable_factor(economy.petrol_price_factor()),
-                                                    Balance::FARE_PETROL_POWER)));
+    parts.push_back(fare_part(
+        FareFactor::FUEL,
+        std::pow(usable_factor(economy.petrol_price_factor()), Balance::FARE_PETROL_POWER)));
     state.fare_parts = std::move(parts);
 }
 
@@ -197,7 +196,8 @@ void RunningCosts::charge(double game_days) {
     book_whole_units(state, _operating_cost_due, MonthRecord::OPERATIONS);
     book_whole_units(state, _maintenance_cost_due, MonthRecord::MAINTENANCE);
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        book_whole_units(state, _wage_cost_due[i], MonthRecord::WAGES, groups[i]->kind);
+        book_whole_units(state, _wage_cost_due[i], MonthRecord::WAGES,
+                         staff_kind_id(groups[i]->kind));
     }
     for (std::size_t kind = 0; kind < _depot_cost_due.size(); ++kind) {
         book_whole_units(state, _depot_cost_due[kind], MonthRecord::DEPOTS,

@@ -113,7 +113,7 @@ std::vector<Lot*> SiteUpgrades::_expansion_lots(const Depot& depot, std::int64_t
         double best_x = 0.0;
         for (const Lot* from : taken) {
             for (Lot* candidate : city->lots_near(from->center, from->size.x + NEIGHBOUR_REACH)) {
-                if (is_taken(taken, candidate) || candidate->zone == "D") continue;
+                if (is_taken(taken, candidate) || candidate->zone == Zone::DEPOT) continue;
                 const std::optional<double> x = offset_along_row(*from, *candidate);
                 if (x && (best == nullptr || std::abs(*x) < best_x)) {
                     best = candidate;

@@ -1,6 +1,7 @@
 #include "transit/staff.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -12,14 +13,27 @@ namespace {
 
 constexpr double MINUTES_PER_DAY = 1440.0;
 
-double start_market_wage(std::string_view kind) {
-    return static_cast<double>(Balance::MARKET_WAGE_START) * Balance::staff_wage_factor_of(kind);
+double start_market_wage(StaffKind kind) {
+    return static_cast<double>(Balance::MARKET_WAGE_START) *
+           Balance::staff_wage_factor_of(staff_kind_id(kind));
 }
 
 }  // namespace
 
-Staff::Staff(std::string group_kind, const GameState* state)
-    : kind(std::move(group_kind)), satisfaction(Balance::STAFF_SATISFACTION_START), _state(state) {
+std::optional<StaffKind> staff_kind_of(std::string_view id) {
+    if (const auto index = Balance::staff_kinds_index(id)) return ALL_STAFF_KINDS[*index];
+    return std::nullopt;
+}
+
+std::string staff_key(std::string_view prefix, StaffKind kind) {
+    std::string key(prefix);
+    for (char c : staff_kind_id(kind))
+        key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+Staff::Staff(StaffKind group_kind, const GameState* state)
+    : kind(group_kind), satisfaction(Balance::STAFF_SATISFACTION_START), _state(state) {
     // The opening wage is the market's, in whole thousands, so the group starts content.
     const double start = start_market_wage(kind) / 1000.0;
     wage = round_half_away(start) * 1000;
@@ -33,7 +47,7 @@ std::int64_t Staff::needed(std::int64_t vehicles) {
 }
 
 double Staff::market() const {
-    return _state ? _state->market_wage(kind) : start_market_wage(kind);
+    return _state ? _state->market_wage(staff_kind_id(kind)) : start_market_wage(kind);
 }
 
 std::int64_t Staff::active() const {
@@ -221,7 +235,8 @@ Json Staff::to_dict() const {
                           {"month", m.month},
                           {"wage", m.wage},
                           {"satisfaction", m.satisfaction}});
-    return Json{{"kind", kind},
+    const std::string_view id = staff_kind_id(kind);
+    return Json{{"kind", id},
                 {"count", count},
                 {"onboarding", onboarding},
                 {"wage", wage},

@@ -10,16 +10,36 @@
 // What the group is needed for (vehicles, upkeep, repairs) is the network's
 // business; it hands the need in with every step.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/balance.h"
 #include "platform/json_fields.h"
 #include "platform/rng.h"
 #include "platform/signal.h"
 
 class GameState;
+
+// The three groups of employees, in their fixed order: the staff window's
+// tabs and charts and the economy's wage figures follow it.
+enum class StaffKind { DRIVERS, WORKERS, MECHANICS };
+inline constexpr std::array<StaffKind, 3> ALL_STAFF_KINDS = {StaffKind::DRIVERS, StaffKind::WORKERS,
+                                                             StaffKind::MECHANICS};
+
+// The group's id ("drivers", "workers", "mechanics"): its name in the save, in
+// the economy's wage figures and, in capitals, at the end of its caption keys.
+constexpr std::string_view staff_kind_id(StaffKind kind) {
+    return Balance::STAFF_KINDS[static_cast<std::size_t>(kind)];
+}
+// Nothing for an id that names no group.
+std::optional<StaffKind> staff_kind_of(std::string_view id);
+// A caption or message key of the kind: the prefix and the id in capitals
+// ("HR_TAB_" and the drivers give "HR_TAB_DRIVERS").
+std::string staff_key(std::string_view prefix, StaffKind kind);
 
 // The averages of one closed month, for the staff window's charts.
 struct StaffMonth {
@@ -45,7 +65,7 @@ public:
     Signal<> strike_ended;
     Signal<std::int64_t> quit;  // how many quit in one step
 
-    std::string kind = "drivers";
+    StaffKind kind = StaffKind::DRIVERS;
     std::int64_t count = 0;           // employed, trainees included
     std::vector<double> onboarding;   // per trainee: game minute at which they start work
     std::int64_t wage = 0;            // monthly wage per person
@@ -60,7 +80,7 @@ public:
 
     // The state gives the market wage and the clock; without one the group
     // compares with the starting market and takes minute 0 as "now".
-    explicit Staff(std::string kind = "drivers", const GameState* state = nullptr);
+    explicit Staff(StaffKind kind = StaffKind::DRIVERS, const GameState* state = nullptr);
     Staff(const Staff&) = delete;
     Staff& operator=(const Staff&) = delete;
 

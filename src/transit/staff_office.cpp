@@ -39,9 +39,15 @@ StaffOffice::StaffOffice(NetworkContext& context, const DepotSites& depots)
     for (Staff* group : groups()) group->set_game_state(&context.state);
 }
 
-Staff& StaffOffice::group(std::string_view kind) {
-    if (kind == "workers") return _workers;
-    if (kind == "mechanics") return _mechanics;
+Staff& StaffOffice::group(StaffKind kind) {
+    switch (kind) {
+        case StaffKind::WORKERS:
+            return _workers;
+        case StaffKind::MECHANICS:
+            return _mechanics;
+        case StaffKind::DRIVERS:
+            break;
+    }
     return _drivers;
 }
 

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "transit/staff.h"
 
@@ -30,8 +29,7 @@ public:
     // Drivers, workers, mechanics.
     std::array<Staff*, 3> groups() { return {&_drivers, &_workers, &_mechanics}; }
     std::array<const Staff*, 3> groups() const { return {&_drivers, &_workers, &_mechanics}; }
-    // "drivers", "workers" or "mechanics"; any other kind answers the drivers.
-    Staff& group(std::string_view kind);
+    Staff& group(StaffKind kind);
 
     // ---- Drivers ----
     // Hires up to one vehicle's drivers when the need is above the count.
@@ -66,9 +64,9 @@ public:
 private:
     NetworkContext& _context;
     const DepotSites& _depots;
-    Staff _drivers{"drivers"};
-    Staff _workers{"workers"};
-    Staff _mechanics{"mechanics"};
+    Staff _drivers{StaffKind::DRIVERS};
+    Staff _workers{StaffKind::WORKERS};
+    Staff _mechanics{StaffKind::MECHANICS};
     std::int64_t _last_drivers_hired = 0;
     std::int64_t _last_worker_need = 0;
 };

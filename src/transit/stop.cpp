@@ -8,8 +8,6 @@
 #include "roads/road_network.h"
 #include "roads/road_types.h"
 
-double Stop::marker_scale = 1.0;
-
 namespace {
 
 // Across the last ring the weight keeps falling to this at the rim.
@@ -36,7 +34,7 @@ bool Stop::setup(const RoadNetwork& roads, int dir, double fraction, StopKind st
     t = fraction;
     kind = stop_kind;
     radius = kind == StopKind::TRAM ? Balance::TRAM_STOP_RADIUS : Balance::STOP_RADIUS;
-    _needs_redraw = true;
+    mark_redraw();
 
     const RoadEdge* edge = roads.edge_of_dir(dir);
     if (edge == nullptr) return false;
@@ -91,7 +89,7 @@ void Stop::_add(Stop* destination, std::int64_t count) {
         it->second += count;
     }
     _waiting_total += count;
-    _needs_redraw = true;
+    mark_redraw();
 }
 
 std::int64_t Stop::waiting_for(const Stop* destination) const {
@@ -139,7 +137,7 @@ Stop::Counts Stop::take_passengers(std::span<Stop* const> order, std::int64_t ro
             same->second += n;
         }
     }
-    if (!taken.empty()) _needs_redraw = true;
+    if (!taken.empty()) mark_redraw();
     return taken;
 }
 
@@ -149,13 +147,13 @@ std::int64_t Stop::forget_destination(const Stop* destination) {
     const std::int64_t dropped = it->second;
     _waiting_total -= dropped;
     _waiting.erase(it);
-    _needs_redraw = true;
+    mark_redraw();
     return dropped;
 }
 
 std::int64_t Stop::clear_waiting() {
     const std::int64_t dropped = waiting_total();
-    if (!_waiting.empty()) _needs_redraw = true;
+    if (!_waiting.empty()) mark_redraw();
     _waiting.clear();
     _waiting_total = 0;
     return dropped;
@@ -185,17 +183,29 @@ Stop* Stop::next_hop(Stop* destination, std::span<Stop* const> line_stops) const
                     [line_stops](const Stop* stop) { return contains(line_stops, stop); });
 }
 
-void Stop::add_line(TransitLine* line) {
-    if (line == nullptr || std::find(_lines.begin(), _lines.end(), line) != _lines.end()) return;
+bool Stop::has_line(const TransitLine* line) const {
+    return line != nullptr &&
+           std::any_of(_lines.begin(), _lines.end(),
+                       [line](const std::weak_ptr<TransitLine>& held) {
+                           return held.lock().get() == line;  // a line still in the game
+                       });
+}
+
+void Stop::add_line(const std::shared_ptr<TransitLine>& line) {
+    if (!line || has_line(line.get())) return;
     _lines.push_back(line);
-    _needs_redraw = true;
+    mark_redraw();
 }
 
 void Stop::remove_line(const TransitLine* line) {
-    const auto it = std::find(_lines.begin(), _lines.end(), line);
-    if (it == _lines.end()) return;
-    _lines.erase(it);
-    _needs_redraw = true;
+    const auto gone = std::remove_if(_lines.begin(), _lines.end(),
+                                     [line](const std::weak_ptr<TransitLine>& held) {
+                                         const auto still = held.lock();
+                                         return !still || still.get() == line;
+                                     });
+    if (gone == _lines.end()) return;
+    _lines.erase(gone, _lines.end());
+    mark_redraw();
 }
 
 void Stop::clear_links() {
@@ -230,15 +240,15 @@ Stop::Ring Stop::ring_of(double distance, double stop_radius) {
 
 void Stop::set_selected(bool on) {
     _selected = on;
-    _needs_redraw = true;
+    mark_redraw();
 }
 
 void Stop::set_show_catchment(bool on) {
     _show_catchment = on;
-    _needs_redraw = true;
+    mark_redraw();
 }
 
 void Stop::set_line_highlight(std::uint32_t argb) {
     _line_highlight = argb;
-    _needs_redraw = true;
+    mark_redraw();
 }

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -126,8 +127,11 @@ public:
     Stop* next_hop(Stop* destination, const std::function<bool(const Stop*)>& line_calls_at) const;
     Stop* next_hop(Stop* destination, std::span<Stop* const> line_stops) const;
     // Lines calling here, in the order they joined; a line is listed once.
-    const std::vector<TransitLine*>& lines() const { return _lines; }
-    void add_line(TransitLine* line);
+    // The network owns its lines; a stop keeps handles to them.
+    const std::vector<std::weak_ptr<TransitLine>>& lines() const { return _lines; }
+    bool has_line(const TransitLine* line) const;
+    void add_line(const std::shared_ptr<TransitLine>& line);
+    // Also forgets lines that are gone.
     void remove_line(const TransitLine* line);
     // Drops every link to other stops and lines (the scene closes).
     void clear_links();
@@ -213,14 +217,13 @@ public:
     bool selected() const { return _selected; }
     bool show_catchment() const { return _show_catchment; }
     std::uint32_t line_highlight() const { return _line_highlight; }
-    // The painter redraws the marker when this is set and clears it.
-    bool needs_redraw() const { return _needs_redraw; }
-    void mark_redraw() { _needs_redraw = true; }
-    void clear_redraw() { _needs_redraw = false; }
+    // Grows with every change of what the marker shows, apart from what the
+    // clock alone moves on (construction, breakdowns, the upgrade ring) and
+    // the road under it; a painter keeps the revision it drew and compares.
+    std::uint64_t revision() const { return _revision; }
+    // Whoever changes a public field the marker shows calls this.
+    void mark_redraw() { ++_revision; }
     Vec2 platform_back() const { return _platform_back; }
-
-    // Drawing scale of every stop marker, set from the camera zoom.
-    static double marker_scale;
 
     // ---- Record ----
 
@@ -284,7 +287,7 @@ private:
     std::vector<Stop*> _destinations;
     std::unordered_set<const Stop*> _destination_set;
     std::unordered_map<const Stop*, Stop*> _via;
-    std::vector<TransitLine*> _lines;
+    std::vector<std::weak_ptr<TransitLine>> _lines;
 
     double _average_headway = 0.0;
     double _last_service = -1.0;
@@ -294,6 +297,6 @@ private:
     bool _selected = false;
     bool _show_catchment = false;
     std::uint32_t _line_highlight = 0;
-    bool _needs_redraw = true;
+    std::uint64_t _revision = 0;
     Vec2 _platform_back{-1.0, 0.0};
 };

@@ -91,7 +91,7 @@ void Stop::from_dict(const Json& record, Rng& rng) {
     broken_until = read_minutes(record, "broken_until", -1.0);
     ready_at = read_minutes(record, "ready_at", 0.0);
     build_started = read_minutes(record, "build_started", 0.0);
-    _needs_redraw = true;
+    mark_redraw();
 }
 
 bool Stop::from_dict(const Json& record, const RoadNetwork& roads, Rng& rng) {

@@ -217,11 +217,3 @@ void StopSites::set_catchments_visible(bool visible) {
     for (const auto& stop : _stops) stop->set_show_catchment(visible);
     _context.redraw(NetworkLayer::STOPS);
 }
-
-void StopSites::set_marker_scale(double scale) {
-    Stop::marker_scale = scale;
-    for (const auto& stop : _stops) stop->mark_redraw();
-    if (_preview) _preview->mark_redraw();
-    _context.redraw(NetworkLayer::STOPS);
-    _context.redraw(NetworkLayer::PREVIEW);
-}

@@ -2,7 +2,7 @@
 
 // The network's stops and where new ones may stand: the site check of the
 // stop tool, the preview it shows, placing a stop, finding one under the
-// pointer, and the catchment and marker settings every stop draws with.
+// pointer, and whether every stop shows its catchment.
 //
 // The sites own each stop through a shared pointer from placing to removal;
 // a removed stop is handed back to the caller and freed with the last hold.
@@ -62,7 +62,6 @@ public:
 
     Stop* find_at(Vec2 point, double max_distance) const;
     void set_catchments_visible(bool visible);
-    void set_marker_scale(double scale);
     // Drops every stop's links to other stops and lines (the scene closes).
     void clear_links();
 

@@ -196,15 +196,15 @@ void TransitNetwork::set_catchments_visible(bool visible) {
     _stops.set_catchments_visible(visible);
 }
 
-void TransitNetwork::set_marker_scale(double scale) { _stops.set_marker_scale(scale); }
-
 void TransitNetwork::remove_stop(Stop* stop) {
     const std::shared_ptr<Stop> owned = _stops.shared(stop);
     if (!owned) return;
     GameState& state = _context.state;
     state.charge(owned->demolition_cost(state.cost_multiplier()), "construction");
-    const std::vector<TransitLine*> its_lines = owned->lines();
-    for (TransitLine* line : its_lines) {
+    std::vector<std::shared_ptr<TransitLine>> its_lines;
+    for (const auto& held : owned->lines())
+        if (auto line = held.lock()) its_lines.push_back(std::move(line));
+    for (const auto& line : its_lines) {
         if (!_lines.drop_stop(*line, *owned)) _drop_line(*line);
     }
     _stops.take(owned.get());
@@ -359,10 +359,14 @@ double TransitNetwork::average_condition_of(const std::vector<Bus*>& list) {
 
 // ---- Staff and upkeep ----
 
-std::int64_t TransitNetwork::staff_needed(std::string_view kind) const {
-    if (kind == "workers") return _upkeep.workers_needed();
-    if (kind == "mechanics") {
-        return _staff.mechanics_needed(static_cast<std::int64_t>(buses().size()));
+std::int64_t TransitNetwork::staff_needed(StaffKind kind) const {
+    switch (kind) {
+        case StaffKind::WORKERS:
+            return _upkeep.workers_needed();
+        case StaffKind::MECHANICS:
+            return _staff.mechanics_needed(static_cast<std::int64_t>(buses().size()));
+        case StaffKind::DRIVERS:
+            break;
     }
     return Staff::needed(_fleet.vehicles_needing_drivers());
 }

@@ -25,14 +25,17 @@
 //
 // Drawing: the network knows nothing of the screen. Each of its four layers
 // has a revision number that grows whenever the layer must be drawn again;
-// stops and depots also carry their own redraw flags.
+// stops and depots also carry revisions of their own. Painters keep the
+// revisions they drew and never write into the network.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "city/transit_access_source.h"
@@ -109,6 +112,10 @@ public:
     TrafficSim* traffic() const { return _context.traffic; }
     Infrastructure* infrastructure() const { return _context.infrastructure; }
     RoadNetwork* roads() const { return _context.roads(); }
+    DateTime device_date() const { return _context.device_date(); }
+    void set_device_date(std::function<DateTime()> source) {
+        _context.device_date = std::move(source);
+    }
 
     // ---- What the network holds ----
     // In the order they were made; only the network changes these lists.
@@ -143,7 +150,6 @@ public:
     Depot* place_depot(const DepotCandidate& candidate);
     Depot* preview_depot() const { return _depots.preview(); }
     void set_catchments_visible(bool visible);
-    void set_marker_scale(double scale);
     // Demolishes the stop (it is charged) and takes it off every line;
     // a line left with fewer than two stops goes too.
     void remove_stop(Stop* stop);
@@ -196,9 +202,8 @@ public:
     Staff& mechanics() { return _staff.mechanics(); }
     const Staff& mechanics() const { return _staff.mechanics(); }
     std::array<Staff*, 3> staff_groups() { return _staff.groups(); }
-    // "drivers", "workers" or "mechanics"; any other kind answers the drivers.
-    Staff& staff_group(std::string_view kind) { return _staff.group(kind); }
-    std::int64_t staff_needed(std::string_view kind) const;
+    Staff& staff_group(StaffKind kind) { return _staff.group(kind); }
+    std::int64_t staff_needed(StaffKind kind) const;
     std::int64_t workers_needed() const { return _upkeep.workers_needed(); }
     std::int64_t mechanics_monthly_wages() const { return _staff.mechanics_monthly_wages(); }
     void set_mechanics(Depot& depot, std::int64_t count) { _staff.set_mechanics(depot, count); }

@@ -303,7 +303,7 @@ private:
         const std::int64_t today = _net._context.state.get_days_elapsed();
         std::shared_ptr<Bus> bus = Bus::from_record(saved, type, today);
         Fleet& fleet = _net._fleet;
-        if (!saved.number) bus->number = fleet.next_vehicle_number();
+        if (!saved.number) bus->number = fleet.issue_vehicle_number();
         fleet.set_next_vehicle_number(std::max(fleet.next_vehicle_number(), bus->number + 1));
         fleet.adopt(bus);
         fleet.set_home_depot(*bus, depot);
@@ -331,9 +331,10 @@ private:
             // Riders and places in traffic are not saved: running vehicles
             // spread over the line's stops in the order they were saved. One
             // that cannot start, or would stand inside one already there (more
-            // vehicles than stops), waits parked on its line for the dispatch.
+            // vehicles than stops), waits parked on its line for the dispatch,
+            // still in service.
             bus.busy_until = saved.busy_until.value_or(0.0);
-            bus.start(*line, *_net._context.traffic, earlier_on_line, true);
+            bus.waiting_for_room = !bus.start(*line, *_net._context.traffic, earlier_on_line, true);
         }
     }
 

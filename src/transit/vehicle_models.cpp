@@ -1,29 +1,12 @@
 #include "transit/vehicle_models.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "core/game_state.h"
 #include "core/month_record.h"
 #include "platform/number_rules.h"
 #include "platform/translation.h"
 #include "transit/transit_types.h"
-
-namespace {
-
-VehicleModels::TodaySource& today_source() {
-    static VehicleModels::TodaySource source;
-    return source;
-}
-
-}  // namespace
-
-void VehicleModels::set_today_source(TodaySource source) { today_source() = std::move(source); }
-
-DateTime VehicleModels::today() {
-    const TodaySource& source = today_source();
-    return source ? source() : local_date_now();
-}
 
 bool VehicleModels::exists(std::string_view id) {
     return Balance::find_vehicle_models(id) != nullptr;
@@ -54,11 +37,6 @@ std::vector<std::string_view> VehicleModels::models_for(VehicleType type) {
 std::string VehicleModels::display_name(std::string_view id) { return tr(info(id).name); }
 
 bool VehicleModels::is_special(std::string_view id) { return info(id).season.has_value(); }
-
-bool VehicleModels::available_now(std::string_view id) {
-    if (!is_special(id)) return true;
-    return available_on(id, today());
-}
 
 bool VehicleModels::available_on(std::string_view id, const DateTime& date) {
     const Balance::VehicleModelRow& row = info(id);

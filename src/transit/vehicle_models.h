@@ -2,15 +2,14 @@
 
 // The one door to the vehicle catalogue: for a model id, its row, type, name,
 // price and payment, running and repair costs, energy, resale and book value,
-// and whether a seasonal special can be bought today. Seasons follow the real
-// calendar of the device, not the game clock: the Christmas bus is on sale in
-// the player's December whatever month the game is in.
+// and whether a seasonal special can be bought on a day. Seasons follow the
+// real calendar of the device, not the game clock: the Christmas bus is on sale
+// in the player's December whatever month the game is in.
 //
 // An id that is not in the catalogue answers as "bus_solo" everywhere; only
 // exists() tells the two apart, so loaders can swap such an id for a default.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +28,6 @@ public:
     static constexpr std::string_view CURRENCY_DIAMONDS = "diamonds";
     static constexpr std::string_view SEASON_EASTER = "easter";
 
-    // Where "today" comes from; tests inject a fixed date. nullptr restores the device's local
-    // date.
-    using TodaySource = std::function<DateTime()>;
-
     // A calendar day of some year.
     struct MonthDay {
         int month = 1;
@@ -41,9 +36,6 @@ public:
     };
 
     VehicleModels() = delete;
-
-    static void set_today_source(TodaySource source);
-    static DateTime today();
 
     static bool exists(std::string_view id);
     static const Balance::VehicleModelRow& info(std::string_view id);
@@ -54,9 +46,8 @@ public:
     static std::string display_name(std::string_view id);
     static bool is_special(std::string_view id);
 
-    // Whether the model can be bought today (the injected or the device's date).
-    static bool available_now(std::string_view id);
-    // The same on a given date; only year, month and day are read.
+    // Whether the model can be bought on the device's date given; only year,
+    // month and day are read.
     static bool available_on(std::string_view id, const DateTime& date);
 
     static std::string price_text(std::string_view id, const GameState& state);

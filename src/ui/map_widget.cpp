@@ -88,16 +88,18 @@ void MapWidget::paintEvent(QPaintEvent*) {
     const CityViewport view = CityViewport::of(_camera, ratio).on_device_pixels();
     const GameState& state = _world.state();
     _collect_changes(state.game_minutes);
+    // The tint is baked into the tiles and the vehicles' colours: a multiply
+    // over the whole screen would cost as much as the rest of the frame.
+    _tiles.set_tint(DayNight::color_at(state.game_minutes));
+    _vehicles.set_tint(_tiles.tint());
     _tiles.update(view, _zoom_running());
     if (_whole_redraw) {
         _tiles.paint_whole(painter, view);
     } else {
         _tiles.paint(painter, view);
     }
-    _network.paint_preview(painter, view, _world.network(), state.game_minutes);
+    _network.paint_preview(painter, view, _world.network(), state.game_minutes, _tiles.tint());
     _vehicles.paint(painter, view.zoom, view.offset, state.sim_seconds);
-    paint_tint(painter, MapTiles::world_on_screen(view, _world.city().map_size()),
-               DayNight::color_at(state.game_minutes));
     // Over the tint: the player must see where the drag goes at night too.
     DragPreviewPainter::paint(painter, view, _camera.item_drag_preview());
     _bubbles.paint(painter, view);
@@ -110,6 +112,7 @@ void MapWidget::finish_drawing(double device_pixel_ratio) {
     _follow_zoom();
     _zoom_settle.stop();
     _collect_changes(_world.state().game_minutes);
+    _tiles.set_tint(DayNight::color_at(_world.state().game_minutes));
     _tiles.finish(view);
 }
 

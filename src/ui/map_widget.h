@@ -6,8 +6,9 @@
 // congestion, depots, lines and stops over it, from looks the layers copy out
 // of the world each frame where something changed. Each frame copies the
 // tiles and draws over them the preview of the build tools, vehicles and
-// signals, then the tint of the hour over the world only, a dragged item's
-// picture, then the bubbles.
+// signals, all in the tint of the hour (baked into the tiles and their
+// colours, so nothing over the world, the HUD, is tinted), then a dragged
+// item's picture, then the bubbles.
 // It owns no world and moves no camera: the game controller runs the world,
 // and the pointer input that lands here is taken by the HUD's map input
 // area, which watches this view, and goes to the controller from there.
@@ -52,6 +53,10 @@ public:
     // Paints the still layers drawn afresh at once instead of from the tiles:
     // the picture the tiles must match, to check them against.
     void set_whole_redraw(bool on) { _whole_redraw = on; }
+    // The drawing scale of stop markers and depot badges the controller
+    // works out from the zoom.
+    void set_marker_scale(double scale) { _network.set_marker_scale(scale); }
+    double marker_scale() const { return _network.marker_scale(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,7 +16,7 @@
 
 struct CityLook {
     struct DistrictLook {
-        std::string zone;
+        Zone zone = Zone::EMPTY;
         Rect2 bounds;  // of its outline
     };
 

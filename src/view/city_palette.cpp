@@ -7,18 +7,36 @@ QColor to_qcolor(RgbColor c) {
                             static_cast<float>(c.b), static_cast<float>(c.a));
 }
 
-RgbColor CityPalette::zone_ground(std::string_view zone) {
-    if (zone == "L") return RgbColor::hex(0xe6dcc4);
-    if (zone == "I") return RgbColor::hex(0xd5dae1);
-    if (zone == "K") return RgbColor::hex(0xe9d8cc);
-    if (zone == "P") return RgbColor::hex(0x8cc06a);
-    if (zone == ".") return RgbColor::hex(0xa6cf80);
+RgbColor CityPalette::zone_ground(Zone zone) {
+    switch (zone) {
+        case Zone::RESIDENTIAL:
+            return RgbColor::hex(0xe6dcc4);
+        case Zone::OFFICE:
+            return RgbColor::hex(0xd5dae1);
+        case Zone::COMMERCIAL:
+            return RgbColor::hex(0xe9d8cc);
+        case Zone::PARK:
+            return RgbColor::hex(0x8cc06a);
+        case Zone::EMPTY:
+            return RgbColor::hex(0xa6cf80);
+        case Zone::DEPOT:
+            break;
+    }
     return GROUND;
 }
 
-std::span<const RgbColor> CityPalette::roofs(std::string_view zone) {
-    if (zone == "L") return ROOFS_RESIDENTIAL;
-    if (zone == "I") return ROOFS_OFFICE;
-    if (zone == "K") return ROOFS_COMMERCIAL;
+std::span<const RgbColor> CityPalette::roofs(Zone zone) {
+    switch (zone) {
+        case Zone::RESIDENTIAL:
+            return ROOFS_RESIDENTIAL;
+        case Zone::OFFICE:
+            return ROOFS_OFFICE;
+        case Zone::COMMERCIAL:
+            return ROOFS_COMMERCIAL;
+        case Zone::PARK:
+        case Zone::EMPTY:
+        case Zone::DEPOT:
+            break;
+    }
     return {};
 }

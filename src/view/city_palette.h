@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "map/zone.h"
+
 class QColor;
 
 // Channels from 0 to 1.
@@ -73,9 +75,9 @@ public:
         RgbColor::hex(0xd9a441), RgbColor::hex(0x4fa3a5), RgbColor::hex(0xc9784d),
         RgbColor::hex(0x8fae4a)};
 
-    // The land colour of a zone code, for district land and lot plots; the
-    // plain ground colour for a code without one.
-    static RgbColor zone_ground(std::string_view zone);
-    // The roof palette of a building zone; empty for any other code.
-    static std::span<const RgbColor> roofs(std::string_view zone);
+    // The land colour of a zone, for district land and lot plots; depot
+    // ground, paved over, has none of its own and shows the plain ground.
+    static RgbColor zone_ground(Zone zone);
+    // The roof palette of a building zone; empty for any other zone.
+    static std::span<const RgbColor> roofs(Zone zone);
 };

@@ -92,12 +92,14 @@ void CityTiles::sync() {
 void CityTiles::set_grid(const TileGrid& grid) {
     if (grid == _grid) return;
     _grid = grid;
+    for (auto& [key, tile] : _tiles) _spend(std::move(tile.image));
     _tiles.clear();
     _required.clear();
     for (const std::uint64_t tag : _workers.take_queued(OTHER_JOBS, 0))
         if (tag != OVERVIEW_TAG) _pending.erase(key_of(tag));
     _pending.clear();  // whatever still runs comes back for another scale and is dropped
     _last_wish.clear();
+    _release_spent();
 }
 
 std::uint64_t CityTiles::_required_look(TileKey key) const {
@@ -116,7 +118,15 @@ bool CityTiles::_needs(TileKey key) const {
 void CityTiles::want(std::span<const TileKey> keys, std::span<const TileKey> keep) {
     if (!_grid.is_valid()) return;
     const std::unordered_set<TileKey, TileKeyHash> kept(keep.begin(), keep.end());
-    std::erase_if(_tiles, [&](const auto& entry) { return !kept.contains(entry.first); });
+    for (auto it = _tiles.begin(); it != _tiles.end();) {
+        if (kept.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        _spend(std::move(it->second.image));
+        it = _tiles.erase(it);
+    }
+    _release_spent();
     const std::vector<TileKey> wish(keys.begin(), keys.end());
     if (wish == _last_wish && !_overview_due()) return;
     _last_wish = wish;
@@ -138,6 +148,8 @@ void CityTiles::want(std::span<const TileKey> keys, std::span<const TileKey> kee
         if (priority == 4.0 && _overview_due()) _submit_overview(priority + 0.5);
     }
     if (_overview_due()) _submit_overview(priority + 0.5);
+    _workers.submit_all(std::move(_outbox));
+    _outbox.clear();
 }
 
 bool CityTiles::_overview_due() const {
@@ -153,11 +165,11 @@ void CityTiles::_submit_tile(TileKey key, double priority) {
     const std::uint64_t serial = _look_serial;
     _pending[key] = serial;
     ++_requested;
-    _workers.submit(priority, tag_of(key), [=](int worker) {
-        QImage image =
-            draw(*kits->per_worker[static_cast<std::size_t>(worker)], *look, scale, pixels);
-        inbox->deliver(Result{scale, key, false, serial, std::move(image)});
-    });
+    _outbox.push_back({priority, tag_of(key), [=](int worker) {
+                           QImage image = draw(*kits->per_worker[static_cast<std::size_t>(worker)],
+                                               *look, scale, pixels);
+                           inbox->deliver(Result{scale, key, false, serial, std::move(image)});
+                       }});
 }
 
 void CityTiles::_submit_overview(double priority) {
@@ -173,11 +185,11 @@ void CityTiles::_submit_overview(double priority) {
     const QRect pixels(QPoint(0, 0), whole.world_pixels());
     const std::uint64_t serial = _look_serial;
     _overview_pending = true;
-    _workers.submit(priority, OVERVIEW_TAG, [=](int worker) {
-        QImage image =
-            draw(*kits->per_worker[static_cast<std::size_t>(worker)], *look, scale, pixels);
-        inbox->deliver(Result{scale, {}, true, serial, std::move(image)});
-    });
+    _outbox.push_back({priority, OVERVIEW_TAG, [=](int worker) {
+                           QImage image = draw(*kits->per_worker[static_cast<std::size_t>(worker)],
+                                               *look, scale, pixels);
+                           inbox->deliver(Result{scale, {}, true, serial, std::move(image)});
+                       }});
 }
 
 void CityTiles::Inbox::deliver(Result result) {
@@ -193,14 +205,17 @@ void CityTiles::Inbox::deliver(Result result) {
 std::vector<TileKey> CityTiles::take_finished() {
     std::vector<Result> results;
     {
-        const std::lock_guard lock(_inbox->mutex);
-        results.swap(_inbox->results);
+        // A worker that is descheduled while it hands a picture in must not
+        // hold up the frame: what it brings is taken at the next one.
+        const std::unique_lock lock(_inbox->mutex, std::try_to_lock);
+        if (lock.owns_lock()) results.swap(_inbox->results);
     }
     std::vector<TileKey> changed;
     for (Result& r : results) {
         if (r.overview) {
             _overview_pending = false;
             if (r.look >= _overview_look && !r.image.isNull()) {
+                _spend(std::move(_overview));
                 _overview = std::move(r.image);
                 _overview_scale = r.scale;
                 _overview_look = r.look;
@@ -215,13 +230,26 @@ std::vector<TileKey> CityTiles::take_finished() {
         auto it = _tiles.find(r.key);
         if (it != _tiles.end() && it->second.look > r.look) continue;
         Tile& tile = _tiles[r.key];
+        _spend(std::move(tile.image));
         tile.image = std::move(r.image);
         tile.look = r.look;
         tile.stale = r.look < _required_look(r.key);
         if (tile.stale) _last_wish.clear();  // to be asked for again
         changed.push_back(r.key);
     }
+    for (Result& r : results) _spend(std::move(r.image));  // those not taken
+    _release_spent();
     return changed;
+}
+
+void CityTiles::_spend(QImage image) {
+    if (!image.isNull()) _spent.push_back(std::move(image));
+}
+
+void CityTiles::_release_spent() {
+    if (_spent.empty()) return;
+    _workers.dispose([spent = std::move(_spent)](int) {});
+    _spent.clear();
 }
 
 const CityTiles::Tile* CityTiles::tile(TileKey key) const {

@@ -112,6 +112,9 @@ private:
     bool _overview_due() const;
     void _submit_tile(TileKey key, double priority);
     void _submit_overview(double priority);
+    // Pictures the workers drew, let go of on a worker (TileWorkers::dispose).
+    void _spend(QImage image);
+    void _release_spent();
 
     const CityModel& _city;
     std::shared_ptr<const CityLook> _look;
@@ -133,6 +136,8 @@ private:
     std::uint64_t _overview_look_wanted = 1;
     bool _overview_pending = false;
     int _requested = 0;
+    std::vector<QImage> _spent;
+    std::vector<TileWorkers::Request> _outbox;  // handed to the workers at the end of want
     std::shared_ptr<Inbox> _inbox;
     TileWorkers& _workers;
 };

@@ -5,7 +5,9 @@
 // still while the game is paused.
 
 #include <array>
+#include <cstdint>
 
+class QImage;
 class QPainter;
 class QRect;
 class QColor;
@@ -42,6 +44,27 @@ public:
 };
 
 QColor tint_to_qcolor(TintColor tint);
+
+// The tint as whole multipliers in 256ths (256 leaves a channel as it is), as
+// it is baked into the map's pictures and the colours of what moves over
+// them: a channel c becomes (c * level + 128) / 256, never more than one step
+// from c times the tint.
+struct TintLevels {
+    int r = 256, g = 256, b = 256;
+
+    static TintLevels of(TintColor tint);
+    bool is_identity() const { return r == 256 && g == 256 && b == 256; }
+    // The largest difference of a channel's level.
+    int distance_to(const TintLevels& other) const;
+    // 0xAARRGGBB with its colour channels multiplied; alpha kept.
+    std::uint32_t applied_to(std::uint32_t argb) const;
+    bool operator==(const TintLevels&) const = default;
+};
+
+// Multiplies the colour channels of a 32-bit picture (RGB32, ARGB32 or
+// premultiplied ARGB32) in place, alpha kept: on a premultiplied picture this
+// is the tint of whatever it is later laid over. Other formats are left alone.
+void apply_tint(QImage& image, const TintLevels& levels);
 
 // Multiplies everything already painted inside `world_area` by the tint.
 // The area counts device pixels from the painter's origin, whatever

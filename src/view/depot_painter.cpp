@@ -82,10 +82,7 @@ double hall_front(const Lot& lot, double road_side) {
     return -road_side * lot.size.y / 2.0 + road_side * Depot::HALL_DEPTH_SHARE * lot.size.y;
 }
 
-double marker_scale() {
-    const double scale = Stop::marker_scale;
-    return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
-}
+double usable_scale(double scale) { return scale > 0.0 && std::isfinite(scale) ? scale : 1.0; }
 
 }  // namespace
 
@@ -149,14 +146,14 @@ Vec2 DepotPainter::badge_point(const Depot& depot) {
     return lot.center + local.rotated(lot.rotation);
 }
 
-Rect2 DepotPainter::bounds(const Depot& depot) {
+Rect2 DepotPainter::bounds(const Depot& depot, double marker_scale) {
     if (depot.lot == nullptr) return {};
     const double outline = SELECTION_GAP + SELECTION_WIDTH + 1.0;
     Rect2 box = depot.lot->bounds().grow(outline);
     for (const Lot* lot : depot.lots)
         if (lot) box = box.merge(lot->bounds().grow(outline));
     // The badge and the count beside it ("32/32" at most), upright at marker scale.
-    const double badge = 48.0 * marker_scale();
+    const double badge = 48.0 * usable_scale(marker_scale);
     box = box.merge(Rect2{badge_point(depot) - Vec2{badge, badge}, Vec2{2.0 * badge, 2.0 * badge}});
     for (const Lane* lane : link_lanes(depot))
         for (const Vec2& p : track_link(depot, *lane))
@@ -171,7 +168,7 @@ Rect2 DepotPainter::bounds(const Depot& depot) {
 
 // ---- One depot ----
 
-DepotLook DepotPainter::look_of(const Depot& depot, double now_minutes) {
+DepotLook DepotPainter::look_of(const Depot& depot, double now_minutes, double marker_scale) {
     DepotLook look;
     if (depot.lot == nullptr) return look;
     for (const Lot* lot : depot.lots) {
@@ -215,13 +212,14 @@ DepotLook DepotPainter::look_of(const Depot& depot, double now_minutes) {
     look.capacity = depot.capacity();
     if (const auto progress = depot.works_progress(now_minutes))
         look.works = std::isfinite(*progress) ? std::clamp(*progress, 0.0, 1.0) : 0.0;
-    look.marker_scale = marker_scale();
-    look.bounds = bounds(depot);
+    look.marker_scale = usable_scale(marker_scale);
+    look.bounds = bounds(depot, look.marker_scale);
     return look;
 }
 
-void DepotPainter::paint_depot(QPainter& painter, const Depot& depot, double now_minutes) {
-    paint_depot(painter, look_of(depot, now_minutes));
+void DepotPainter::paint_depot(QPainter& painter, const Depot& depot, double now_minutes,
+                               double marker_scale) {
+    paint_depot(painter, look_of(depot, now_minutes, marker_scale));
 }
 
 void DepotPainter::paint_depot(QPainter& painter, const DepotLook& look) {

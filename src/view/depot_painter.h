@@ -72,16 +72,18 @@ public:
     // Centre of the badge in map pixels: near the first lot's corner at its
     // local start, away from the road.
     static Vec2 badge_point(const Depot& depot);
-    // A map rectangle holding everything paint_depot draws of the depot now;
-    // empty without a lot.
-    static Rect2 bounds(const Depot& depot);
+    // A map rectangle holding everything paint_depot draws of the depot now,
+    // its badge at that marker scale; empty without a lot.
+    static Rect2 bounds(const Depot& depot, double marker_scale = 1.0);
 
-    // Everything a depot shows at a moment.
-    static DepotLook look_of(const Depot& depot, double now_minutes);
+    // Everything a depot shows at a moment, its badge at the marker scale of
+    // the stops (see StopPainter::look_of).
+    static DepotLook look_of(const Depot& depot, double now_minutes, double marker_scale = 1.0);
 
     // One depot with the painter's current transform as map coordinates.
     static void paint_depot(QPainter& painter, const DepotLook& look);
-    static void paint_depot(QPainter& painter, const Depot& depot, double now_minutes);
+    static void paint_depot(QPainter& painter, const Depot& depot, double now_minutes,
+                            double marker_scale = 1.0);
 
 private:
     static void _paint_ground(QPainter& painter, const DepotLook& look, const Lot& lot);

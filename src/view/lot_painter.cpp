@@ -75,7 +75,7 @@ void LotPainter::paint(QPainter& painter, const QTransform& world, const Lot& lo
     f.ground = CityPalette::zone_ground(lot.zone);
     Rng rng(lot.seed_value);
 
-    if (lot.zone == CityModel::DEPOT_ZONE) {
+    if (lot.zone == Zone::DEPOT) {
         fill(painter, plot_rect(f.half), CityPalette::SIDEWALK);
     } else if (!lot.is_building()) {
         _paint_empty(painter, f, rng);
@@ -84,9 +84,9 @@ void LotPainter::paint(QPainter& painter, const QTransform& world, const Lot& lo
     } else {
         const int level = std::min(lot.level, Lot::MAX_LEVEL);
         fill(painter, plot_rect(f.half), f.ground);
-        if (lot.zone == "L")
+        if (lot.zone == Zone::RESIDENTIAL)
             _paint_house(painter, f, level, rng);
-        else if (lot.zone == "I")
+        else if (lot.zone == Zone::OFFICE)
             _paint_office(painter, f, level, rng);
         else
             _paint_shop(painter, f, level, rng);
@@ -95,7 +95,7 @@ void LotPainter::paint(QPainter& painter, const QTransform& world, const Lot& lo
 }
 
 void LotPainter::_paint_empty(QPainter& painter, const Frame& f, Rng& rng) {
-    fill(painter, plot_rect(f.half), CityPalette::zone_ground("."));
+    fill(painter, plot_rect(f.half), CityPalette::zone_ground(Zone::EMPTY));
     std::array<QLineF, 2 * TUFT_COUNT> strokes;
     const Vec2 reach = f.half - Vec2{TUFT_INSET, TUFT_INSET};
     for (int i = 0; i < TUFT_COUNT; ++i) {

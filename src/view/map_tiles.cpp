@@ -15,6 +15,10 @@ namespace {
 constexpr double RIM_PIXELS = 2.0;
 // Compose jobs among the workers' jobs.
 constexpr std::uint64_t COMPOSE_TAG = CityTiles::OTHER_JOBS;
+// Stand-ins go first (a bare screen is the worst to see), then tinted copies,
+// then the tiles themselves by their rank (and the city's tiles by theirs).
+constexpr double STAND_IN_PRIORITY = -2.0e6;
+constexpr double TINT_PRIORITY = -1.0e6;
 
 QRect grown(const QRect& r, int by) { return r.adjusted(-by, -by, by, by); }
 
@@ -24,6 +28,14 @@ QRect filled_by(const QRectF& target) {
     const auto edge = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
     return QRect(QPoint(edge(target.left()), edge(target.top())),
                  QPoint(edge(target.right()) - 1, edge(target.bottom()) - 1));
+}
+
+QRectF scaled(const QRect& r, double k) {
+    return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
+}
+
+TintColor color_of(const TintLevels& levels) {
+    return {levels.r / 256.0, levels.g / 256.0, levels.b / 256.0};
 }
 
 }  // namespace
@@ -54,6 +66,12 @@ MapTiles::MapTiles(const CityModel& city, int workers, std::function<void()> rea
 }
 
 MapTiles::~MapTiles() = default;
+
+bool MapTiles::Base::tinted_for(const TintLevels& levels, int slack) const {
+    const QImage& source = picture();
+    return !tinted.isNull() && !source.isNull() && tinted_from == source.cacheKey() &&
+           tinted_levels.distance_to(levels) <= slack;
+}
 
 // ---- Where things lie ----
 
@@ -87,69 +105,161 @@ QRectF MapTiles::_on_screen(const Placement& at, const QRect& pixels) {
 
 void MapTiles::_set_grid(const TileGrid& grid) {
     if (grid == _grid) return;
-    // What was composed at the old scale stands in until the new tiles come.
-    if (std::any_of(_bases.begin(), _bases.end(),
-                    [](const auto& e) { return !e.second.shown.isNull(); })) {
-        _old_grid = _grid;
-        _old_bases.clear();
-        for (auto& [key, base] : _bases)
-            if (!base.shown.isNull()) _old_bases.emplace(key, std::move(base.shown));
-        ++_old_serial;
+    // What was on show stands in until the new tiles come; a grid that holds
+    // only stand-ins (one passed through during a gesture) leaves in place
+    // the old tiles they were cut from, which are sharper.
+    Layer left{_grid, {}};
+    bool composed = false;
+    for (auto& [key, base] : _bases) {
+        if (base.picture().isNull()) continue;
+        composed = composed || !base.shown.isNull();
+        OldTile& old = left.tiles[key];
+        if (base.tinted_for(_tint, TINT_SLACK)) {
+            old.tinted = std::move(base.tinted);
+            old.levels = base.tinted_levels;
+        }
+        old.plain = base.shown.isNull() ? std::move(base.stand_in) : std::move(base.shown);
     }
-    for (auto& [key, base] : _bases)
+    if (!left.tiles.empty()) {
+        _drop(_last);
+        if (composed) {
+            _drop(_old);
+            _old = left;  // the pictures are shared, not copied
+        }
+        _last = std::move(left);
+    }
+    for (auto& [key, base] : _bases) {
         if (base.wanted) base.wanted->store(false);
+        _spend(std::move(base.shown));
+        _spend(std::move(base.stand_in));
+        _spend(std::move(base.tinted));
+    }
     _bases.clear();
+    _outbox.clear();  // jobs for the old scale not yet handed over
     _workers.take_queued(COMPOSE_TAG, COMPOSE_TAG);
     _grid = grid;
     _city.set_grid(grid);
 }
 
 void MapTiles::update(const CityViewport& view, bool zooming) {
+    _update(view, zooming);
+    // What the queue does not take now goes with the next update.
+    _workers.try_submit_all(_outbox);
+    _release_spent();
+}
+
+void MapTiles::_update(const CityViewport& view, bool zooming) {
     if (!view.is_valid()) return;
     _city.sync();
     if (!_city.look().loaded) return;
-    if (!zooming) _set_grid(TileGrid(view.device_scale(), _city.look().map_size));
+    const TileGrid here(view.device_scale(), _city.look().map_size);
+    // During a gesture the tiles are stretched, within limits; past them, or
+    // once the gesture holds its scale for a frame (between wheel notches,
+    // while the fingers rest, and for the whole settle time), or when it
+    // jumps from a scale it held (a wheel notch: the stand-ins are back by
+    // the next frame), a grid of stand-ins at the gesture's scale takes over:
+    // a stretched copy costs twice a plain one, and the grid is the one the
+    // settled view keeps.
+    const double stretch = _grid.is_valid() ? here.scale() / _grid.scale() : 1.0;
+    const bool held = here.scale() == _last_scale;
+    const bool jump = !held && _held_updates > 0;
+    _held_updates = held ? _held_updates + 1 : 0;
+    _last_scale = here.scale();
+    if (!zooming || held || jump || stretch > MAX_GESTURE_STRETCH || stretch < MIN_GESTURE_STRETCH)
+        _set_grid(here);
     for (const TileKey key : _city.take_finished())
         if (auto it = _bases.find(key); it != _bases.end()) it->second.whole = true;
     _take_results();
-    if (zooming || !_grid.is_valid()) return;
+    if (!_grid.is_valid()) return;
 
     const QRect seen = _seen(_place(view, _grid));
     const std::vector<TileKey> in_view = _grid.keys_in(seen);
     const std::vector<TileKey> ahead = _grid.keys_in(grown(seen, AHEAD_TILES * TileGrid::SIZE));
-    const std::vector<TileKey> keep = _grid.keys_in(grown(seen, KEEP_TILES * TileGrid::SIZE));
     // Those in view first, then the ring around them, each nearest the middle first.
     std::vector<TileKey> wanted = in_view;
     const std::unordered_set<TileKey, TileKeyHash> visible(in_view.begin(), in_view.end());
     for (const TileKey key : ahead)
         if (!visible.contains(key)) wanted.push_back(key);
+    if (_covered(in_view, false)) _drop(_last);
+    if (zooming) {
+        // While the fingers move only stand-ins and the tint are asked for.
+        _ask_for_stand_ins(in_view);
+        _ask_for_tints(wanted);
+        return;
+    }
+    const std::vector<TileKey> keep = _grid.keys_in(grown(seen, KEEP_TILES * TileGrid::SIZE));
     _city.want(wanted, keep);
 
     const std::unordered_set<TileKey, TileKeyHash> kept(keep.begin(), keep.end());
-    std::erase_if(_bases, [&](const auto& entry) {
-        if (kept.contains(entry.first)) return false;
-        if (entry.second.wanted) entry.second.wanted->store(false);
-        return true;
-    });
+    for (auto it = _bases.begin(); it != _bases.end();) {
+        if (kept.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        Base& base = it->second;
+        if (base.wanted) base.wanted->store(false);
+        _spend(std::move(base.shown));
+        _spend(std::move(base.stand_in));
+        _spend(std::move(base.tinted));
+        it = _bases.erase(it);
+    }
+    _ask_for(in_view, wanted);
+    _ask_for_tints(wanted);
+    // The old scale's tiles go once the new ones cover the view.
+    if (_covered(in_view, true)) _drop(_old);
+}
+
+void MapTiles::_ask_for(const std::vector<TileKey>& in_view, const std::vector<TileKey>& wanted) {
+    // `wanted` begins with the tiles in view.
     for (std::size_t rank = 0; rank < wanted.size(); ++rank) {
         const TileKey key = wanted[rank];
+        const bool visible = rank < in_view.size();
         auto it = _bases.find(key);
         if (it == _bases.end()) {
-            if (_city.tile(key) == nullptr) continue;
+            if (!visible && _city.tile(key) == nullptr) continue;
             it = _bases.emplace(key, Base{}).first;
         }
         Base& base = it->second;
+        const auto priority = static_cast<double>(rank);
+        if (visible) _ask_for_stand_in(key, base, priority, true);
         if (base.job != 0 || (!base.whole && base.dirty.empty())) continue;
-        _submit(key, base, static_cast<double>(rank));
+        _submit(key, base, priority);
     }
-    // The old scale's tiles go once the new ones cover the view.
-    if (!_old_bases.empty() && std::all_of(in_view.begin(), in_view.end(), [&](TileKey k) {
-            const auto it = _bases.find(k);
-            return it != _bases.end() && !it->second.shown.isNull();
-        })) {
-        _old_bases.clear();
-        _old_grid = TileGrid();
-        ++_old_serial;
+}
+
+void MapTiles::_ask_for_stand_ins(const std::vector<TileKey>& in_view) {
+    for (std::size_t rank = 0; rank < in_view.size(); ++rank) {
+        auto it = _bases.try_emplace(in_view[rank]).first;
+        // Nearest pixels: a gesture's stand-ins live a few frames.
+        _ask_for_stand_in(in_view[rank], it->second, static_cast<double>(rank), false);
+    }
+}
+
+void MapTiles::_ask_for_stand_in(TileKey key, Base& base, double priority, bool smooth) {
+    if (base.picture().isNull() && !base.stand_in_asked)
+        _submit_stand_in(key, base, priority, smooth);
+}
+
+bool MapTiles::_covered(const std::vector<TileKey>& in_view, bool composed) const {
+    return std::all_of(in_view.begin(), in_view.end(), [&](TileKey k) {
+        const auto it = _bases.find(k);
+        return it != _bases.end() && !(composed ? it->second.shown : it->second.picture()).isNull();
+    });
+}
+
+void MapTiles::_ask_for_tints(const std::vector<TileKey>& wanted) {
+    // Only the tiles in view and the ring around them keep a tinted copy.
+    const std::unordered_set<TileKey, TileKeyHash> near(wanted.begin(), wanted.end());
+    for (auto& [key, base] : _bases)
+        if (!base.tinted.isNull() && (_tint.is_identity() || !near.contains(key)))
+            _spend(std::move(base.tinted));
+    if (_tint.is_identity()) return;
+    for (std::size_t rank = 0; rank < wanted.size(); ++rank) {
+        const auto it = _bases.find(wanted[rank]);
+        if (it == _bases.end()) continue;
+        Base& base = it->second;
+        if (base.picture().isNull() || base.tint_job != 0 || base.tinted_for(_tint, 0)) continue;
+        _submit_tint(wanted[rank], base, TINT_PRIORITY + static_cast<double>(rank));
     }
 }
 
@@ -174,7 +284,28 @@ void MapTiles::invalidate(const Rect2& area) {
     }
 }
 
-// ---- Composing ----
+// ---- Jobs ----
+
+template <class Draw>
+void MapTiles::_run_job(Delivery::Kind kind, TileKey key, const Base& base, std::uint64_t job,
+                        std::uint64_t look, double priority, Draw draw) {
+    const std::shared_ptr<Kits> kits = _kits;
+    const std::shared_ptr<Inbox> inbox = _inbox;
+    const std::shared_ptr<std::atomic<bool>> wanted = base.wanted;
+    const double scale = _grid.scale();
+    const TintLevels levels = _tint;
+    _outbox.push_back({priority, COMPOSE_TAG | job, [=](int worker) {
+                           Delivery d{kind, scale, key, job, look, QImage(), QImage(), levels};
+                           if (wanted->load()) {
+                               d.image = draw(*kits->per_worker[static_cast<std::size_t>(worker)]);
+                               if (!levels.is_identity() && !d.image.isNull()) {
+                                   d.tinted = tinted_copy(d.image, levels);
+                                   d.tinted_from = d.image.cacheKey();
+                               }
+                           }
+                           inbox->deliver(std::move(d));
+                       }});
+}
 
 void MapTiles::_submit(TileKey key, Base& base, double priority) {
     const CityTiles::Tile* city = _city.tile(key);
@@ -188,28 +319,76 @@ void MapTiles::_submit(TileKey key, Base& base, double priority) {
     (whole ? _composed : _mended)++;
 
     const std::shared_ptr<const OverlayScene> scene = _scene;
-    const std::shared_ptr<Kits> kits = _kits;
-    const std::shared_ptr<Inbox> inbox = _inbox;
-    const std::shared_ptr<std::atomic<bool>> wanted = base.wanted;
     const QImage city_image = city->image;  // shared, never painted again
     const QImage before = whole ? QImage() : base.shown;
     const double scale = _grid.scale();
     const QRect tile = _grid.pixels(key);
-    const std::uint64_t job = base.job;
-    const std::uint64_t look = city->look;
-    _workers.submit(priority, COMPOSE_TAG | job, [=](int worker) {
-        if (!wanted->load()) {
-            inbox->deliver(Composed{scale, key, job, look, QImage()});
-            return;
-        }
-        OverlayKit& kit = *kits->per_worker[static_cast<std::size_t>(worker)];
-        inbox->deliver(
-            Composed{scale, key, job, look,
-                     _compose(kit, scene.get(), scale, tile, city_image, before, parts)});
-    });
+    _run_job(Delivery::Kind::COMPOSED, key, base, base.job, city->look, priority,
+             [=](OverlayKit& kit) {
+                 return _compose(kit, scene.get(), scale, tile, city_image, before, parts);
+             });
 }
 
-void MapTiles::Inbox::deliver(Composed result) {
+std::vector<StandInSource> MapTiles::_stand_in_sources(TileKey key) const {
+    std::vector<StandInSource> sources;
+    const double scale = _grid.scale();
+    const QRect tile = _grid.pixels(key);
+    // The overview first, unless the old tiles cover the whole tile.
+    bool covered = false;
+    if (_old.grid.is_valid()) {
+        // k: this grid's pixels per pixel of the old one.
+        const double k = scale / _old.grid.scale();
+        const QRect in_old = scaled(tile, 1.0 / k).toAlignedRect();
+        const std::vector<TileKey> keys = _old.grid.keys_in(in_old);
+        covered = QRect(QPoint(0, 0), _old.grid.world_pixels()).contains(in_old);
+        sources.reserve(keys.size() + 1);
+        for (const TileKey old : keys) {
+            const auto it = _old.tiles.find(old);
+            covered = covered && it != _old.tiles.end();
+            if (it != _old.tiles.end())
+                sources.push_back({it->second.plain, scaled(_old.grid.pixels(old), k)});
+        }
+    }
+    const QImage& overview = _city.overview();
+    if (!covered && !overview.isNull() && _city.overview_scale() > 0.0)
+        sources.insert(sources.begin(),
+                       {overview, scaled(overview.rect(), scale / _city.overview_scale())});
+    return sources;
+}
+
+void MapTiles::_submit_stand_in(TileKey key, Base& base, double priority, bool smooth) {
+    std::vector<StandInSource> sources = _stand_in_sources(key);
+    if (sources.empty()) return;  // asked for again once the overview is there
+    base.stand_in_asked = true;
+    if (!base.wanted) base.wanted = std::make_shared<std::atomic<bool>>(true);
+    ++_stand_ins;
+    const QRect tile = _grid.pixels(key);
+    _run_job(Delivery::Kind::STAND_IN, key, base, _next_job++, 0, STAND_IN_PRIORITY + priority,
+             [tile, smooth, sources = std::move(sources)](OverlayKit&) {
+                 return TileStandIn::draw(tile, sources, smooth);
+             });
+}
+
+void MapTiles::_submit_tint(TileKey key, Base& base, double priority) {
+    if (!base.wanted) base.wanted = std::make_shared<std::atomic<bool>>(true);
+    base.tint_job = _next_job++;
+    ++_tinted;
+    const std::shared_ptr<Inbox> inbox = _inbox;
+    const std::shared_ptr<std::atomic<bool>> wanted = base.wanted;
+    const QImage source = base.picture();
+    const double scale = _grid.scale();
+    const TintLevels levels = _tint;
+    const std::uint64_t job = base.tint_job;
+    _outbox.push_back(
+        {priority, COMPOSE_TAG | job, [=](int) {
+             Delivery d{Delivery::Kind::TINTED, scale, key, job, 0, QImage(), QImage(), levels,
+                        source.cacheKey()};
+             if (wanted->load()) d.image = tinted_copy(source, levels);
+             inbox->deliver(std::move(d));
+         }});
+}
+
+void MapTiles::Inbox::deliver(Delivery result) {
     std::function<void()> call;
     {
         const std::lock_guard lock(mutex);
@@ -220,25 +399,84 @@ void MapTiles::Inbox::deliver(Composed result) {
 }
 
 void MapTiles::_take_results() {
-    std::vector<Composed> results;
+    std::vector<Delivery> results;
     {
-        const std::lock_guard lock(_inbox->mutex);
-        results.swap(_inbox->results);
+        // A worker that is descheduled while it hands a picture in must not
+        // hold up the frame: what it brings is taken at the next one.
+        const std::unique_lock lock(_inbox->mutex, std::try_to_lock);
+        if (lock.owns_lock()) results.swap(_inbox->results);
     }
-    for (Composed& r : results) {
+    for (Delivery& r : results) {
         if (r.scale != _grid.scale()) continue;
-        auto it = _bases.find(r.key);
-        if (it == _bases.end() || it->second.job != r.job) continue;
-        Base& base = it->second;
-        base.job = 0;
-        if (r.image.isNull()) {
-            base.whole = true;  // dropped or out of memory: composed again when wanted
-            continue;
-        }
-        base.shown = std::move(r.image);
-        base.shown_look = r.look;
+        if (const auto it = _bases.find(r.key); it != _bases.end()) _take(r, it->second);
+    }
+    for (Delivery& r : results) {  // what was not taken
+        _spend(std::move(r.image));
+        _spend(std::move(r.tinted));
     }
 }
+
+void MapTiles::_take(Delivery& r, Base& base) {
+    switch (r.kind) {
+        case Delivery::Kind::COMPOSED:
+            if (base.job != r.job) return;
+            base.job = 0;
+            if (r.image.isNull()) {
+                base.whole = true;  // dropped or out of memory: composed again when wanted
+                return;
+            }
+            _spend(std::move(base.shown));
+            _spend(std::move(base.stand_in));
+            base.shown = std::move(r.image);
+            base.shown_look = r.look;
+            break;
+        case Delivery::Kind::STAND_IN:
+            if (r.image.isNull() || !base.picture().isNull()) return;
+            base.stand_in = std::move(r.image);
+            break;
+        case Delivery::Kind::TINTED:
+            if (base.tint_job != r.job) return;
+            base.tint_job = 0;
+            if (r.image.isNull() || r.tinted_from != base.picture().cacheKey()) return;
+            _spend(std::move(base.tinted));
+            base.tinted = std::move(r.image);
+            base.tinted_from = r.tinted_from;
+            base.tinted_levels = r.levels;
+            return;
+    }
+    // A new picture on show: its tinted copy came with it (none by day).
+    _spend(std::move(base.tinted));
+    base.tinted = std::move(r.tinted);
+    base.tinted_from = r.tinted_from;
+    base.tinted_levels = r.levels;
+}
+
+QImage MapTiles::tinted_copy(const QImage& image, const TintLevels& levels) {
+    QImage out = image.copy();
+    apply_tint(out, levels);
+    return out;
+}
+
+void MapTiles::_spend(QImage image) {
+    if (!image.isNull()) _spent.push_back(std::move(image));
+}
+
+void MapTiles::_drop(Layer& layer) {
+    for (auto& [key, old] : layer.tiles) {
+        _spend(std::move(old.plain));
+        _spend(std::move(old.tinted));
+    }
+    layer.tiles.clear();
+    layer.grid = TileGrid();
+}
+
+void MapTiles::_release_spent() {
+    if (_spent.empty()) return;
+    _workers.dispose([spent = std::move(_spent)](int) {});
+    _spent.clear();
+}
+
+// ---- Composing ----
 
 QImage MapTiles::_compose(OverlayKit& kit, const OverlayScene* scene, double scale,
                           const QRect& tile, const QImage& city, const QImage& before,
@@ -285,24 +523,31 @@ void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
     outside -= QRegion(world);
     for (const QRect& part : outside) painter.fillRect(part, outside_color());
 
-    // The tiles, and the parts of the world in view that no tile covers.
+    // The tiles, the parts of the world in view that no tile covers, and
+    // those shown without the tint baked in.
     struct Shown {
         QRectF target;
         const QImage* image;
     };
     std::vector<Shown> shown;
-    QRegion bare = QRegion(world.intersected(at.screen));
+    const QRegion in_view(world.intersected(at.screen));
+    QRegion bare = in_view;
+    QRegion untinted;
+    const bool tinting = !_tint.is_identity();
     if (_grid.is_valid()) {
         const Placement tiles = _place(view, _grid);
         for (const TileKey key : _grid.keys_in(_seen(tiles))) {
             const auto it = _bases.find(key);
-            if (it == _bases.end() || it->second.shown.isNull()) continue;
+            if (it == _bases.end() || it->second.picture().isNull()) continue;
+            const Base& base = it->second;
             const QRectF target = _on_screen(tiles, _grid.pixels(key));
-            shown.push_back({target, &it->second.shown});
+            const bool baked = tinting && base.tinted_for(_tint, TINT_SLACK);
+            shown.push_back({target, baked ? &base.tinted : &base.picture()});
+            if (tinting && !baked) untinted += filled_by(target);
             bare -= filled_by(target);
         }
     }
-    if (!bare.isEmpty()) _paint_fallback(painter, at, bare, view);
+    if (!bare.isEmpty()) _draw_fallback(painter, at, bare, view, untinted);
     for (const Shown& s : shown) {
         if (s.target.size() == QSizeF(s.image->size())) {
             painter.drawImage(s.target.topLeft(), *s.image);
@@ -310,95 +555,101 @@ void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
             painter.drawImage(s.target, *s.image);
         }
     }
+    if (tinting) {
+        const QRegion to_tint = untinted.intersected(in_view);
+        for (const QRect& part : to_tint) paint_tint(painter, part, color_of(_tint));
+    }
     painter.restore();
 }
 
-void MapTiles::_paint_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
-                               const CityViewport& view) const {
-    // While the view holds still (the new tiles are being drawn) the stand-in
-    // is made once into a picture of the screen and copied piece by piece;
-    // stretching it afresh every frame would cost as much as the tiles.
-    const FallbackKey key{at.origin, at.screen.size(), view.device_scale(), _old_serial,
-                          _city.overview_serial()};
-    _still_frames = key == _last_fallback ? _still_frames + 1 : 0;
-    _last_fallback = key;
-    if (_fallback_key == key && !_fallback.isNull() && (bare - _fallback_covers).isEmpty()) {
-        for (const QRect& piece : bare) painter.drawImage(piece.topLeft(), _fallback, piece);
-        return;
+std::vector<MapTiles::Stretched> MapTiles::_layer_tiles(const Layer& layer,
+                                                        const CityViewport& view,
+                                                        const QRegion& bare,
+                                                        QRegion& covers) const {
+    std::vector<Stretched> tiles;
+    if (!layer.grid.is_valid() || bare.isEmpty()) return tiles;
+    const bool tinting = !_tint.is_identity();
+    const Placement at = _place(view, layer.grid);
+    for (const TileKey key : layer.grid.keys_in(_seen(at))) {
+        const auto it = layer.tiles.find(key);
+        if (it == layer.tiles.end()) continue;
+        const QRectF target = _on_screen(at, layer.grid.pixels(key));
+        if (!bare.intersects(target.toAlignedRect())) continue;
+        const OldTile& tile = it->second;
+        const bool baked =
+            tinting && !tile.tinted.isNull() && tile.levels.distance_to(_tint) <= TINT_SLACK;
+        tiles.push_back({target, baked ? &tile.tinted : &tile.plain, baked || !tinting});
+        covers += filled_by(target);
     }
-    if (_still_frames < 2) {
-        _draw_fallback(painter, at, bare, view);
-        return;
-    }
-    // The view has come to rest: what is bare now is drawn into the picture
-    // (the tiles only ever cover more of it from here on).
-    if (_fallback.size() != at.screen.size())
-        _fallback = QImage(at.screen.size(), QImage::Format_RGB32);
-    if (_fallback.isNull()) {
-        _draw_fallback(painter, at, bare, view);
-        return;
-    }
-    {
-        QPainter on(&_fallback);
-        _draw_fallback(on, at, bare, view);
-    }
-    _fallback_key = key;
-    _fallback_covers = bare;
-    for (const QRect& piece : bare) painter.drawImage(piece.topLeft(), _fallback, piece);
+    return tiles;
 }
 
 void MapTiles::_draw_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
-                              const CityViewport& view) const {
-    // The overview where no tile of the scale before reaches, then those
-    // tiles, so that no pixel is stretched twice. Each picture goes whole
-    // under a clip of one rectangle: Qt stretches a whole picture by a fast
-    // path, a part of one given in fractions of a pixel by a slow one, and
-    // a clip of many pieces slows every copy; a region of many pieces is
-    // drawn as its box (what lands beyond the bare part the tiles of this
-    // scale cover afterwards).
+                              const CityViewport& view, QRegion& untinted) const {
+    // The grid on show before, then the old tiles where it leaves gaps, then
+    // the overview where neither reaches, so that no pixel is stretched
+    // twice. Each picture goes whole under a clip of one rectangle: Qt
+    // stretches a whole picture by a fast path, a part of one given in
+    // fractions of a pixel by a slow one, and a clip of many pieces slows
+    // every copy; a region of many pieces is drawn as its box (what lands
+    // beyond the bare part the layers above, and the tiles of this scale
+    // afterwards, cover).
     const auto pieces = [](const QRegion& region) {
         return region.rectCount() > 8 ? std::vector<QRect>{region.boundingRect()}
                                       : std::vector<QRect>(region.begin(), region.end());
     };
-    struct Old {
-        QRectF target;
-        const QImage* image;
-    };
-    std::vector<Old> old_tiles;
-    QRegion left = bare;
-    if (_old_grid.is_valid()) {
-        const Placement old = _place(view, _old_grid);
-        for (const TileKey key : _old_grid.keys_in(_seen(old))) {
-            const auto it = _old_bases.find(key);
-            if (it == _old_bases.end()) continue;
-            const QRectF target = _on_screen(old, _old_grid.pixels(key));
-            if (!bare.intersects(target.toAlignedRect())) continue;
-            old_tiles.push_back({target, &it->second});
-            left -= filled_by(target);
-        }
-    }
-    const QImage& overview = _city.overview();
+    QRegion last_covers, old_covers;
+    const std::vector<Stretched> last = _layer_tiles(_last, view, bare, last_covers);
+    const QRegion under_last = bare - last_covers;
+    const std::vector<Stretched> old = _old.grid == _last.grid
+                                           ? std::vector<Stretched>{}
+                                           : _layer_tiles(_old, view, under_last, old_covers);
     const TileGrid here(view.device_scale(), _city.look().map_size);
-    left &= QRegion(QRect(at.origin, here.world_pixels()));
+    const QRegion world(QRect(at.origin, here.world_pixels()));
     painter.save();
-    if (overview.isNull() || !(_city.overview_scale() > 0.0)) {
-        for (const QRect& piece : pieces(left))
-            painter.fillRect(piece, to_qcolor(CityPalette::GROUND));
-    } else {
-        Placement o = at;
-        o.stretch = view.device_scale() / _city.overview_scale();
-        const QRectF target = _on_screen(o, QRect(QPoint(0, 0), overview.size()));
-        for (const QRect& piece : pieces(left)) {
+    _draw_overview(painter, at, view, pieces((under_last - old_covers).intersected(world)));
+    const auto draw = [&](const std::vector<Stretched>& tiles, const QRegion& where) {
+        for (const QRect& piece : pieces(where)) {
             painter.setClipRect(piece);
-            painter.drawImage(target, overview);
+            for (const Stretched& t : tiles)
+                if (t.target.intersects(QRectF(piece))) painter.drawImage(t.target, *t.image);
         }
-    }
-    for (const QRect& piece : pieces(bare)) {
-        painter.setClipRect(piece);
-        for (const Old& old : old_tiles)
-            if (old.target.intersects(QRectF(piece))) painter.drawImage(old.target, *old.image);
-    }
+        for (const Stretched& t : tiles)
+            if (!t.baked) untinted += where.intersected(filled_by(t.target));
+    };
+    draw(old, under_last);
+    draw(last, bare);
     painter.restore();
+}
+
+void MapTiles::_draw_overview(QPainter& painter, const Placement& at, const CityViewport& view,
+                              const std::vector<QRect>& pieces) const {
+    const QImage& overview = _tint.is_identity() ? _city.overview() : _tinted_overview();
+    if (overview.isNull() || !(_city.overview_scale() > 0.0)) {
+        const QColor ground =
+            QColor::fromRgba(_tint.applied_to(to_qcolor(CityPalette::GROUND).rgba()));
+        for (const QRect& piece : pieces) painter.fillRect(piece, ground);
+        return;
+    }
+    Placement o = at;
+    o.stretch = view.device_scale() / _city.overview_scale();
+    const QRectF target = _on_screen(o, QRect(QPoint(0, 0), overview.size()));
+    for (const QRect& piece : pieces) {
+        painter.setClipRect(piece);
+        painter.drawImage(target, overview);
+    }
+}
+
+const QImage& MapTiles::_tinted_overview() const {
+    const QImage& overview = _city.overview();
+    if (overview.isNull()) return overview;
+    if (_overview_tinted.isNull() || _overview_tinted_serial != _city.overview_serial() ||
+        _overview_levels.distance_to(_tint) > TINT_SLACK) {
+        _overview_tinted = tinted_copy(overview, _tint);
+        _overview_levels = _tint;
+        _overview_tinted_serial = _city.overview_serial();
+    }
+    return _overview_tinted;
 }
 
 void MapTiles::paint_whole(QPainter& painter, const CityViewport& view) {
@@ -422,8 +673,9 @@ void MapTiles::paint_whole(QPainter& painter, const CityViewport& view) {
     for (const TileKey key : here.keys_in(_seen(at))) {
         const QRect tile = here.pixels(key);
         const QImage city = CityTiles::draw(*_whole_city, _city.look(), here.scale(), tile);
-        const QImage image =
+        QImage image =
             _compose(_whole_overlays, _scene.get(), here.scale(), tile, city, QImage(), {});
+        apply_tint(image, _tint);
         painter.drawImage(tile.topLeft() + at.origin, image);
     }
     painter.restore();
@@ -443,6 +695,7 @@ bool MapTiles::is_complete(const CityViewport& view) const {
         if (base.shown.isNull() || base.whole || base.job != 0 || !base.dirty.empty() ||
             base.shown_look != city->look)
             return false;
+        if (!_tint.is_identity() && !base.tinted_for(_tint, 0)) return false;
     }
     return true;
 }

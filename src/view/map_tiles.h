@@ -3,9 +3,10 @@
 // The map's still picture in tiles: the static city (CityTiles) with
 // everything that lies over it and changes now and then (the highlighted
 // district, track and wire, congestion, depots, lines and stops: the overlay
-// scene) drawn into each tile. Both are drawn off the GUI thread by the same
-// workers: the city from a copy of its look, the overlays from a scene of
-// immutable looks, so a worker never reads the live model. A frame copies
+// scene) drawn into each tile, and the light of the hour baked into a tinted
+// copy of each tile in view. All of it is drawn off the GUI thread by the
+// same workers: the city from a copy of its look, the overlays from a scene
+// of immutable looks, so a worker never reads the live model. A frame copies
 // opaque tiles to the screen, one copy per tile, and draws only what moves
 // above them; the GUI thread itself draws no tile.
 //
@@ -14,9 +15,16 @@
 // change in the scene makes the parts of the tiles it touches be composed
 // again, and the old picture stays on show until the new one is back. During
 // a zoom gesture the tiles keep their scale and are stretched; once it
-// settles, tiles of the new scale are asked for, and until they are ready the
-// tiles of the old scale, stretched, and a small picture of the whole city
-// stand in for them.
+// settles, tiles of the new scale are asked for, and until they are ready a
+// stand-in for each (TileStandIn: the old scale's tiles and a small picture
+// of the whole city, cut to the tile by a worker) is copied in its place.
+// Only in the frame or two before the stand-ins are back are those pictures
+// stretched onto the screen itself.
+//
+// The tint changes a little at a time (at dusk and dawn), so a tile's tinted
+// copy is made again by a worker whenever it falls behind, and stays on show
+// while it is at most TINT_SLACK 256ths off; a tile with no close enough copy
+// is tinted on the screen after it is copied there.
 //
 // The picture is deterministic: a tile holds exactly the pixels a whole
 // picture of the view drawn afresh in one go has there (paint_whole),
@@ -36,8 +44,10 @@
 #include "platform/geometry.h"
 #include "view/city_tiles.h"
 #include "view/city_viewport.h"
+#include "view/day_night_tint.h"
 #include "view/overlay_scene.h"
 #include "view/tile_grid.h"
+#include "view/tile_stand_in.h"
 #include "view/tile_workers.h"
 
 class CityModel;
@@ -50,6 +60,17 @@ public:
     static constexpr int KEEP_TILES = 3;
     // Above this many separate parts of a tile to compose again, their box is composed.
     static constexpr std::size_t MAX_PARTS = 8;
+    // How far (in 256ths of a channel) a tile's tinted copy may lag the tint
+    // and still be shown: a step too small to be seen.
+    static constexpr int TINT_SLACK = 3;
+    // How far a zoom gesture stretches the tiles of one scale before
+    // stand-ins at the gesture's scale take their place. Shrinking costs more
+    // the more it shrinks (a picture shrunk to three quarters reads nearly
+    // twice the memory it fills: a screen at twice the pixel ratio took 10 ms
+    // against 7 ms blown up and 3.5 ms copied as it is); blowing up costs
+    // the same at any factor, but shows the pixels.
+    static constexpr double MIN_GESTURE_STRETCH = 0.87;
+    static constexpr double MAX_GESTURE_STRETCH = 1.5;
 
     // The city must outlive the tiles; `ready` is called from a worker thread
     // when a picture is finished.
@@ -64,33 +85,41 @@ public:
     const std::shared_ptr<const OverlayScene>& scene() const { return _scene; }
     // The overlays changed in a map area.
     void invalidate(const Rect2& area);
+    // The light of the hour over the world, from the next update on.
+    void set_tint(TintColor tint) { _tint = TintLevels::of(tint); }
+    const TintLevels& tint() const { return _tint; }
 
     // Once a frame before paint: takes the finished pictures and asks for
-    // those the view needs. While `zooming` the tiles keep their scale and
-    // nothing new is asked for.
+    // those the view needs. While `zooming` the tiles keep their scale (as
+    // far as the gesture stretch allows, and while the scale moves) and only
+    // stand-ins and tinted copies are asked for.
     void update(const CityViewport& view, bool zooming);
 
-    // Paints the picture for the view: the ground beyond the world's edge,
-    // then the tiles, stretched while their scale is not the view's. The
-    // painter works in view pixels, without a transform of its own; the
+    // Paints the tinted picture for the view: the ground beyond the world's
+    // edge, then the tiles, stretched while their scale is not the view's.
+    // The painter works in view pixels, without a transform of its own; the
     // view's offset must lie on device pixels (CityViewport::on_device_pixels).
     void paint(QPainter& painter, const CityViewport& view) const;
     // The same picture drawn whole, at once, on this thread: every tile of
-    // the view drawn afresh, city and overlays (tests, and a picture to
-    // compare with).
+    // the view drawn afresh, city and overlays, and tinted (tests, and a
+    // picture to compare with).
     void paint_whole(QPainter& painter, const CityViewport& view);
 
     // Whether every tile in view is composed at the view's scale from a city
-    // picture that is up to date, with no change of the scene waiting.
+    // picture that is up to date, with no change of the scene waiting, and
+    // tinted with the tint itself.
     bool is_complete(const CityViewport& view) const;
     // Waits for the workers until the view is complete.
     void finish(const CityViewport& view);
 
     const TileGrid& grid() const { return _grid; }
     const CityTiles& city() const { return _city; }
-    // Tiles composed whole, and parts composed again, so far.
+    // Tiles composed whole, parts composed again, stand-ins and tinted
+    // copies asked for, so far.
     int composed() const { return _composed; }
     int mended() const { return _mended; }
+    int stand_ins() const { return _stand_ins; }
+    int tinted() const { return _tinted; }
 
     // The ground beyond the world's edge.
     static const QColor& outside_color();
@@ -100,25 +129,52 @@ public:
 
 private:
     struct Base {
-        QImage shown;                  // what the screen shows; null until the first is back
+        QImage shown;                  // composed; null until the first is back
         std::uint64_t shown_look = 0;  // the city tile's look it was made from
         bool whole = true;             // to be composed whole (a new tile, a new city picture)
         std::vector<QRect> dirty;      // else: the scaled map's pixels to compose again
-        std::uint64_t job = 0;         // the job it waits for; 0 for none
+        std::uint64_t job = 0;         // the compose job it waits for; 0 for none
         std::shared_ptr<std::atomic<bool>> wanted;  // cleared when the tile is let go
+        QImage stand_in;  // on show until the first composed picture is back
+        bool stand_in_asked = false;
+        QImage tinted;           // the picture on show with the tint baked in
+        qint64 tinted_from = 0;  // the cache key of the picture it was made from
+        TintLevels tinted_levels;
+        std::uint64_t tint_job = 0;
+        const QImage& picture() const { return shown.isNull() ? stand_in : shown; }
+        bool tinted_for(const TintLevels& levels, int slack) const;
     };
-    struct Composed {
+    // Grids left behind, with the tinted copies their pictures had: drawn
+    // stretched where the grid on show has no picture yet. The old one is
+    // the last that had composed tiles (the stand-ins are cut from it); the
+    // last one is the grid on show before this one (during a gesture it
+    // holds stand-ins, at a scale nearer the view's, so quicker to stretch).
+    struct OldTile {
+        QImage plain;
+        QImage tinted;
+        TintLevels levels;
+    };
+    struct Layer {
+        TileGrid grid;
+        std::unordered_map<TileKey, OldTile, TileKeyHash> tiles;
+    };
+    // What a worker hands back.
+    struct Delivery {
+        enum class Kind { COMPOSED, STAND_IN, TINTED } kind;
         double scale;
         TileKey key;
         std::uint64_t job;
         std::uint64_t look;
-        QImage image;
+        QImage image;            // null when dropped or out of memory
+        QImage tinted;           // composed or stand-in: its tinted copy (none by day)
+        TintLevels levels;       // of `tinted`, or of `image` when it is the tinted copy
+        qint64 tinted_from = 0;  // tinted copy: the cache key of the picture it tints
     };
     struct Inbox {
         std::mutex mutex;
-        std::vector<Composed> results;
+        std::vector<Delivery> results;
         std::function<void()> ready;
-        void deliver(Composed result);
+        void deliver(Delivery result);
     };
     struct Kits {
         std::vector<std::unique_ptr<OverlayKit>> per_worker;  // worker k only ever touches its own
@@ -133,46 +189,73 @@ private:
     Placement _place(const CityViewport& view, const TileGrid& grid) const;
     static QRect _seen(const Placement& at);
     static QRectF _on_screen(const Placement& at, const QRect& pixels);
+    void _update(const CityViewport& view, bool zooming);
     void _set_grid(const TileGrid& grid);
     void _take_results();
+    void _take(Delivery& r, Base& base);
+    void _ask_for(const std::vector<TileKey>& in_view, const std::vector<TileKey>& wanted);
+    void _ask_for_stand_ins(const std::vector<TileKey>& in_view);
+    void _ask_for_stand_in(TileKey key, Base& base, double priority, bool smooth);
+    void _ask_for_tints(const std::vector<TileKey>& wanted);
     void _submit(TileKey key, Base& base, double priority);
+    void _submit_stand_in(TileKey key, Base& base, double priority, bool smooth);
+    void _submit_tint(TileKey key, Base& base, double priority);
+    std::vector<StandInSource> _stand_in_sources(TileKey key) const;
+    // A left-behind grid's tiles that reach into `bare`, where they go on
+    // the screen; adds the pixels they fill to `covers`.
+    struct Stretched {
+        QRectF target;
+        const QImage* image;
+        bool baked;  // tinted as the view is (or no tint)
+    };
+    std::vector<Stretched> _layer_tiles(const Layer& layer, const CityViewport& view,
+                                        const QRegion& bare, QRegion& covers) const;
+    void _draw_overview(QPainter& painter, const Placement& at, const CityViewport& view,
+                        const std::vector<QRect>& pieces) const;
+    // The job that hands back a picture and its tinted copy.
+    template <class Draw>
+    void _run_job(Delivery::Kind kind, TileKey key, const Base& base, std::uint64_t job,
+                  std::uint64_t look, double priority, Draw draw);
     // Draws a tile, or parts of it, with a kit: the city picture and the
     // overlays over it. Any thread.
     static QImage _compose(OverlayKit& kit, const OverlayScene* scene, double scale,
                            const QRect& tile, const QImage& city, const QImage& before,
                            const std::vector<QRect>& parts);
-    void _paint_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
-                         const CityViewport& view) const;
+    static QImage tinted_copy(const QImage& image, const TintLevels& levels);
+    // The old scale's tiles and the overview, stretched onto the bare screen
+    // pixels, tinted where a tinted copy is at hand; adds to `untinted` where
+    // none is.
     void _draw_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
-                        const CityViewport& view) const;
-
-    // What the stand-in for missing tiles was drawn for.
-    struct FallbackKey {
-        QPoint origin;
-        QSize screen;
-        double scale = 0.0;
-        std::uint64_t old_tiles = 0;
-        std::uint64_t overview = 0;
-        bool operator==(const FallbackKey&) const = default;
-    };
+                        const CityViewport& view, QRegion& untinted) const;
+    // The overview in the tint (made on this thread: it is small).
+    const QImage& _tinted_overview() const;
+    // Pictures the workers drew, let go of on a worker (TileWorkers::dispose).
+    void _spend(QImage image);
+    void _release_spent();
+    void _drop(Layer& layer);
+    // Whether every tile in view has a picture (stand-ins count) or a
+    // composed one.
+    bool _covered(const std::vector<TileKey>& in_view, bool composed) const;
 
     const CityModel& _model;
     std::shared_ptr<const OverlayScene> _scene = std::make_shared<const OverlayScene>();
+    TintLevels _tint;
     TileGrid _grid;
+    double _last_scale = 0.0;  // the view's scale at the last update
+    int _held_updates = 0;     // how many updates in a row it has not changed
     std::unordered_map<TileKey, Base, TileKeyHash> _bases;
-    // The tiles of the scale before, shown stretched where the new ones are missing.
-    TileGrid _old_grid;
-    std::unordered_map<TileKey, QImage, TileKeyHash> _old_bases;
-    std::uint64_t _old_serial = 0;
-    // The stand-in, drawn once while the view holds still.
-    mutable FallbackKey _last_fallback;
-    mutable int _still_frames = 0;
-    mutable FallbackKey _fallback_key;
-    mutable QImage _fallback;
-    mutable QRegion _fallback_covers;
+    Layer _old;
+    Layer _last;
+    mutable QImage _overview_tinted;
+    mutable TintLevels _overview_levels;
+    mutable std::uint64_t _overview_tinted_serial = 0;
+    std::vector<QImage> _spent;
+    std::vector<TileWorkers::Request> _outbox;  // handed to the workers at the end of update
     std::uint64_t _next_job = 1;
     int _composed = 0;
     int _mended = 0;
+    int _stand_ins = 0;
+    int _tinted = 0;
     std::shared_ptr<Inbox> _inbox;
     std::shared_ptr<Kits> _kits;
     std::unique_ptr<CityTilesKit> _whole_city;  // for paint_whole, on this thread

@@ -25,11 +25,6 @@ void fill_disc(QPainter& painter, Vec2 centre, double radius, const QColor& colo
     painter.drawEllipse(QPointF(centre.x, centre.y), radius, radius);
 }
 
-double marker_scale() {
-    const double scale = Stop::marker_scale;
-    return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
-}
-
 // The smallest rectangle holding both; a rectangle without area counts as none.
 Rect2 unite(const Rect2& a, const Rect2& b) {
     if (!a.has_area()) return b;
@@ -51,8 +46,8 @@ bool same_item(const std::weak_ptr<T>& drawn, const std::shared_ptr<U>& now) {
 
 // ---- Bounds of what is drawn ----
 
-Rect2 NetworkPainter::stop_bounds(const Stop& stop) {
-    return StopPainter::bounds(StopPainter::look_of(stop, false, 0.0, 0.0));
+Rect2 NetworkPainter::stop_bounds(const Stop& stop, double marker_scale) {
+    return StopPainter::bounds(StopPainter::look_of(stop, false, 0.0, 0.0, marker_scale));
 }
 
 Rect2 NetworkPainter::route_bounds(const TransitLine& line) {
@@ -70,6 +65,10 @@ Rect2 NetworkPainter::pending_bounds(std::span<Stop* const> stops, std::span<con
 
 // ---- What changed ----
 
+void NetworkPainter::set_marker_scale(double scale) {
+    _marker_scale = scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
+}
+
 void NetworkPainter::collect_changes(const TransitNetwork& network, double now_minutes,
                                      std::vector<Rect2>& areas) {
     const bool first = _network != &network;
@@ -82,7 +81,7 @@ void NetworkPainter::collect_changes(const TransitNetwork& network, double now_m
     }
     const double period = std::floor(now_minutes / MARK_PERIOD_MINUTES);
     const bool period_moved = period != _mark_period;
-    const bool scale_moved = marker_scale() != _marker_scale;
+    const bool scale_moved = _marker_scale != _drawn_scale;
     const bool depots = _revised(network, Layer::DEPOTS);
     const bool lines = _revised(network, Layer::LINES);
     _revised(network, Layer::STOPS);    // stops are compared look by look
@@ -91,7 +90,7 @@ void NetworkPainter::collect_changes(const TransitNetwork& network, double now_m
     _collect_lines(network, first || lines, areas);
     _collect_stops(network, now_minutes, period * MARK_PERIOD_MINUTES, areas);
     _mark_period = period;
-    _marker_scale = marker_scale();
+    _drawn_scale = _marker_scale;
 }
 
 bool NetworkPainter::_revised(const TransitNetwork& network, Layer layer) {
@@ -140,13 +139,14 @@ void NetworkPainter::_collect_depots(const TransitNetwork& network, double now, 
         network.depots(), _depots,
         [&](const std::shared_ptr<Depot>& depot, D* old) {
             const bool works = depot->works_progress(now).has_value();
-            const bool changed =
-                all || !old || depot->needs_redraw() || (period_moved && (works || old->marked));
-            depot->clear_redraw();
+            const bool changed = all || !old || depot->revision() != old->revision ||
+                                 (period_moved && (works || old->marked));
             if (!changed) return std::move(*old);
             D d{depot,
                 depot.get(),
-                std::make_shared<const DepotLook>(DepotPainter::look_of(*depot, now)),
+                depot->revision(),
+                std::make_shared<const DepotLook>(
+                    DepotPainter::look_of(*depot, now, _marker_scale)),
                 {},
                 works};
             d.bounds = d.look->bounds;
@@ -188,12 +188,26 @@ void NetworkPainter::_collect_stops(const TransitNetwork& network, double now, d
     match_items(
         network.stops(), _stops,
         [&](const std::shared_ptr<Stop>& stop, D* old) {
-            stop->clear_redraw();
             const bool platform =
                 roads && stop->kind == StopKind::TRAM && stop->is_platform(*roads);
-            StopLook look = StopPainter::look_of(*stop, platform, now, marks_at);
-            if (old && *old->look == look) return std::move(*old);
-            D d{stop, stop.get(), std::make_shared<const StopLook>(std::move(look)), {}, false};
+            // The stop as drawn, unless it changed since: then only what the
+            // clock and the road move on can differ.
+            const bool same_stop = old && old->revision == stop->revision() &&
+                                   old->look->marker_scale == _marker_scale;
+            StopLook look =
+                same_stop ? *old->look
+                          : StopPainter::look_of(*stop, platform, now, marks_at, _marker_scale);
+            if (same_stop) StopPainter::set_moment(look, *stop, platform, now, marks_at);
+            if (old && *old->look == look) {
+                old->revision = stop->revision();
+                return std::move(*old);
+            }
+            D d{stop,
+                stop.get(),
+                stop->revision(),
+                std::make_shared<const StopLook>(std::move(look)),
+                {},
+                false};
             d.bounds = StopPainter::bounds(*d.look);
             areas.push_back(old ? unite(old->bounds, d.bounds) : d.bounds);
             return d;
@@ -222,9 +236,10 @@ void NetworkPainter::draw(QPainter& painter, const Rect2& area) {
 }
 
 void NetworkPainter::paint_preview(QPainter& painter, const CityViewport& view,
-                                   const TransitNetwork& network, double now_minutes) {
-    Depot* depot = network.preview_depot();
-    Stop* stop = network.preview_stop();
+                                   const TransitNetwork& network, double now_minutes,
+                                   const TintLevels& tint) {
+    const Depot* depot = network.preview_depot();
+    const Stop* stop = network.preview_stop();
     const auto& pending = network.pending_stops();
     const auto& path = network.pending_path();
     if (!view.is_valid() || (!depot && !stop && pending.empty() && path.size() < 2)) {
@@ -239,14 +254,17 @@ void NetworkPainter::paint_preview(QPainter& painter, const CityViewport& view,
     PreviewPicture next;
     next.scale = view.device_scale();
     next.revision = network.layer_revision(Layer::PREVIEW);
-    next.stop = stop ? std::optional<StopLook>(
-                           StopPainter::look_of(*stop, platform, now_minutes, now_minutes))
+    next.stop = stop ? std::optional<StopLook>(StopPainter::look_of(*stop, platform, now_minutes,
+                                                                    now_minutes, _marker_scale))
                      : std::nullopt;
-    next.depot = depot;
-    next.depot_changed = depot && depot->needs_redraw();
-    next.pending.assign(pending.begin(), pending.end());
+    next.depot = depot != nullptr;
+    next.depot_revision = depot ? depot->revision() : 0;
+    next.pending.reserve(pending.size());
+    for (const Stop* tapped : pending)
+        next.pending.push_back(tapped ? std::optional<Vec2>(tapped->sign_point) : std::nullopt);
     next.path.assign(path.begin(), path.end());
-    next.marker_scale = marker_scale();
+    next.marker_scale = _marker_scale;
+    next.tint = tint;
     // The scaled map's device pixels the screen shows, and beyond it as far
     // as the picture is kept: a line drawn across the city would be a huge
     // picture at a close zoom.
@@ -258,7 +276,7 @@ void NetworkPainter::paint_preview(QPainter& painter, const CityViewport& view,
                              .translated(-origin);
     Rect2 box = pending_bounds(pending, path);
     if (stop) box = unite(box, StopPainter::bounds(*next.stop));
-    if (depot) box = unite(box, DepotPainter::bounds(*depot));
+    if (depot) box = unite(box, DepotPainter::bounds(*depot, _marker_scale));
     const double s = next.scale;
     const QRect whole =
         QRectF(box.position.x * s, box.position.y * s, box.size.x * s, box.size.y * s)
@@ -275,14 +293,14 @@ void NetworkPainter::paint_preview(QPainter& painter, const CityViewport& view,
             QPainter p(&next.image);
             p.setRenderHint(QPainter::Antialiasing, true);
             p.setTransform(QTransform(s, 0.0, 0.0, s, -next.pixels.left(), -next.pixels.top()));
-            if (depot) DepotPainter::paint_depot(p, *depot, now_minutes);
+            if (depot) DepotPainter::paint_depot(p, *depot, now_minutes, _marker_scale);
             if (stop) _stop_painter.paint_stop(p, *next.stop);
             paint_pending(p, pending, path);
+            p.end();
+            apply_tint(next.image, tint);
         }
         _preview = std::move(next);
     }
-    if (depot) depot->clear_redraw();
-    if (stop) stop->clear_redraw();
     if (_preview.image.isNull()) return;
     // In device pixels, on the grid the map's tiles lie on.
     painter.save();
@@ -293,8 +311,9 @@ void NetworkPainter::paint_preview(QPainter& painter, const CityViewport& view,
 
 bool NetworkPainter::PreviewPicture::same_look(const PreviewPicture& drawn) const {
     return !drawn.image.isNull() && scale == drawn.scale && revision == drawn.revision &&
-           stop == drawn.stop && depot == drawn.depot && !depot_changed &&
-           pending == drawn.pending && path == drawn.path && marker_scale == drawn.marker_scale;
+           stop == drawn.stop && depot == drawn.depot && depot_revision == drawn.depot_revision &&
+           pending == drawn.pending && path == drawn.path && marker_scale == drawn.marker_scale &&
+           tint == drawn.tint;
 }
 
 // ---- The line being drawn ----

@@ -66,7 +66,7 @@ double StopPainter::upgrade_share(const Stop& stop, double now_minutes) {
 }
 
 StopLook StopPainter::look_of(const Stop& stop, bool on_platform, double now_minutes,
-                              double marks_at) {
+                              double marks_at, double marker_scale) {
     StopLook look;
     look.sign_point = stop.sign_point;
     look.curb_point = stop.curb_point;
@@ -78,22 +78,30 @@ StopLook StopPainter::look_of(const Stop& stop, bool on_platform, double now_min
     look.line_highlight = stop.line_highlight();
     look.preview = stop.preview;
     look.selected = stop.selected();
-    look.on_platform = on_platform;
     look.catchment = catchment_strength(stop);
-    look.marker_scale =
-        Stop::marker_scale > 0.0 && std::isfinite(Stop::marker_scale) ? Stop::marker_scale : 1.0;
-    if (stop.preview) return look;  // a candidate shows neither marks nor riders
-    look.mark = state_mark(stop, now_minutes);
-    if (look.mark == StateMark::BUILDING) look.build_share = build_share(stop, marks_at);
-    look.upgrading = stop.is_upgrading();
-    if (look.upgrading) look.upgrade_share = upgrade_share(stop, marks_at);
-    const auto& lines = stop.lines();
-    const std::size_t dots = std::min<std::size_t>(lines.size(), look.line_colors.size());
-    look.line_dots = static_cast<int>(dots);
-    for (std::size_t i = 0; i < dots; ++i)
-        look.line_colors[i] = lines[i] ? (lines[i]->color & 0xffffffu) : 0xff000000u;
-    look.waiting = stop.waiting_total();
+    look.marker_scale = marker_scale > 0.0 && std::isfinite(marker_scale) ? marker_scale : 1.0;
+    if (!stop.preview) {  // a candidate shows neither marks nor riders
+        const auto& lines = stop.lines();
+        const std::size_t dots = std::min<std::size_t>(lines.size(), look.line_colors.size());
+        look.line_dots = static_cast<int>(dots);
+        for (std::size_t i = 0; i < dots; ++i) {
+            const auto line = lines[i].lock();
+            look.line_colors[i] = line ? (line->color & 0xffffffu) : 0xff000000u;
+        }
+        look.waiting = stop.waiting_total();
+    }
+    set_moment(look, stop, on_platform, now_minutes, marks_at);
     return look;
+}
+
+void StopPainter::set_moment(StopLook& look, const Stop& stop, bool on_platform, double now_minutes,
+                             double marks_at) {
+    look.on_platform = on_platform;
+    if (stop.preview) return;
+    look.mark = state_mark(stop, now_minutes);
+    look.build_share = look.mark == StateMark::BUILDING ? build_share(stop, marks_at) : 0.0;
+    look.upgrading = stop.is_upgrading();
+    look.upgrade_share = look.upgrading ? upgrade_share(stop, marks_at) : 0.0;
 }
 
 Rect2 StopPainter::bounds(const StopLook& look) {
@@ -107,8 +115,8 @@ Rect2 StopPainter::bounds(const StopLook& look) {
 }
 
 void StopPainter::paint_stop(QPainter& painter, const Stop& stop, bool on_platform,
-                             double now_minutes) {
-    paint_stop(painter, look_of(stop, on_platform, now_minutes, now_minutes));
+                             double now_minutes, double marker_scale) {
+    paint_stop(painter, look_of(stop, on_platform, now_minutes, now_minutes, marker_scale));
 }
 
 void StopPainter::paint_stop(QPainter& painter, const StopLook& look) {

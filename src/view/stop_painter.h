@@ -95,15 +95,21 @@ public:
 
     // The look of a stop at a moment: its marks by `now_minutes`, the
     // progress of its rings by `marks_at` (they move only every half game
-    // hour), its marker at the current marker scale.
-    static StopLook look_of(const Stop& stop, bool on_platform, double now_minutes,
-                            double marks_at);
+    // hour), its marker at `marker_scale` (1 keeps the marker's own size; the
+    // view grows it when zoomed out so that it keeps its screen size).
+    static StopLook look_of(const Stop& stop, bool on_platform, double now_minutes, double marks_at,
+                            double marker_scale = 1.0);
+    // The part of a look that moves without the stop changing: what the
+    // clock brings (marks and the progress of rings) and the road under it.
+    static void set_moment(StopLook& look, const Stop& stop, bool on_platform, double now_minutes,
+                           double marks_at);
     // A map rectangle holding everything a look draws.
     static Rect2 bounds(const StopLook& look);
 
     // One stop drawn with the painter's current transform as map coordinates.
     void paint_stop(QPainter& painter, const StopLook& look);
-    void paint_stop(QPainter& painter, const Stop& stop, bool on_platform, double now_minutes);
+    void paint_stop(QPainter& painter, const Stop& stop, bool on_platform, double now_minutes,
+                    double marker_scale = 1.0);
     // The catchment alone, in map coordinates (no rotation in the transform).
     void paint_catchment(QPainter& painter, const StopLook& look, double strength);
 

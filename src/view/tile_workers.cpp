@@ -44,6 +44,16 @@ int TileWorkers::default_count() {
     return std::clamp(static_cast<int>(cores) / 3, 1, 3);
 }
 
+void TileWorkers::dispose(Job garbage) {
+    if (!garbage) return;
+    {
+        const std::lock_guard lock(_mutex);
+        if (_stopping) return;  // goes here, at the end
+        _garbage.push_back(std::move(garbage));
+    }
+    _wake.notify_one();
+}
+
 void TileWorkers::submit(double priority, std::uint64_t tag, Job job) {
     {
         const std::lock_guard lock(_mutex);
@@ -53,20 +63,51 @@ void TileWorkers::submit(double priority, std::uint64_t tag, Job job) {
     _wake.notify_one();
 }
 
+void TileWorkers::submit_all(std::vector<Request> requests) {
+    if (requests.empty()) return;
+    {
+        const std::lock_guard lock(_mutex);
+        if (_stopping) return;
+        _queue.reserve(_queue.size() + requests.size());
+        for (Request& r : requests)
+            _queue.push_back({r.priority, _next_order++, r.tag, std::move(r.job)});
+    }
+    _wake.notify_all();
+}
+
+bool TileWorkers::try_submit_all(std::vector<Request>& requests) {
+    if (requests.empty()) return true;
+    {
+        const std::unique_lock lock(_mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        if (!_stopping) {
+            _queue.reserve(_queue.size() + requests.size());
+            for (Request& r : requests)
+                _queue.push_back({r.priority, _next_order++, r.tag, std::move(r.job)});
+        }
+    }
+    requests.clear();
+    _wake.notify_all();
+    return true;
+}
+
 std::vector<std::uint64_t> TileWorkers::take_queued(std::uint64_t mask, std::uint64_t value) {
-    std::vector<Entry> dropped;
     std::vector<std::uint64_t> tags;
+    bool dropped = false;
     {
         const std::lock_guard lock(_mutex);
         const auto keep = std::partition(_queue.begin(), _queue.end(),
                                          [&](const Entry& e) { return (e.tag & mask) != value; });
-        dropped.assign(std::make_move_iterator(keep), std::make_move_iterator(_queue.end()));
+        for (auto it = keep; it != _queue.end(); ++it) {
+            tags.push_back(it->tag);
+            _garbage.push_back(std::move(it->job));  // what they hold goes on a worker
+        }
+        dropped = keep != _queue.end();
         _queue.erase(keep, _queue.end());
         if (_queue.empty() && _running == 0) _idle.notify_all();
     }
-    tags.reserve(dropped.size());
-    for (const Entry& e : dropped) tags.push_back(e.tag);
-    return tags;  // the dropped jobs let go of what they hold here, outside the lock
+    if (dropped) _wake.notify_one();
+    return tags;
 }
 
 std::size_t TileWorkers::queued() const {
@@ -83,8 +124,16 @@ void TileWorkers::_run(int worker) {
     lower_own_priority();
     std::unique_lock lock(_mutex);
     for (;;) {
-        _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+        _wake.wait(lock, [this] { return _stopping || !_queue.empty() || !_garbage.empty(); });
         if (_stopping) return;
+        if (!_garbage.empty()) {
+            std::vector<Job> garbage;
+            garbage.swap(_garbage);
+            lock.unlock();
+            garbage.clear();
+            lock.lock();
+            continue;
+        }
         const auto best =
             std::min_element(_queue.begin(), _queue.end(), [](const Entry& a, const Entry& b) {
                 return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;

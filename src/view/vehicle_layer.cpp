@@ -183,11 +183,12 @@ void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim
     const double ratio = device_pixel_ratio_of(painter);
     if (!(_sprite_scale > 0.0) ||
         std::abs(zoom * ratio / _sprite_scale - 1.0) > SPRITE_SCALE_SLACK ||
-        ratio != _sprite_ratio) {
+        ratio != _sprite_ratio || _tint != _sprite_tint) {
         _dot_sprites.clear();
         for (QImage& sprite : _signal_sprites) sprite = QImage();
         _sprite_scale = zoom * ratio;
         _sprite_ratio = ratio;
+        _sprite_tint = _tint;
     }
     painter.save();
     _base = painter.worldTransform();
@@ -439,7 +440,7 @@ QImage VehicleLayer::_make_disc_sprite(
     const QPointF centre(half + static_cast<double>(cell.phase_x) / SPRITE_PHASES,
                          half + static_cast<double>(cell.phase_y) / SPRITE_PHASES);
     for (const auto& [radius, rgb] : discs) {
-        painter.setBrush(QColor::fromRgb(rgb));
+        painter.setBrush(QColor::fromRgba(_tint.applied_to(OPAQUE | rgb)));
         painter.drawEllipse(centre, radius * _sprite_scale, radius * _sprite_scale);
     }
     painter.end();
@@ -478,6 +479,7 @@ const QBrush& VehicleLayer::_brush(std::uint32_t argb) {
 }
 
 void VehicleLayer::_set_brush(QPainter& painter, std::uint32_t argb) {
+    argb = _tint.applied_to(argb);
     if (argb == _last_brush) return;
     _last_brush = argb;
     painter.setBrush(_brush(argb));

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "view/day_night_tint.h"
 
 class MapCamera;
 class QPainter;
@@ -87,6 +88,9 @@ public:
     // `sim_seconds`. Nothing before setup.
     void paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds);
     void paint(QPainter& painter, const MapCamera& camera, double sim_seconds);
+    // The light of the hour the bodies are drawn in: their colours are
+    // multiplied by it, as the city's pictures under them are.
+    void set_tint(const TintLevels& tint) { _tint = tint; }
     // Bodies drawn by the last paint (the rest lay outside the view).
     int painted_bodies() const { return _painted_bodies; }
 
@@ -137,6 +141,8 @@ private:
     std::array<QImage, 3 * SPRITE_PHASES * SPRITE_PHASES> _signal_sprites;
     double _sprite_scale = 0.0;  // device pixels per map pixel the sprites were made for
     double _sprite_ratio = 1.0;  // device pixels per view pixel
+    TintLevels _tint;
+    TintLevels _sprite_tint;  // the tint the sprites were made in
 
     // Brushes by 0xAARRGGBB: a QBrush made from a colour allocates, so every
     // colour is made once and then shared.

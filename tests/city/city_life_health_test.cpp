@@ -201,7 +201,7 @@ TEST_F(CityLifeHealthTest, TwoStepsOfAMonthAreAnnouncedEachThenTheCityOnce) {
     EXPECT_THAT(growth_keys, ::testing::ElementsAre("GROWTH_FIELDS", ""));
     EXPECT_EQ(city_changes, changes_before + 1);
     // The new homes count at once, before the next morning.
-    EXPECT_EQ(fields.zone, "L");
+    EXPECT_EQ(fields.zone, Zone::RESIDENTIAL);
     EXPECT_GT(fields.trips_per_day, 0.0);
     for (const Lot* lot : fields.lots) EXPECT_EQ(lot->level, 2);
 }
@@ -221,7 +221,7 @@ TEST_F(CityLifeHealthTest, GrowthOfAnotherMonthChangesNothing) {
     life.apply_growth(2028, 3);
     EXPECT_TRUE(growth_keys.empty());
     EXPECT_EQ(city_changes, changes_before);
-    EXPECT_EQ(district(1).zone, ".");
+    EXPECT_EQ(district(1).zone, Zone::EMPTY);
 }
 
 }  // namespace

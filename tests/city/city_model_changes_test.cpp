@@ -47,7 +47,7 @@ TEST(CityChangesTest, ChangesToAnotherCitysLotsAreIgnored) {
     city.apply_growth(other.district(0), GrowthStep{});
     city.apply_growth(nullptr, GrowthStep{});
     EXPECT_EQ(foreign->level, 1);
-    EXPECT_EQ(foreign->zone, "L");
+    EXPECT_EQ(foreign->zone, Zone::RESIDENTIAL);
     EXPECT_EQ(counter.redraws, 0);
 }
 
@@ -57,16 +57,16 @@ TEST(CityChangesTest, DepotGroundAndItsDemolition) {
     Lot* lot = city.lot(0);
     ASSERT_EQ(lot->level, 3);
     city.set_lot_depot(lot, true);
-    EXPECT_EQ(lot->zone, "D");
+    EXPECT_EQ(lot->zone, Zone::DEPOT);
     EXPECT_EQ(lot->level, 1);
     EXPECT_FALSE(lot->is_building());
     EXPECT_EQ(lot->district, city.district(0));  // stays in its district
     city.set_lot_depot(lot, false);
-    EXPECT_EQ(lot->zone, ".");  // the homes do not come back
+    EXPECT_EQ(lot->zone, Zone::EMPTY);  // the homes do not come back
     EXPECT_EQ(lot->level, 1);
     // A growth step of the district covers the empty ground again.
     city.apply_growth(city.district(0), GrowthStep{2027, 5, Zone::RESIDENTIAL, 2, ""});
-    EXPECT_EQ(lot->zone, "L");
+    EXPECT_EQ(lot->zone, Zone::RESIDENTIAL);
     EXPECT_EQ(lot->level, 2);
 }
 
@@ -82,17 +82,17 @@ TEST(CityChangesTest, GrowthTurnsEmptyAndSameZoneLotsOnly) {
     city.set_lot_depot(empty, true);
     city.set_lot_depot(empty, false);  // now "." at level 1
     city.set_lot_depot(depot, true);
-    shop->zone = "K";
-    tall_shop->zone = "K";
+    shop->zone = Zone::COMMERCIAL;
+    tall_shop->zone = Zone::COMMERCIAL;
     tall_shop->level = 3;
     Counter counter(city);
     city.apply_growth(d, GrowthStep{2027, 3, Zone::COMMERCIAL, 2, "MSG_GROWTH"});
-    EXPECT_EQ(d->zone, "K");
-    EXPECT_EQ(empty->zone, "K");
+    EXPECT_EQ(d->zone, Zone::COMMERCIAL);
+    EXPECT_EQ(empty->zone, Zone::COMMERCIAL);
     EXPECT_EQ(empty->level, 2);
-    EXPECT_EQ(home->zone, "L");
+    EXPECT_EQ(home->zone, Zone::RESIDENTIAL);
     EXPECT_EQ(home->level, 1);
-    EXPECT_EQ(depot->zone, "D");
+    EXPECT_EQ(depot->zone, Zone::DEPOT);
     EXPECT_EQ(shop->level, 2);
     EXPECT_EQ(tall_shop->level, 3);  // never lowered
     EXPECT_EQ(counter.redraws, 1);

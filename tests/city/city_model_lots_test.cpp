@@ -35,7 +35,7 @@ TEST(CityLotsTest, LotsLineBothSidesOfAStreetInTwoRows) {
         EXPECT_NEAR(lot.center.x, 100.0 + 10.0 + 43.0 * k, 1e-6);
         EXPECT_NEAR(lot.rotation, 0.0, 1e-12);
         EXPECT_EQ(lot.size, (Vec2{40, 36}));
-        EXPECT_EQ(lot.zone, "L");
+        EXPECT_EQ(lot.zone, Zone::RESIDENTIAL);
         EXPECT_EQ(lot.level, 1);
         EXPECT_EQ(lot.district, city.district(0));
         EXPECT_EQ(lot.seed_value, Lot::seed_of(lot.center));
@@ -109,7 +109,7 @@ TEST(CityLotsTest, ParksGetNoLotsAndEmptyLandGetsEmptyPlots) {
     EXPECT_TRUE(city.district(0)->lots.empty());
     ASSERT_FALSE(city.district(1)->lots.empty());
     for (const Lot* lot : city.district(1)->lots) {
-        EXPECT_EQ(lot->zone, ".");
+        EXPECT_EQ(lot->zone, Zone::EMPTY);
         EXPECT_EQ(lot->size, (Vec2{44, 40}));
         EXPECT_EQ(lot->level, 1);  // the area's start level is for buildings only
         EXPECT_FALSE(lot->is_building());
@@ -125,7 +125,7 @@ TEST(CityLotsTest, OfficePlotsAreDeeperAndTakeTheStartLevel) {
     ASSERT_FALSE(city.lots().empty());
     const double h = RoadTypes::total_width(RoadTypes::STREET) / 2.0;
     for (const auto& lot : city.lots()) {
-        EXPECT_EQ(lot->zone, "I");
+        EXPECT_EQ(lot->zone, Zone::OFFICE);
         EXPECT_EQ(lot->size, (Vec2{54, 50}));
         EXPECT_EQ(lot->level, 2);
         const double off = std::abs(offset_from_road(*lot));
@@ -149,10 +149,10 @@ TEST(CityLotsTest, TheProbeAtHomeDepthChoosesTheDistrict) {
         if (lot->center.y < ROAD_Y) continue;
         if (lot->center.y < ROAD_Y + 60) {
             row0 = true;
-            EXPECT_EQ(lot->zone, "L");
+            EXPECT_EQ(lot->zone, Zone::RESIDENTIAL);
         } else {
             row1 = true;
-            EXPECT_EQ(lot->zone, "K");
+            EXPECT_EQ(lot->zone, Zone::COMMERCIAL);
             EXPECT_NEAR(lot->center.y, ROAD_Y + 17 + 3 + 21 + 45, 1e-6);
         }
     }

@@ -27,7 +27,7 @@ TEST(CitySaveTest, RoundTripThroughText) {
     city.set_lot_depot(city.lot(3), true);
     city.set_lot_depot(city.lot(3), false);
     District& east = *city.district(1);
-    east.zone = "K";
+    east.zone = Zone::COMMERCIAL;
     east.health = 0.42;
     east.access = 0.75;
     east.peak_congestion = 0.33;
@@ -51,7 +51,7 @@ TEST(CitySaveTest, RoundTripThroughText) {
         EXPECT_EQ(loaded.lots()[i]->level, city.lots()[i]->level) << i;
     }
     const District& e = *loaded.district(1);
-    EXPECT_EQ(e.zone, "K");
+    EXPECT_EQ(e.zone, Zone::COMMERCIAL);
     EXPECT_DOUBLE_EQ(e.health, 0.42);
     EXPECT_DOUBLE_EQ(e.access, 0.75);
     EXPECT_DOUBLE_EQ(e.peak_congestion, 0.33);
@@ -81,27 +81,28 @@ TEST(CitySaveTest, SectionLayout) {
 struct LotEntryCase {
     const char* name;
     Json item;
-    std::string zone;
+    Zone zone;
     int level;
 };
 
 TEST(CitySaveTest, MalformedLotEntriesLeaveTheirLotAsLaid) {
     const LotEntryCase cases[] = {
-        {"valid", Json::array({"K", 2}), "K", 2},
-        {"depot ground waits for its depot", Json::array({"D", 3}), ".", 1},
-        {"level above range", Json::array({"I", 7}), "I", 3},
-        {"level below range", Json::array({"L", -2}), "L", 0},
-        {"real level keeps its integer part", Json::array({"L", 2.7}), "L", 2},
-        {"extra elements ignored", Json::array({".", 1, "x"}), ".", 1},
-        {"unknown zone", Json::array({"X", 2}), "L", 1},
-        {"empty zone", Json::array({"", 2}), "L", 1},
-        {"zone not text", Json::array({3, 2}), "L", 1},
-        {"level not a number", Json::array({"K", "2"}), "L", 1},
-        {"level not finite", Json::array({"K", std::numeric_limits<double>::quiet_NaN()}), "L", 1},
-        {"level huge", Json::array({"K", 1e300}), "L", 1},
-        {"one element", Json::array({"K"}), "L", 1},
-        {"record", Json{{"zone", "K"}, {"level", 2}}, "L", 1},
-        {"null", Json(), "L", 1},
+        {"valid", Json::array({"K", 2}), Zone::COMMERCIAL, 2},
+        {"depot ground waits for its depot", Json::array({"D", 3}), Zone::EMPTY, 1},
+        {"level above range", Json::array({"I", 7}), Zone::OFFICE, 3},
+        {"level below range", Json::array({"L", -2}), Zone::RESIDENTIAL, 0},
+        {"real level keeps its integer part", Json::array({"L", 2.7}), Zone::RESIDENTIAL, 2},
+        {"extra elements ignored", Json::array({".", 1, "x"}), Zone::EMPTY, 1},
+        {"unknown zone", Json::array({"X", 2}), Zone::RESIDENTIAL, 1},
+        {"empty zone", Json::array({"", 2}), Zone::RESIDENTIAL, 1},
+        {"zone not text", Json::array({3, 2}), Zone::RESIDENTIAL, 1},
+        {"level not a number", Json::array({"K", "2"}), Zone::RESIDENTIAL, 1},
+        {"level not finite", Json::array({"K", std::numeric_limits<double>::quiet_NaN()}),
+         Zone::RESIDENTIAL, 1},
+        {"level huge", Json::array({"K", 1e300}), Zone::RESIDENTIAL, 1},
+        {"one element", Json::array({"K"}), Zone::RESIDENTIAL, 1},
+        {"record", Json{{"zone", "K"}, {"level", 2}}, Zone::RESIDENTIAL, 1},
+        {"null", Json(), Zone::RESIDENTIAL, 1},
     };
     for (const auto& c : cases) {
         CityModel city;
@@ -124,7 +125,7 @@ TEST(CitySaveTest, ListsOfAnotherLengthAreIgnoredOnTheirOwn) {
     data["districts"][0]["health"] = 0.1;
     city.apply_dict(data);
     for (const auto& lot : city.lots()) EXPECT_EQ(lot->level, lot->district->id == 0 ? 1 : 2);
-    EXPECT_EQ(city.district(0)->zone, "K");
+    EXPECT_EQ(city.district(0)->zone, Zone::COMMERCIAL);
     EXPECT_DOUBLE_EQ(city.district(0)->health, 0.1);
 
     // One district too few: the districts stay, the lots apply.
@@ -135,7 +136,7 @@ TEST(CitySaveTest, ListsOfAnotherLengthAreIgnoredOnTheirOwn) {
     d2["districts"].erase(1);
     d2["districts"][0]["health"] = 0.2;
     other.apply_dict(d2);
-    EXPECT_EQ(other.lot(0)->zone, ".");
+    EXPECT_EQ(other.lot(0)->zone, Zone::EMPTY);
     EXPECT_DOUBLE_EQ(other.district(0)->health, 0.8);
 }
 
@@ -155,7 +156,7 @@ TEST(CitySaveTest, MissingOrMistypedSectionChangesNothingButRedraws) {
 struct DistrictEntryCase {
     const char* name;
     Json record;
-    std::string zone;
+    Zone zone;
     double health, access, peak;
     int low, high;
 };
@@ -166,37 +167,44 @@ TEST(CitySaveTest, DistrictFiguresAreCheckedAndClamped) {
     const DistrictEntryCase cases[] = {
         {"valid",
          {{"zone", "K"}, {"health", 0.5}, {"access", 0.25}, {"peak", 0.6}, {"low", 4}, {"high", 5}},
-         "K",
+         Zone::COMMERCIAL,
          0.5,
          0.25,
          0.6,
          4,
          5},
-        {"empty record", Json::object(), "I", 0.8, 0.5, 0.0, 0, 0},
+        {"empty record", Json::object(), Zone::OFFICE, 0.8, 0.5, 0.0, 0, 0},
         {"health and access clamped",
          {{"health", 7.0}, {"access", -3.0}},
-         "I",
+         Zone::OFFICE,
          1.0,
          0.0,
          0.0,
          0,
          0},
-        {"unknown zone", {{"zone", "Q"}}, "I", 0.8, 0.5, 0.0, 0, 0},
-        {"depot is no district zone", {{"zone", "D"}}, "I", 0.8, 0.5, 0.0, 0, 0},
-        {"park", {{"zone", "P"}}, "P", 0.8, 0.5, 0.0, 0, 0},
+        {"unknown zone", {{"zone", "Q"}}, Zone::OFFICE, 0.8, 0.5, 0.0, 0, 0},
+        {"depot is no district zone", {{"zone", "D"}}, Zone::OFFICE, 0.8, 0.5, 0.0, 0, 0},
+        {"park", {{"zone", "P"}}, Zone::PARK, 0.8, 0.5, 0.0, 0, 0},
         {"not numbers",
          {{"health", "high"}, {"access", true}, {"peak", "x"}, {"low", "9"}},
-         "I",
+         Zone::OFFICE,
          0.8,
          0.5,
          0.0,
          0,
          0},
-        {"not finite", {{"health", nan}, {"peak", nan}}, "I", 0.8, 0.5, 0.0, 0, 0},
-        {"negative figures", {{"peak", -0.5}, {"low", -4}, {"high", -1}}, "I", 0.8, 0.5, 0.0, 0, 0},
+        {"not finite", {{"health", nan}, {"peak", nan}}, Zone::OFFICE, 0.8, 0.5, 0.0, 0, 0},
+        {"negative figures",
+         {{"peak", -0.5}, {"low", -4}, {"high", -1}},
+         Zone::OFFICE,
+         0.8,
+         0.5,
+         0.0,
+         0,
+         0},
         {"counters keep their integer part",
          {{"low", 6.9}, {"high", 1e12}},
-         "I",
+         Zone::OFFICE,
          0.8,
          0.5,
          0.0,
@@ -205,13 +213,20 @@ TEST(CitySaveTest, DistrictFiguresAreCheckedAndClamped) {
         // A day counter grows by one a day; at the int limit the next day would wrap it.
         {"counters never pass the game's age",
          {{"low", std::numeric_limits<int>::max()}, {"high", 9e18}},
-         "I",
+         Zone::OFFICE,
          0.8,
          0.5,
          0.0,
          static_cast<int>(SavedRange::DAYS),
          static_cast<int>(SavedRange::DAYS)},
-        {"peak is a share of the roads' capacity", {{"peak", 40.0}}, "I", 0.8, 0.5, 1.0, 0, 0},
+        {"peak is a share of the roads' capacity",
+         {{"peak", 40.0}},
+         Zone::OFFICE,
+         0.8,
+         0.5,
+         1.0,
+         0,
+         0},
     };
     for (const auto& c : cases) {
         CityModel city;
@@ -231,7 +246,7 @@ TEST(CitySaveTest, DistrictFiguresAreCheckedAndClamped) {
         EXPECT_DOUBLE_EQ(d.peak_congestion, c.peak) << c.name;
         EXPECT_EQ(d.low_days, c.low) << c.name;
         EXPECT_EQ(d.high_days, c.high) << c.name;
-        EXPECT_EQ(city.district(0)->zone, "L") << c.name;
+        EXPECT_EQ(city.district(0)->zone, Zone::RESIDENTIAL) << c.name;
         EXPECT_DOUBLE_EQ(city.district(0)->health, 0.8) << c.name;
     }
 }

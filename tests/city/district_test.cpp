@@ -47,13 +47,13 @@ TEST(DistrictTest, PolygonDecidesInsideItsBox) {
 
 TEST(DistrictTest, BuildingsAndAbandonedCount) {
     Lot park, empty, depot, home, ruin, shop_ruin;
-    park.zone = "P";
-    empty.zone = ".";
-    depot.zone = "D";
-    home.zone = "L";
-    ruin.zone = "I";
+    park.zone = Zone::PARK;
+    empty.zone = Zone::EMPTY;
+    depot.zone = Zone::DEPOT;
+    home.zone = Zone::RESIDENTIAL;
+    ruin.zone = Zone::OFFICE;
     ruin.level = 0;
-    shop_ruin.zone = "K";
+    shop_ruin.zone = Zone::COMMERCIAL;
     shop_ruin.level = 0;
     District d;
     d.lots = {&park, &empty, &depot};

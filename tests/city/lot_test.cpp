@@ -8,12 +8,13 @@
 
 namespace {
 
-Lot make_lot(Vec2 center, Vec2 size, double rotation = 0.0, std::string zone = "L", int level = 1) {
+Lot make_lot(Vec2 center, Vec2 size, double rotation = 0.0, Zone zone = Zone::RESIDENTIAL,
+             int level = 1) {
     Lot lot;
     lot.center = center;
     lot.size = size;
     lot.rotation = rotation;
-    lot.zone = std::move(zone);
+    lot.zone = zone;
     lot.level = level;
     return lot;
 }
@@ -35,7 +36,7 @@ TEST(LotTest, CornersRunAlongThenAcrossTheRoad) {
 }
 
 struct WeightCase {
-    const char* zone;
+    Zone zone;
     int level;
     double weight, production, attraction;
 };
@@ -51,21 +52,20 @@ TEST_P(LotWeightTest, WeightAndTripsFollowZoneAndLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, LotWeightTest,
-                         ::testing::Values(WeightCase{"L", 0, 0.2, 0.4, 0.05},
-                                           WeightCase{"L", 1, 1.0, 2.0, 0.25},
-                                           WeightCase{"I", 2, 1.6, 1.6 * 1.6, 0.7 * 1.6},
-                                           WeightCase{"K", 3, 2.3, 1.4 * 2.3, 0.55 * 2.3},
-                                           WeightCase{".", 3, 0.0, 0.0, 0.0},
-                                           WeightCase{"P", 1, 0.0, 0.0, 0.0},
-                                           WeightCase{"D", 1, 0.0, 0.0, 0.0}));
+                         ::testing::Values(WeightCase{Zone::RESIDENTIAL, 0, 0.2, 0.4, 0.05},
+                                           WeightCase{Zone::RESIDENTIAL, 1, 1.0, 2.0, 0.25},
+                                           WeightCase{Zone::OFFICE, 2, 1.6, 1.6 * 1.6, 0.7 * 1.6},
+                                           WeightCase{Zone::COMMERCIAL, 3, 2.3, 1.4 * 2.3,
+                                                      0.55 * 2.3},
+                                           WeightCase{Zone::EMPTY, 3, 0.0, 0.0, 0.0},
+                                           WeightCase{Zone::PARK, 1, 0.0, 0.0, 0.0},
+                                           WeightCase{Zone::DEPOT, 1, 0.0, 0.0, 0.0}));
 
 TEST(LotTest, OnlyHomesOfficesAndShopsAreBuildings) {
-    for (const char* z : {"L", "I", "K"})
-        EXPECT_TRUE(make_lot({}, {1, 1}, 0, z).is_building()) << z;
-    for (const char* z : {".", "P", "D", "X", ""})
-        EXPECT_FALSE(make_lot({}, {1, 1}, 0, z).is_building()) << z;
-    for (const char* z : {"L", "I", "K", "P", ".", "D"}) EXPECT_TRUE(Lot::is_known_zone(z)) << z;
-    for (const char* z : {"X", "", "l", "LL", "DD"}) EXPECT_FALSE(Lot::is_known_zone(z)) << z;
+    for (Zone z : {Zone::RESIDENTIAL, Zone::OFFICE, Zone::COMMERCIAL})
+        EXPECT_TRUE(make_lot({}, {1, 1}, 0, z).is_building()) << zone_code(z);
+    for (Zone z : {Zone::EMPTY, Zone::PARK, Zone::DEPOT})
+        EXPECT_FALSE(make_lot({}, {1, 1}, 0, z).is_building()) << zone_code(z);
 }
 
 struct OverlapCase {

@@ -67,9 +67,9 @@ TEST_F(ShippedMapTest, CarsCanReachAlmostEveryNode) {
 
 TEST_F(ShippedMapTest, EveryBuildingDistrictHasLots) {
     for (const auto& d : city().districts()) {
-        if (!Lot::is_building_zone(d->zone)) continue;
+        if (!is_building_zone(d->zone)) continue;
         EXPECT_FALSE(d->lots.empty()) << "district " << d->id << " \"" << d->area_name << "\" ("
-                                      << d->zone << ") has no lots";
+                                      << zone_code(d->zone) << ") has no lots";
     }
 }
 

@@ -205,10 +205,6 @@ TEST(BalanceLookups, KeyedTablesFindEveryIdAndRefuseUnknownOnes) {
         EXPECT_EQ(find_staff_wage_factors(STAFF_KINDS[i]), &STAFF_WAGE_FACTORS[i]);
     }
     for (const SeasonRow& s : SEASONS) EXPECT_EQ(find_seasons(s.id), &s);
-    for (const FactorRow& r : DEPOT_ZONE_COMPENSATION)
-        EXPECT_EQ(find_depot_zone_compensation(r.id), &r);
-    for (const FactorRow& r : LOT_PRODUCTION) EXPECT_EQ(find_lot_production(r.id), &r);
-    for (const FactorRow& r : LOT_ATTRACTION) EXPECT_EQ(find_lot_attraction(r.id), &r);
 
     for (std::string_view id : unknown) {
         SCOPED_TRACE(std::string(id));
@@ -223,9 +219,6 @@ TEST(BalanceLookups, KeyedTablesFindEveryIdAndRefuseUnknownOnes) {
         EXPECT_FALSE(staff_kinds_index(id).has_value());
         EXPECT_EQ(find_staff_wage_factors(id), nullptr);
         EXPECT_EQ(find_seasons(id), nullptr);
-        EXPECT_EQ(find_depot_zone_compensation(id), nullptr);
-        EXPECT_EQ(find_lot_production(id), nullptr);
-        EXPECT_EQ(find_lot_attraction(id), nullptr);
     }
 }
 
@@ -244,18 +237,6 @@ TEST(BalanceLookups, KeyedTablesHaveUniqueIds) {
 }
 
 TEST(BalanceLookups, UnlistedKeysTakeTheTablesDefault) {
-    struct Case {
-        std::string_view key;
-        double compensation, production, attraction;
-    };
-    for (const Case& c : {Case{"K", find_depot_zone_compensation("K")->factor,
-                               find_lot_production("K")->factor, find_lot_attraction("K")->factor},
-                          Case{"X", 1.0, 0.0, 0.0}, Case{"", 1.0, 0.0, 0.0}}) {
-        SCOPED_TRACE(std::string(c.key));
-        EXPECT_DOUBLE_EQ(depot_zone_compensation_of(c.key), c.compensation);
-        EXPECT_DOUBLE_EQ(lot_production_of(c.key), c.production);
-        EXPECT_DOUBLE_EQ(lot_attraction_of(c.key), c.attraction);
-    }
     EXPECT_DOUBLE_EQ(staff_wage_factor_of("workers"), STAFF_WAGE_FACTORS[1].factor);
     EXPECT_DOUBLE_EQ(staff_wage_factor_of("cleaners"), 1.0);
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -173,8 +174,8 @@ TEST_F(BankingTest, EconomyScoreStretchesTermsAndAmounts) {
 }
 
 TEST_F(BankingTest, PromotionalOfferComesLastWithNews) {
-    std::vector<Json> items;
-    Connection c = bank->news.connect([&](const Json& item) { items.push_back(item); });
+    std::vector<NewsItem> items;
+    Connection c = bank->news.connect([&](const NewsItem& item) { items.push_back(item); });
     // Scan fixed seeds until the second bank makes a promotion.
     std::optional<LoanOffer> promo;
     for (std::int64_t seed = 1; seed < 500 && !promo; ++seed) {
@@ -199,14 +200,15 @@ TEST_F(BankingTest, PromotionalOfferComesLastWithNews) {
     const auto promos =
         std::count_if(bank->offers.begin(), bank->offers.end(), [](auto& o) { return o.promo; });
     ASSERT_EQ(static_cast<std::size_t>(promos), items.size());
-    const Json* kaven_news = nullptr;
-    for (const Json& item : items)
-        if (item["title_args"][0] == Banking::bank_name("KAVEN")) kaven_news = &item;
-    ASSERT_NE(kaven_news, nullptr);
-    EXPECT_EQ((*kaven_news)["title"], "NEWS_BANK_PROMO_TITLE");
-    EXPECT_EQ((*kaven_news)["body"], "NEWS_BANK_PROMO_BODY");
-    EXPECT_EQ((*kaven_news)["tone"], "info");
-    EXPECT_EQ((*kaven_news)["args"], Json::array({Banking::bank_name("KAVEN"), "3.7%", 24}));
+    const std::string kaven = Banking::bank_name("KAVEN");
+    const auto kaven_news = std::find_if(items.begin(), items.end(), [&](const NewsItem& item) {
+        return item.title_args == std::vector<TextArg>{kaven};
+    });
+    ASSERT_NE(kaven_news, items.end());
+    EXPECT_EQ(kaven_news->title, "NEWS_BANK_PROMO_TITLE");
+    EXPECT_EQ(kaven_news->body, "NEWS_BANK_PROMO_BODY");
+    EXPECT_EQ(kaven_news->tone, NewsTone::INFO);
+    EXPECT_EQ(kaven_news->args, (std::vector<TextArg>{kaven, "3.7%", 24}));
 }
 
 TEST_F(BankingTest, RenewedOffersNeverReuseIds) {

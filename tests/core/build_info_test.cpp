@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/file_roots.h"
 #include "platform/json_fields.h"
+#include "support/scoped_file_roots.h"
 
 namespace fs = std::filesystem;
 
@@ -85,13 +86,12 @@ TEST_F(BuildInfoTest, AMissingAssetIsNotLookedForAgain) {
 }
 
 TEST_F(BuildInfoTest, DefaultPathIsTheAssetUnderTheAssetRoot) {
-    const fs::path saved_root = FileRoots::asset_root();
-    FileRoots::set_asset_root(folder);
+    const test_support::ScopedFileRoots roots;
+    roots.set_asset_root(folder);
     BuildInfo::reset_cache_for_tests();
     write_asset(R"({"version_code": 21, "version_name": "2.1"})");
     EXPECT_EQ(BuildInfo::version_code(), 21);
     EXPECT_EQ(BuildInfo::version_name(), "2.1");
-    FileRoots::set_asset_root(saved_root);
 }
 
 TEST(BuildInfoGenerated, TheBuildWritesAReadableVersion) {

@@ -11,6 +11,8 @@
 #include "platform/json_fields.h"
 #include "platform/rng.h"
 #include "platform/translation.h"
+#include "support/scoped_language.h"
+#include "support/scoped_seeds.h"
 
 namespace {
 
@@ -25,23 +27,20 @@ Json saved_through_text(const Json& record) { return *parse_json(dump_json(recor
 class EconomyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Rng::set_seed_source([this] { return next_seed++; });
         economy.reset(2027, 1);
-        news_seen = economy.news.connect([this](const Json& item) { news.push_back(item); });
-        events_seen =
-            economy.event_happened.connect([this](const Json& row) { fired.push_back(row); });
-    }
-    void TearDown() override {
-        Rng::set_seed_source(nullptr);
-        Translation::current().set_locale_name("en");
+        news_seen = economy.news.connect([this](const NewsItem& item) { news.push_back(item); });
+        events_seen = economy.event_happened.connect(
+            [this](const Balance::EconomyEventRow& row) { fired.push_back(&row); });
     }
     void step(int days) {
         for (int d = 0; d < days; ++d) economy.advance_day();
     }
 
-    std::uint64_t next_seed = 1000;
     Economy economy;
-    std::vector<Json> news, fired;
+    // Set after the economy is made, so the sequence starts at the reset of SetUp.
+    const test_support::ScopedSeeds seeds{1000};
+    std::vector<NewsItem> news;
+    std::vector<const Balance::EconomyEventRow*> fired;
     Connection news_seen, events_seen;
 };
 
@@ -49,10 +48,11 @@ protected:
 
 TEST_F(EconomyTest, ResetWarmsUpAQuietYearBeforeTheStart) {
     Economy other;
-    std::vector<Json> quiet_news;
-    Connection c = other.news.connect([&](const Json& item) { quiet_news.push_back(item); });
+    std::vector<NewsItem> quiet_news;
+    Connection c = other.news.connect([&](const NewsItem& item) { quiet_news.push_back(item); });
+    int quiet_events = 0;
     Connection e =
-        other.event_happened.connect([&](const Json& row) { quiet_news.push_back(row); });
+        other.event_happened.connect([&](const Balance::EconomyEventRow&) { ++quiet_events; });
     other.reset(2027, 1);
 
     EXPECT_EQ(other.gdp, 100.0);
@@ -63,15 +63,16 @@ TEST_F(EconomyTest, ResetWarmsUpAQuietYearBeforeTheStart) {
     EXPECT_TRUE(other.events.empty());
     EXPECT_TRUE(other.research.empty());
     EXPECT_TRUE(quiet_news.empty());
+    EXPECT_EQ(quiet_events, 0);
 
     ASSERT_EQ(other.history.size(), 12u);
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(other.history[i]["year"], 2026);
-        EXPECT_EQ(other.history[i]["month"], i + 1);
+        EXPECT_EQ(other.history[i].year, 2026);
+        EXPECT_EQ(other.history[i].month, i + 1);
     }
     ASSERT_EQ(other.gdp_weeks.size(), 51u);
     for (std::size_t i = 0; i < 51; ++i)
-        EXPECT_EQ(other.gdp_weeks[i]["day"], -353 + 7 * static_cast<int>(i));
+        EXPECT_EQ(other.gdp_weeks[i].day, -353 + 7 * static_cast<int>(i));
 
     EXPECT_EQ(std::fmod(other.base_rate, 0.25), 0.0);
     EXPECT_GE(other.base_rate, 0.25);
@@ -87,10 +88,10 @@ TEST_F(EconomyTest, WarmUpMonthsRollBackIntoThePreviousYear) {
         {2027, 3, 2026, 3, 2027, 2}, {2027, 12, 2026, 12, 2027, 11}, {2030, 1, 2029, 1, 2029, 12}};
     for (const Case& c : cases) {
         economy.reset(c.year, c.month);
-        EXPECT_EQ(economy.history.front()["year"], c.first_year);
-        EXPECT_EQ(economy.history.front()["month"], c.first_month);
-        EXPECT_EQ(economy.history.back()["year"], c.last_year);
-        EXPECT_EQ(economy.history.back()["month"], c.last_month);
+        EXPECT_EQ(economy.history.front().year, c.first_year);
+        EXPECT_EQ(economy.history.front().month, c.first_month);
+        EXPECT_EQ(economy.history.back().year, c.last_year);
+        EXPECT_EQ(economy.history.back().month, c.last_month);
     }
 }
 
@@ -99,8 +100,7 @@ TEST_F(EconomyTest, TheSeventhDayWritesTheFirstWeeklyPoint) {
     EXPECT_EQ(economy.gdp_weeks.size(), 51u);
     step(1);
     ASSERT_EQ(economy.gdp_weeks.size(), 52u);
-    EXPECT_EQ(economy.gdp_weeks.back()["day"], 7);
-    EXPECT_EQ(economy.gdp_weeks.back()["gdp"].get<double>(), economy.gdp);
+    EXPECT_EQ(economy.gdp_weeks.back(), (GdpWeek{7, economy.gdp}));
     step(7 * 60);
     EXPECT_EQ(economy.gdp_weeks.size(), 104u);
 }
@@ -127,19 +127,28 @@ TEST_F(EconomyTest, EventsApplyAtOnceAndAreAnnounced) {
         EXPECT_NEAR(economy.growth, growth + row.growth * 0.5, 1e-12);
         EXPECT_NEAR(economy.event_growth(), event_growth + row.growth, 1e-12);
         EXPECT_NEAR(economy.level, level * (1.0 + row.wage), 1e-6);
-        EXPECT_EQ(economy.events.back(), (Json{{"day", economy.days()}, {"id", c.id}}));
+        EXPECT_EQ(economy.events.back(), (FiredEvent{economy.days(), &row}));
         ASSERT_EQ(fired.size(), 1u);
-        EXPECT_EQ(fired[0]["id"], c.id);
-        EXPECT_EQ(fired[0]["rate"].get<double>(), row.rate);
+        EXPECT_EQ(fired[0], &row);
         ASSERT_EQ(news.size(), 1u);  // the event's own news; no rate news
-        EXPECT_EQ(news[0]["title"], "NEWS_" + std::string(c.id) + "_TITLE");
-        EXPECT_EQ(news[0]["body"], "NEWS_" + std::string(c.id) + "_BODY");
-        EXPECT_EQ(news[0]["tone"], row.good ? "good" : "bad");
+        EXPECT_EQ(news[0].title, "NEWS_" + std::string(c.id) + "_TITLE");
+        EXPECT_EQ(news[0].body, "NEWS_" + std::string(c.id) + "_BODY");
+        EXPECT_TRUE(news[0].args.empty());
+        EXPECT_EQ(news[0].tone, row.good ? NewsTone::GOOD : NewsTone::BAD);
     }
-    EXPECT_TRUE(fired.empty() || !fired[0].contains("energy"));
-    fired.clear();
-    economy.trigger_event(event("ENERGY_CRISIS"));
-    EXPECT_EQ(fired[0]["energy"]["gas"].get<double>(), 1.5);
+}
+
+TEST_F(EconomyTest, AnEventRowFromOutsideTheTableIsLoggedAsItsTableRow) {
+    // A caller's copy dies with the caller; the log must not point at it.
+    Balance::EconomyEventRow copy = event("TAX_CUT");
+    economy.trigger_event(copy);
+    ASSERT_EQ(economy.events.size(), 1u);
+    EXPECT_EQ(economy.events[0].event, &event("TAX_CUT"));
+    Balance::EconomyEventRow unknown = copy;
+    unknown.id = "METEOR";
+    economy.trigger_event(unknown);
+    EXPECT_EQ(economy.events.size(), 1u);
+    EXPECT_EQ(fired.size(), 2u);  // still announced
 }
 
 TEST_F(EconomyTest, EventEffectsHalveInNinetyDays) {
@@ -218,28 +227,30 @@ TEST_F(EconomyTest, MonthCloseMovesTheBaseRateByAtMostHalfAPoint) {
         economy.base_rate = c.rate_before;
         economy.close_month(2027, 1);
         EXPECT_EQ(economy.base_rate, c.rate_after);
-        EXPECT_EQ(economy.history.back()["rate"].get<double>(), c.rate_after);
+        EXPECT_EQ(economy.history.back().rate, c.rate_after);
         if (!c.title) {
             EXPECT_TRUE(news.empty());
             continue;
         }
         ASSERT_EQ(news.size(), 1u);
-        EXPECT_EQ(news[0]["title"], c.title);
-        EXPECT_EQ(news[0]["body"], "NEWS_RATE_BODY");
-        EXPECT_EQ(news[0]["args"], Json::array({c.old_text, c.new_text}));
-        EXPECT_EQ(news[0]["tone"], c.rate_after > c.rate_before ? "bad" : "good");
+        EXPECT_EQ(news[0].title, c.title);
+        EXPECT_EQ(news[0].body, "NEWS_RATE_BODY");
+        EXPECT_EQ(news[0].args, (std::vector<TextArg>{c.old_text, c.new_text}));
+        EXPECT_EQ(news[0].tone, c.rate_after > c.rate_before ? NewsTone::BAD : NewsTone::GOOD);
     }
 }
 
 TEST_F(EconomyTest, MonthEntriesHoldTheMeanMarketWages) {
     economy.kind_spread = {0.01, -0.02};
     economy.close_month(2027, 1);  // no daily step this month: today's wages
-    const Json& quiet = economy.history.back();
-    EXPECT_EQ(quiet["wage"], 120000);
-    EXPECT_EQ(quiet["workers"], std::llround(120000 * 0.8 * 1.01));
-    EXPECT_EQ(quiet["mechanics"], std::llround(120000 * 0.95 * 0.98));
+    const EconomyMonth quiet = economy.history.back();
+    EXPECT_EQ(quiet.drivers, 120000);
+    EXPECT_EQ(quiet.workers, std::llround(120000 * 0.8 * 1.01));
+    EXPECT_EQ(quiet.mechanics, std::llround(120000 * 0.95 * 0.98));
     EXPECT_EQ(economy.last_published(), 120000);
-    EXPECT_EQ(economy.last_published("workers"), quiet["workers"].get<std::int64_t>());
+    EXPECT_EQ(economy.last_published("workers"), quiet.workers);
+    EXPECT_EQ(economy.last_published("mechanics"), quiet.mechanics);
+    EXPECT_EQ(economy.last_published("cleaners"), 0);
 
     double sum = 0.0;
     for (int day = 0; day < 4; ++day) {
@@ -247,13 +258,13 @@ TEST_F(EconomyTest, MonthEntriesHoldTheMeanMarketWages) {
         sum += economy.market_wage_of("mechanics");
     }
     economy.close_month(2027, 2);
-    EXPECT_EQ(economy.history.back()["mechanics"], std::llround(sum / 4));
+    EXPECT_EQ(economy.history.back().mechanics, std::llround(sum / 4));
     EXPECT_EQ(economy.month_samples(), 0);
     EXPECT_EQ(economy.month_sum("drivers"), 0.0);
 }
 
 TEST_F(EconomyTest, HistoryKeepsTwoYears) {
-    const Json second = economy.history[1];
+    const EconomyMonth second = economy.history[1];
     for (int i = 0; i < 13; ++i) economy.close_month(2027, 1 + i % 12);
     ASSERT_EQ(economy.history.size(), 24u);
     EXPECT_EQ(economy.history.front(), second);
@@ -264,16 +275,15 @@ TEST_F(EconomyTest, HistoryKeepsTwoYears) {
 TEST_F(EconomyTest, ResearchRoundsToThousandsAndKeepsTwelve) {
     economy.level = 123456.7;
     economy.kind_spread = {};
-    const Json snapshot = economy.do_research(90.0);
-    EXPECT_EQ(
-        snapshot,
-        (Json{{"minutes", 90.0}, {"drivers", 123000}, {"workers", 99000}, {"mechanics", 117000}}));
+    const WageResearch snapshot = economy.do_research(90.0);
+    EXPECT_EQ(snapshot, (WageResearch{90.0, 123000, 99000, 117000}));
     EXPECT_EQ(economy.last_research(), snapshot);
     for (int i = 1; i <= 12; ++i) economy.do_research(90.0 + i);
     ASSERT_EQ(economy.research.size(), 12u);
-    EXPECT_EQ(economy.research.front()["minutes"].get<double>(), 91.0);
+    EXPECT_EQ(economy.research.front().minutes, 91.0);
+    EXPECT_EQ(economy.last_research()->minutes, 102.0);
     economy.research.clear();
-    EXPECT_EQ(economy.last_research(), Json::object());
+    EXPECT_FALSE(economy.last_research());
 }
 
 TEST_F(EconomyTest, OutputChangeComparesWithAYearBefore) {
@@ -288,8 +298,7 @@ TEST_F(EconomyTest, OutputChangeComparesWithAYearBefore) {
         economy.growth = 0.031;
         economy.gdp = 120.0;
         economy.gdp_weeks.clear();
-        for (int i = 0; i < c.points; ++i)
-            economy.gdp_weeks.push_back(Json{{"day", i * 7}, {"gdp", i + 1.0}});
+        for (int i = 0; i < c.points; ++i) economy.gdp_weeks.push_back({i * 7, i + 1.0});
         EXPECT_DOUBLE_EQ(economy.gdp_change_year(), c.expected);
     }
 }
@@ -305,8 +314,8 @@ TEST_F(EconomyTest, RatesAreWrittenWithOneOrTwoDecimals) {
                           {"en", 2.75, "2.75%"}, {"en", 0.0, "0.0%"},   {"hu_HU", 3.0, "3,0%"},
                           {"hu", 3.25, "3,25%"}};
     for (const Case& c : cases) {
-        Translation::current().set_locale_name(c.locale);
-        EXPECT_EQ(Economy::format_rate(c.rate), c.text) << c.locale << " " << c.rate;
+        const LocaleFormat format = test_support::shipped_table(c.locale).formats();
+        EXPECT_EQ(Economy::format_rate(c.rate, format), c.text) << c.locale << " " << c.rate;
     }
 }
 
@@ -325,6 +334,9 @@ TEST_F(EconomyTest, SaveRecordRoundTripsIntoAFreshGame) {
     EXPECT_EQ(loaded.level, economy.level);
     EXPECT_EQ(loaded.kind_spread, economy.kind_spread);
     EXPECT_EQ(loaded.history, economy.history);
+    EXPECT_EQ(loaded.gdp_weeks, economy.gdp_weeks);
+    EXPECT_EQ(loaded.research, economy.research);
+    EXPECT_EQ(loaded.events, economy.events);
     EXPECT_EQ(loaded.days(), economy.days());
     EXPECT_EQ(loaded.month_sum("workers"), economy.month_sum("workers"));
     EXPECT_EQ(loaded.energy.prices, economy.energy.prices);
@@ -350,20 +362,12 @@ TEST_F(EconomyTest, SavedMonthEntriesAreNormalised) {
                      Json{{"wage", 50000}, {"workers", 41000}, {"rate", 2.0}, {"month", 15}}});
     economy.apply_dict(record, 2027, 1);
     ASSERT_EQ(economy.history.size(), 2u);
-    const Json& first = economy.history[0];
-    EXPECT_TRUE(first["year"].is_number_integer());
-    EXPECT_EQ(first["year"], 2026);
-    EXPECT_EQ(first["month"], 3);
-    EXPECT_EQ(first["wage"], 100000);
-    EXPECT_EQ(first["workers"], 80000);
-    EXPECT_EQ(first["mechanics"], 95000);
-    EXPECT_EQ(first["rate"].get<double>(), 4.5);
-    const Json& second = economy.history[1];
-    EXPECT_EQ(second["year"], 0);
-    EXPECT_EQ(second["month"], 12);
-    EXPECT_EQ(second["workers"], 41000);
-    EXPECT_EQ(second["mechanics"], 47500);
-    EXPECT_EQ(second["rate"].get<double>(), 2.0);
+    EXPECT_EQ(economy.history[0], (EconomyMonth{2026, 3, 4.5, 100000, 80000, 95000}));
+    EXPECT_EQ(economy.history[1], (EconomyMonth{0, 12, 2.0, 50000, 41000, 47500}));
+    // Written back in whole numbers and in the entry's own key order.
+    EXPECT_EQ(
+        dump_json(economy.to_dict()["history"][0]),
+        R"({"year":2026,"month":3,"rate":4.5,"wage":100000,"workers":80000,"mechanics":95000})");
 }
 
 TEST_F(EconomyTest, DamagedSaveValuesAreReadLeniently) {
@@ -422,13 +426,16 @@ TEST_F(EconomyTest, RecordPartsMissingOrOfTheWrongKind) {
     record["month_sums"] = "lost";
     record["research"] = "none";
     record["events"] = Json::array({1, Json{{"day", 3}, {"id", "TAX_CUT"}}});
+    record["gdp_weeks"] = Json::array({Json{{"day", 7}}, Json{{"gdp", 101.5}}});
     economy.kind_spread = {0.03, 0.03};
     economy.apply_dict(record, 2027, 1);
     EXPECT_EQ(economy.kind_spread, (Economy::KindSpread{0.0, 0.0}));
     EXPECT_EQ(economy.month_sum("drivers"), 0.0);
     EXPECT_EQ(economy.month_samples(), 20);
     EXPECT_TRUE(economy.research.empty());
-    EXPECT_EQ(economy.events, (std::vector<Json>{Json{{"day", 3}, {"id", "TAX_CUT"}}}));
+    EXPECT_EQ(economy.events, (std::vector<FiredEvent>{{3, &event("TAX_CUT")}}));
+    // A point without its output value has nothing to chart; one without a day sits at day 0.
+    EXPECT_EQ(economy.gdp_weeks, (std::vector<GdpWeek>{{0, 101.5}}));
 }
 
 TEST_F(EconomyTest, OnlyADecimalRngStateIsRestored) {
@@ -459,9 +466,9 @@ TEST_F(EconomyTest, AMissingEnergySectionIsWarmedUpToTheLoadedDate) {
     a.apply_dict(record, 2028, 5);
     b.apply_dict(record, 2028, 5);
     ASSERT_EQ(a.energy.history.size(), 12u);
-    EXPECT_EQ(a.energy.history.front()["year"], 2027);
-    EXPECT_EQ(a.energy.history.front()["month"], 5);
-    EXPECT_EQ(a.energy.history.back()["month"], 4);
+    EXPECT_EQ(a.energy.history.front().year, 2027);
+    EXPECT_EQ(a.energy.history.front().month, 5);
+    EXPECT_EQ(a.energy.history.back().month, 4);
     // Seeded from the restored economy generator, so every load draws alike.
     EXPECT_EQ(a.energy.to_dict(), b.energy.to_dict());
     EXPECT_EQ(a.rng.get_state(), b.rng.get_state());
@@ -486,8 +493,8 @@ TEST_F(EconomyTest, OlderRecordWithoutOutputIndex) {
         EXPECT_EQ(economy.gdp, 100.0);
         EXPECT_EQ(economy.days(), 0);
         ASSERT_EQ(economy.history.size(), 12u);  // the warmed-up year before the loaded date
-        EXPECT_EQ(economy.history.back()["month"], 3);
-        EXPECT_EQ(economy.gdp_weeks.front()["day"], -353);
+        EXPECT_EQ(economy.history.back().month, 3);
+        EXPECT_EQ(economy.gdp_weeks.front().day, -353);
     }
 }
 
@@ -504,15 +511,10 @@ TEST_F(EconomyTest, OlderRecordKeepsItsDaysAndWageHistory) {
     EXPECT_EQ(economy.level, 150000.0);
     EXPECT_DOUBLE_EQ(economy.wage_trend(), fresh.wage_trend() * 1.25);
     EXPECT_EQ(economy.days(), 40);
-    EXPECT_EQ(economy.gdp_weeks.front()["day"], -313);
-    EXPECT_EQ(economy.gdp_weeks.back()["day"], 37);
+    EXPECT_EQ(economy.gdp_weeks.front().day, -313);
+    EXPECT_EQ(economy.gdp_weeks.back().day, 37);
     ASSERT_EQ(economy.history.size(), 1u);
-    EXPECT_EQ(economy.history[0], (Json{{"year", 2027},
-                                        {"month", 5},
-                                        {"wage", 100000},
-                                        {"workers", 80000},
-                                        {"mechanics", 95000},
-                                        {"rate", economy.base_rate}}));
+    EXPECT_EQ(economy.history[0], (EconomyMonth{2027, 5, economy.base_rate, 100000, 80000, 95000}));
     EXPECT_EQ(economy.base_rate, fresh.base_rate);
     EXPECT_EQ(economy.energy.to_dict(), fresh.energy.to_dict());
 }

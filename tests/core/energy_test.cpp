@@ -125,7 +125,7 @@ TEST(Energy, MonthCloseStoresMeanPricesOrTodayWithoutSteps) {
     Energy energy = fresh_energy();
     energy.close_month(2026, 12);
     ASSERT_EQ(energy.history.size(), 1u);
-    EXPECT_EQ(energy.history[0]["diesel"].get<double>(), 620.0);
+    EXPECT_EQ(energy.history[0].prices[index_of("diesel")], 620.0);
 
     std::vector<double> gas;
     for (int day = 0; day < 5; ++day) {
@@ -135,10 +135,11 @@ TEST(Energy, MonthCloseStoresMeanPricesOrTodayWithoutSteps) {
     energy.close_month(2027, 1);
     double mean = 0.0;
     for (double p : gas) mean += p / 5.0;
-    const Json& entry = energy.history.back();
-    EXPECT_EQ(entry["year"], 2027);
-    EXPECT_EQ(entry["month"], 1);
-    EXPECT_NEAR(entry["gas"].get<double>(), mean, 1e-9);
+    const EnergyMonth& entry = energy.history.back();
+    EXPECT_EQ(entry.year, 2027);
+    EXPECT_EQ(entry.month, 1);
+    ASSERT_TRUE(entry.prices[index_of("gas")]);
+    EXPECT_NEAR(*entry.prices[index_of("gas")], mean, 1e-9);
     EXPECT_EQ(energy.month_samples(), 0);
 }
 
@@ -153,10 +154,10 @@ TEST(Energy, WarmUpLabelsTheTwelveMonthsBeforeTheStart) {
         Energy energy = fresh_energy();
         energy.warm_up(c.year, c.month, 0.025);
         ASSERT_EQ(energy.history.size(), 12u);
-        EXPECT_EQ(energy.history.front()["year"], c.first_year);
-        EXPECT_EQ(energy.history.front()["month"], c.first_month);
-        EXPECT_EQ(energy.history.back()["year"], c.last_year);
-        EXPECT_EQ(energy.history.back()["month"], c.last_month);
+        EXPECT_EQ(energy.history.front().year, c.first_year);
+        EXPECT_EQ(energy.history.front().month, c.first_month);
+        EXPECT_EQ(energy.history.back().year, c.last_year);
+        EXPECT_EQ(energy.history.back().month, c.last_month);
     }
 }
 
@@ -211,8 +212,8 @@ TEST(Energy, DamagedSaveValuesAreReadLeniently) {
     record["prices"]["diesel"] = -50.0;    // below the floor
     record["prices"]["petrol"] = "cheap";  // not a number: base price
     record["future"]["gas"] = Json::array({10.0, nullptr, 400.0});
-    record["history"] =
-        Json::array({Json{{"year", 2026.0}, {"month", 14}}, 5, "x", Json{{"diesel", 1.0}}});
+    record["history"] = Json::array({Json{{"year", 2026.0}, {"month", 14}, {"gas", "dear"}}, 5, "x",
+                                     Json{{"diesel", 1.0}, {"petrol", 700}}});
     record["sums"] = "none";
     record["samples"] = -3;
 
@@ -226,10 +227,11 @@ TEST(Energy, DamagedSaveValuesAreReadLeniently) {
     EXPECT_EQ(gas[1], 96.0);  // an unreadable day repeats the day before
     EXPECT_EQ(gas[2], 400.0);
     ASSERT_EQ(energy.history.size(), 2u);
-    EXPECT_TRUE(energy.history[0]["year"].is_number_integer());
-    EXPECT_EQ(energy.history[0]["month"], 12);
-    EXPECT_EQ(energy.history[1]["year"], 0);
-    EXPECT_EQ(energy.history[1]["month"], 1);
+    EXPECT_EQ(energy.history[0], (EnergyMonth{2026, 12, {}}));  // an unreadable price is none
+    EXPECT_EQ(energy.history[1], (EnergyMonth{0, 1, {1.0, 700.0, std::nullopt, std::nullopt}}));
+    // A price the save lacked stays out of the next save too.
+    EXPECT_EQ(energy.to_dict()["history"][1],
+              (Json{{"year", 0}, {"month", 1}, {"diesel", 1.0}, {"petrol", 700.0}}));
     EXPECT_EQ(energy.month_sum(0), 0.0);
     EXPECT_EQ(energy.month_samples(), 0);
 }

@@ -27,8 +27,8 @@ TEST_F(GameStatePrices, AcceptablePricesShareAndDemandAtDefaults) {
         std::clamp(1.0 + 0.4 * (state->economy.petrol_price_factor() - 1.0), 0.75, 1.25);
     EXPECT_NEAR(state->price_demand_multiplier() / petrol, 1.000937, 1e-6);
 
-    state->fare_parts =
-        Json::array({{{"key", "a"}, {"value", 1.2}}, {{"key", "b"}, {"value", 0.5}}});
+    // Every part counts, whatever its factor.
+    state->fare_parts = {{FareFactor::STOPS, 1.2}, {FareFactor::FUEL, 0.5}};
     EXPECT_NEAR(state->acceptable_price(), 210.0, 1e-9);
 }
 
@@ -40,7 +40,7 @@ TEST_F(GameStatePrices, DemandIsClampedBeforeThePetrolFactor) {
     EXPECT_NEAR(state->price_demand_multiplier(), 0.2 * petrol, 1e-12);
     state->set_ticket_price(0);
     state->set_pass_price(1000);
-    state->fare_parts = Json::array({{{"key", "x"}, {"value", 1.3}}});
+    state->fare_parts = {{FareFactor::ECONOMY, 1.3}};
     EXPECT_NEAR(state->price_demand_multiplier(), 1.6 * petrol, 1e-12);
 }
 
@@ -155,11 +155,12 @@ TEST_F(GameStateWallet, SpendingAndAddingPremium) {
 TEST_F(GameStateWallet, ResearchNeedsTheMoney) {
     const std::int64_t spent_before = state->money - 24999;
     state->charge(spent_before, "other");
-    EXPECT_TRUE(state->buy_research().empty());
+    EXPECT_FALSE(state->buy_research());
     EXPECT_EQ(state->money, 24999);
     state->earn(1, "sales");
-    const Json research = state->buy_research();
-    EXPECT_FALSE(research.empty());
+    const std::optional<WageResearch> research = state->buy_research();
+    ASSERT_TRUE(research);
+    EXPECT_EQ(state->economy.last_research(), research);
     EXPECT_EQ(state->money, 0);
     EXPECT_EQ(state->current_month->get_amount("other"), spent_before + 25000);
 }

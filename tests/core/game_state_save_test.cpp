@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <limits>
 
 #include "core/balance.h"
 #include "platform/translation.h"
 #include "support/game_state_fixture.h"
+#include "support/scoped_language.h"
 
 namespace {
 
@@ -11,8 +13,7 @@ class GameStateText : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
-        Translation& t = Translation::current();
-        t.clear();
+        Translation& t = language.table();
         t.set_text("MONEY_FORMAT", "%s Ft");
         t.set_text("TIME_DAYS_HOURS", "%d d %d h");
         t.set_text("TIME_DAYS", "%d d");
@@ -23,11 +24,8 @@ protected:
         t.set_text("MONTH_3", "March");
         t.set_locale_name("en_GB");
     }
-    void TearDown() override {
-        Translation::current().clear();
-        Translation::current().set_locale_name("en");
-        GameStateFixture::TearDown();
-    }
+
+    const test_support::ScopedLanguage language;
 };
 
 }  // namespace
@@ -45,8 +43,9 @@ TEST_F(GameStateText, MoneyIsGroupedByLocale) {
     EXPECT_EQ(state->format_signed_money(0), "0 Ft");
     EXPECT_EQ(state->format_signed_money(5), "+5 Ft");
     EXPECT_EQ(state->format_signed_money(-5), "-5 Ft");
-    Translation::current().set_locale_name("hu_HU");
+    const test_support::ScopedLanguage hungarian(test_support::shipped_table("hu_HU"));
     EXPECT_EQ(state->format_money(-1234567), "-1 234 567 Ft");
+    EXPECT_EQ(state->format_signed_money(1000), "+1 000 Ft");
 }
 
 TEST_F(GameStateText, Durations) {
@@ -70,11 +69,17 @@ TEST_F(GameStateText, DatesAndClock) {
 using GameStateNews = GameStateFixture;
 
 TEST_F(GameStateNews, KeepsFortyAndCountsUnread) {
-    for (int i = 0; i < 41; ++i) state->add_news(Json{{"title", "T" + std::to_string(i)}});
+    advance_to_minute(1234.5);
+    for (int i = 0; i < 41; ++i) {
+        NewsItem item;
+        item.title = "T" + std::to_string(i);
+        item.minutes = 5.0;  // a producer's time is not the clock's
+        state->add_news(item);
+    }
     ASSERT_EQ(state->news.size(), 40u);
-    EXPECT_EQ(state->news.front()["title"], "T1");
+    EXPECT_EQ(state->news.front().title, "T1");
     EXPECT_EQ(state->unread_news, 40);
-    EXPECT_EQ(state->news.back()["minutes"], state->game_minutes);
+    EXPECT_EQ(state->news.back().minutes, 1234.5);
     state->mark_news_read();
     EXPECT_EQ(state->unread_news, 0);
 }
@@ -99,20 +104,57 @@ TEST_F(GameStateSave, LegacyLoanAndUnreadClamp) {
     EXPECT_EQ(state->loan(), 250000);
     ASSERT_EQ(state->news.size(), 3u);
     EXPECT_EQ(state->unread_news, 3);
-    EXPECT_EQ(state->news[1]["args"], Json::array());
-    EXPECT_EQ(state->news[1]["tone"], "info");
+    EXPECT_TRUE(state->news[1].args.empty());
+    EXPECT_EQ(state->news[1].tone, NewsTone::INFO);
+}
+
+// The banks renew their offers while an older or offer-less section is read,
+// and a renewal may run a promotion; its news must not join the loaded list,
+// or a loaded game would show an item it never had.
+TEST_F(GameStateSave, NewsTheBanksPostWhileRestoringIsDropped) {
+    std::int64_t promo_seed = 0;
+    for (std::int64_t seed = 1; seed < 2000 && promo_seed == 0; ++seed) {
+        state->news.clear();
+        state->banking.rng.set_state(seed);
+        state->banking.refresh_offers();
+        if (!state->news.empty()) promo_seed = seed;
+    }
+    ASSERT_NE(promo_seed, 0);
+    const Json saved_news = Json::parse(R"([{"title": "SAVED", "minutes": 500.0}])");
+    const auto has_promo = [this] {
+        const auto& offers = state->banking.offers;
+        return std::any_of(offers.begin(), offers.end(),
+                           [](const LoanOffer& o) { return o.promo; });
+    };
+
+    Json banks = state->banking.to_dict();
+    banks["offers"] = Json::array();
+    banks["rng_state"] = std::to_string(promo_seed);
+    state->apply_dict(Json{{"banking", banks}, {"news", saved_news}, {"unread_news", 1}});
+    EXPECT_TRUE(has_promo()) << "the offers were renewed while reading";
+    ASSERT_EQ(state->news.size(), 1u);
+    EXPECT_EQ(state->news[0].title, "SAVED");
+    EXPECT_EQ(state->unread_news, 1);
+
+    state->banking.rng.set_state(promo_seed);
+    state->apply_dict(Json{{"loan", 1000}, {"news", saved_news}});  // the older form
+    EXPECT_TRUE(has_promo());
+    ASSERT_EQ(state->news.size(), 1u);
+    EXPECT_EQ(state->news[0].title, "SAVED");
+    EXPECT_EQ(state->unread_news, 0);
 }
 
 TEST_F(GameStateSave, LoadedPricesAndFarePartsAreKeptInRange) {
     Json data = Json::parse(R"({"ticket_price": -500, "pass_price": 1e9,
-        "fare_parts": [{"key": "a", "value": 0}, {"key": "b", "value": "x"},
-                       {"key": "c"}, {"key": "d", "value": 5.0}, 7]})");
+        "fare_parts": [{"key": "FARE_ECONOMY", "value": 0}, {"key": "FARE_STOPS", "value": "x"},
+                       {"key": "FARE_FUEL"}, {"key": "FARE_WAITING", "value": 5.0},
+                       {"key": "FARE_WEATHER", "value": 1.1}, 7]})");
     state->apply_dict(data);
     EXPECT_EQ(state->ticket_price, Balance::TICKET_PRICE_MIN);
     EXPECT_EQ(state->pass_price, Balance::PASS_PRICE_MAX);
-    ASSERT_EQ(state->fare_parts.size(), 2u);
-    EXPECT_EQ(state->fare_parts[0]["value"], Balance::FARE_FACTOR_MIN);
-    EXPECT_EQ(state->fare_parts[1]["value"], Balance::FARE_FACTOR_MAX);
+    EXPECT_EQ(state->fare_parts,
+              (std::vector<FarePart>{{FareFactor::ECONOMY, Balance::FARE_FACTOR_MIN},
+                                     {FareFactor::WAITING, Balance::FARE_FACTOR_MAX}}));
     EXPECT_GT(state->acceptable_price(), 0.0);
 }
 
@@ -133,19 +175,22 @@ TEST_F(GameStateSave, PlayedStateRoundTripsIntoAFreshReset) {
     state->mission_id = "first_line";
     state->set_ticket_price(420);
     state->set_pass_price(11000);
-    state->fare_parts = Json::array({{{"key", "economy"}, {"value", 1.1}}});
+    state->fare_parts = {{FareFactor::ECONOMY, 1.1}, {FareFactor::FUEL, 0.9}};
     state->satisfaction = 0.6;
+    state->satisfaction_weeks = {{7, 0.6}, {14, 0.55}};
     for (int month = 2; month <= 4; ++month) {
         state->collect_fares(37);
         state->charge(1000, "wages", "drivers");
         state->receive_loan(500);
         advance_to_minute(GameState::minutes_at_date(2027, month) + 777.0);
     }
-    state->add_news(Json{{"title", "X"},
-                         {"body", "Y"},
-                         {"args", {1, 2}},
-                         {"tone", "good"},
-                         {"title_args", Json::array()}});
+    NewsItem item;
+    item.title = "X";
+    item.body = "Y";
+    item.args = {1, "two", 3.5};
+    item.title_args = {"Bank"};
+    item.tone = NewsTone::GOOD;
+    state->add_news(item);
     const Json saved = parse_json(dump_json(state->to_dict())).value();
 
     Profile other_profile(folder / "other");
@@ -153,6 +198,10 @@ TEST_F(GameStateSave, PlayedStateRoundTripsIntoAFreshReset) {
     other.apply_dict(saved);
     EXPECT_EQ(dump_json(other.to_dict()), dump_json(state->to_dict()));
     EXPECT_EQ(other.get_days_elapsed(), other._last_economy_day);
+    // The records come back as they were, not only their text.
+    EXPECT_EQ(other.satisfaction_weeks, state->satisfaction_weeks);
+    EXPECT_EQ(other.fare_parts, state->fare_parts);
+    EXPECT_EQ(other.news, state->news);
 }
 
 // Hand-edited saves: each record carries a figure at the edge of what JSON
@@ -166,9 +215,9 @@ TEST_F(GameStateText, FarOffNewsAndResearchTimesStillReadAsDates) {
     EXPECT_GT(year, 2027);
     EXPECT_LT(year, 30000);
     ASSERT_EQ(state->news.size(), 2u);
-    EXPECT_EQ(state->format_date_at(read_real(state->news[0], "minutes", 0.0)), latest);
+    EXPECT_EQ(state->format_date_at(state->news[0].minutes), latest);
     ASSERT_EQ(state->economy.research.size(), 1u);
-    EXPECT_EQ(state->format_date_at(read_real(state->economy.research[0], "minutes", 0.0)), latest);
+    EXPECT_EQ(state->format_date_at(state->economy.research[0].minutes), latest);
     // The formatter holds what it is given to the same range.
     EXPECT_EQ(state->format_date_at(1e300), latest);
     EXPECT_EQ(state->format_date_at(-1e300), state->format_date_at(-SavedRange::MINUTES));

@@ -119,8 +119,7 @@ TEST_F(GameStateClock, HourlySamplesAndTheFirstWeeklyPoint) {
     EXPECT_TRUE(state->satisfaction_weeks.empty());
     advance_to_minute(GameState::minutes_at_date(2027, 1, 9));
     ASSERT_EQ(state->satisfaction_weeks.size(), 1u);
-    EXPECT_EQ(state->satisfaction_weeks[0]["day"], 7);
-    EXPECT_DOUBLE_EQ(state->satisfaction_weeks[0]["value"].get<double>(), 0.5);
+    EXPECT_EQ(state->satisfaction_weeks[0], (SatisfactionWeek{7, 0.5}));
 }
 
 TEST_F(GameStateClock, NoSamplesWhileNoStopIsServed) {

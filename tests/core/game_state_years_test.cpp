@@ -1,36 +1,22 @@
 // Three game years of the game state alone, with loans, costs and fares, at a
 // frame rate a phone keeps: every month closes and the books stay consistent.
-// The economy and the banks draw their seeds whenever the game is reset, so
-// the seeds come from a fixed sequence: a failing run is the same run again.
+// The economy, the banks and the fare band draw their seeds whenever the game
+// is reset, so the seeds come from a fixed sequence: a failing run is the same
+// run again.
 #include <cmath>
 #include <cstdint>
 
-#include "platform/rng.h"
 #include "support/game_state_fixture.h"
+#include "support/scoped_seeds.h"
 
 namespace {
 
 constexpr std::uint64_t SEED = 20270101;
 
-// Every generator seeded while it lives draws from the sequence SEED, SEED + 1, ...
-class FixedSeedSource {
-public:
-    explicit FixedSeedSource(std::uint64_t first) : _next(first) {
-        Rng::set_seed_source([this] { return _next++; });
-    }
-    ~FixedSeedSource() { Rng::set_seed_source(nullptr); }
-    FixedSeedSource(const FixedSeedSource&) = delete;
-    FixedSeedSource& operator=(const FixedSeedSource&) = delete;
-
-private:
-    std::uint64_t _next;
-};
-
 class GameStateYears : public GameStateFixture {
 protected:
     void SetUp() override {
         RecordProperty("seed", std::to_string(SEED));
-        Rng::global().set_state(static_cast<std::int64_t>(SEED));
         GameStateFixture::SetUp();
         state->reset();
         start_money = state->money;
@@ -63,11 +49,7 @@ protected:
         }
     }
 
-    // The process-wide generator seeds itself on first use; made before the
-    // fixed sequence starts, it takes no seed from it, so every game made
-    // here draws the same seeds whatever ran before in the process.
-    const bool global_generator_made = (Rng::global(), true);
-    FixedSeedSource seeds{SEED};
+    test_support::ScopedSeeds seeds{SEED};
     std::int64_t start_money = 0;
     std::vector<MonthRecordPtr> closed;
     Connection connection;
@@ -119,8 +101,7 @@ TEST_F(GameStateYears, AResetUnderTheSameSeedsPlaysTheSameGame) {
     connection.disconnect();
     state.reset();
     profile = std::make_unique<Profile>(folder / "again");
-    const FixedSeedSource again(SEED);
-    Rng::global().set_state(static_cast<std::int64_t>(SEED));
+    const test_support::ScopedSeeds again(SEED);
     state = std::make_unique<GameState>(*profile);
     state->reset();
     play_until(2027, 4);

@@ -14,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/translation.h"
 #include "support/game_state_fixture.h"
+#include "support/scoped_language.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ class MissionsTest : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
-        Translation& t = Translation::current();
-        t.clear();
-        t.set_locale_name("en");
+        Translation& t = language.table();
         t.set_text("MONEY_FORMAT", "%s Ft");
         t.set_text("GOAL_PASSENGERS", "Passengers %s/%s");
         t.set_text("GOAL_LINES", "Lines %s/%s");
@@ -69,10 +68,6 @@ protected:
         t.set_text("GOAL_ACCESS", "Access %s %s%%/%s%%");
         t.set_text("GOAL_NET_WORTH", "Net worth %s/%s");
         t.set_text("GOAL_PROFIT", "Profit %s/%s");
-    }
-    void TearDown() override {
-        Translation::current().clear();
-        GameStateFixture::TearDown();
     }
 
     // A finished month with that result and, when given, one satisfaction sample.
@@ -87,6 +82,7 @@ protected:
         state->history.push_back(month);
     }
 
+    const test_support::ScopedLanguage language;
     FakeWorld world;
 };
 

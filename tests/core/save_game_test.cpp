@@ -17,6 +17,8 @@
 #include "platform/log.h"
 #include "platform/translation.h"
 #include "support/game_state_fixture.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -101,11 +103,9 @@ class SaveGameTest : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
-        FileRoots::set_user_dir(folder);
+        roots.set_user_dir(folder);
         set_warning_sink([this](std::string_view message) { warnings.emplace_back(message); });
-        Translation& t = Translation::current();
-        t.clear();
-        t.set_locale_name("en");
+        Translation& t = language.table();
         t.set_text("MONEY_FORMAT", "%s Ft");
         t.set_text("DATE_FORMAT", "{day} {month} {year}");
         t.set_text("MONTH_SHORT_1", "Jan");
@@ -121,9 +121,7 @@ protected:
         t.set_text("MISSION_TRAM", "Tram times");
     }
     void TearDown() override {
-        Translation::current().clear();
         set_warning_sink(nullptr);
-        FileRoots::set_user_dir({});
         GameStateFixture::TearDown();
     }
 
@@ -138,6 +136,8 @@ protected:
         return text.str();
     }
 
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
     std::vector<std::string> warnings;
 };
 
@@ -223,7 +223,7 @@ TEST_F(SaveGameTest, UnwritableFolderAnswersFalseWithAWarning) {
         std::ofstream blocker(folder / "blocker");
         blocker << "x";
     }
-    FileRoots::set_user_dir(folder / "blocker" / "saves");
+    roots.set_user_dir(folder / "blocker" / "saves");
     FakeGame game(*state);
     EXPECT_FALSE(SaveGame::write(game, "slot_3"));
     ASSERT_EQ(warnings.size(), 1u);

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(ManagementTest, AHiredDriverIsPaidFromTheLedger) {
     start_free_play();
-    Staff& drivers = game().network().staff_group("drivers");
+    Staff& drivers = game().network().staff_group(StaffKind::DRIVERS);
     const std::int64_t before = drivers.count;
     click_name("StaffChip_drivers");
     ASSERT_TRUE(is_shown("StaffPanel"));

@@ -3,6 +3,7 @@
 // that pause the game give it back its speed when they close.
 #include <QLabel>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "support/e2e_fixture.h"
 
@@ -172,6 +173,17 @@ TEST_F(PlayTest, DraggingPansAndTheWheelZoomsTheMap) {
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(map, &wheel);
     EXPECT_GT(game().camera().zoom(), zoom);
+
+    // Zoomed far out, the map draws stop markers larger, up to twice their size.
+    for (int i = 0; i < 12; ++i) {
+        QWheelEvent out(QPointF(640, 360), map->mapToGlobal(QPointF(640, 360)), QPoint(),
+                        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(map, &out);
+    }
+    play(0.1);
+    const double expected = std::clamp(1.0 / game().camera().zoom(), 1.0, Game::MAX_MARKER_SCALE);
+    EXPECT_GT(expected, 1.0);
+    EXPECT_DOUBLE_EQ(scene()->map()->marker_scale(), expected);
 }
 
 }  // namespace

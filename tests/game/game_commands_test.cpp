@@ -30,10 +30,6 @@ protected:
         hud->toasts.clear();
         set_text("MONEY_FORMAT", "%s Ft");
     }
-    void TearDown() override {
-        VehicleModels::set_today_source(nullptr);
-        GameFixture::TearDown();
-    }
 
     TransitNetwork& net() { return game->network(); }
     const FakeHud::Toast& toast() const { return hud->last_toast(); }
@@ -122,7 +118,7 @@ TEST_F(GameCommandsTest, BuyingNamesTheVehicleAndItsDepotOrTheReason) {
 }
 
 TEST_F(GameCommandsTest, BuyingAGoldModelWithoutGoldOpensTheShop) {
-    VehicleModels::set_today_source([] { return DateTime{2026, 12, 20}; });
+    net().set_device_date([] { return DateTime{2026, 12, 20}; });
     ASSERT_TRUE(state->spend_gold(state->gold()));
     const std::size_t fleet = net().buses().size();
     hud->depot_buy_pressed.emit(garage, "bus_christmas");

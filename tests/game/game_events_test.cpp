@@ -87,8 +87,7 @@ TEST_F(GameEventsTest, NetworkEventsBecomeToastsWithTheirWeight) {
 TEST_F(GameEventsTest, EveryStaffGroupWarnsOfItsStrikesAndQuits) {
     set_text("MSG_QUIT_MECHANICS", "%d mechanics left");
     for (Staff* group : net().staff_groups()) {
-        std::string kind = group->kind;
-        for (char& ch : kind) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string kind = staff_key("", group->kind);
         SCOPED_TRACE(kind);
         struct Case {
             Signal<>* signal;
@@ -110,9 +109,7 @@ TEST_F(GameEventsTest, EveryStaffGroupWarnsOfItsStrikesAndQuits) {
 TEST_F(GameEventsTest, EconomyEventsAreWarningsUnlessGood) {
     for (const auto& row : Balance::ECONOMY_EVENTS) {
         const std::string id(row.id);
-        const FakeHud::Toast toast = only_toast([&] {
-            state->economy_event.emit(Json{{"id", id}, {"good", row.good}});
-        });
+        const FakeHud::Toast toast = only_toast([&] { state->economy_event.emit(row); });
         EXPECT_EQ(toast.message, "NEWS_" + id + "_TOAST");
         EXPECT_EQ(toast.important, !row.good) << id;
     }
@@ -158,7 +155,7 @@ TEST_F(GameEventsTest, AFinishedUpgradeShowsTheSelectedSheetAgain) {
 
 TEST_F(GameEventsTest, AReachedGoalIsAnImportantToastWithItsNumber) {
     set_text("MSG_GOAL_DONE", "goal %d done");
-    Game& g = start(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "first_line"}});
+    Game& g = start(StartRequest::mission_game("first_line"));
     ASSERT_NE(g.mission(), nullptr);
     const FakeHud::Toast toast = only_toast([&] { g.mission()->goal_completed.emit(1); });
     EXPECT_EQ(toast.message, "goal 2 done");

@@ -17,10 +17,15 @@ namespace {
 
 constexpr double START = static_cast<double>(Balance::START_MINUTE);
 
+StartRequest with_difficulty(StartRequest request, std::int64_t difficulty) {
+    request.difficulty = difficulty;
+    return request;
+}
+
 class GameStartTest : public GameFixture {
 protected:
     // A save of a played game in the slot: money, a later clock and a moved view.
-    void write_played_save(std::string_view slot, Json request = Json::object()) {
+    void write_played_save(std::string_view slot, StartRequest request = {}) {
         Game& g = start(std::move(request));
         state->money = 4'321'000;
         state->advance_time(600.0 / Balance::GAME_MINUTES_PER_SECOND);  // ten game hours on
@@ -37,29 +42,25 @@ protected:
 TEST_F(GameStartTest, EachStartRequestStartsItsGame) {
     struct Case {
         const char* name;
-        Json request;
+        StartRequest request;
         std::string mode;
         std::string mission;
         std::int64_t difficulty;
     } cases[] = {
-        {"empty", Json::object(), "free", "", Balance::DIFFICULTY_NORMAL},
-        {"free easy", Json{{"action", "new"}, {"mode", "free"}, {"difficulty", 0}}, "free", "", 0},
-        {"free hard", Json{{"action", "new"}, {"mode", "free"}, {"difficulty", 2}}, "free", "", 2},
-        {"campaign", Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "trolley"}},
-         "campaign", "trolley", Missions::find("trolley")->difficulty},
+        {"default", StartRequest{}, "free", "", Balance::DIFFICULTY_NORMAL},
+        {"free easy", StartRequest::free_game(0), "free", "", 0},
+        {"free hard", StartRequest::free_game(2), "free", "", 2},
+        {"campaign", StartRequest::mission_game("trolley"), "campaign", "trolley",
+         Missions::find("trolley")->difficulty},
         // A mission the table lacks starts free play at the request's difficulty.
-        {"unknown mission",
-         Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "nope"}, {"difficulty", 2}},
-         "free", "", 2},
-        {"load of a missing slot", Json{{"action", "load"}, {"slot", "slot_3"}}, "free", "",
+        {"unknown mission", with_difficulty(StartRequest::mission_game("nope"), 2), "free", "", 2},
+        {"load of a missing slot", StartRequest::load("slot_3"), "free", "",
          Balance::DIFFICULTY_NORMAL},
-        {"not a record", Json::array({1, 2}), "free", "", Balance::DIFFICULTY_NORMAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start(c.request);
-        EXPECT_TRUE(state->start_request.is_object());
-        EXPECT_TRUE(state->start_request.empty()) << "the request is read once";
+        EXPECT_EQ(state->start_request, StartRequest{}) << "the request is read once";
         EXPECT_EQ(state->mode, c.mode);
         EXPECT_EQ(state->mission_id, c.mission);
         EXPECT_EQ(state->difficulty, c.difficulty);
@@ -76,16 +77,16 @@ TEST_F(GameStartTest, EachStartRequestStartsItsGame) {
 TEST_F(GameStartTest, ACampaignStartsWithTheMissionsMoneyAndLocks) {
     const MissionRow* row = Missions::find("first_line");
     ASSERT_NE(row, nullptr);
-    start(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "first_line"}});
+    start(StartRequest::mission_game("first_line"));
     const std::int64_t expected = row->start_money.value_or(
         Balance::DIFFICULTIES[static_cast<std::size_t>(row->difficulty)].start_money);
     EXPECT_EQ(state->money, expected);
-    EXPECT_EQ(hud->locks.size(), 7u);
+    EXPECT_EQ(hud->locks.ids().size(), MenuLocks::COUNT);
 }
 
 TEST_F(GameStartTest, ALoadRestoresTheGameAndTheView) {
     write_played_save("slot_1");
-    Game& g = start(Json{{"action", "load"}, {"slot", "slot_1"}});
+    Game& g = start(StartRequest::load("slot_1"));
     EXPECT_EQ(state->money, 4'321'000);
     EXPECT_DOUBLE_EQ(state->game_minutes, START + 600.0);
     EXPECT_DOUBLE_EQ(g.camera().zoom(), 1.6);
@@ -98,13 +99,13 @@ TEST_F(GameStartTest, ALoadRestoresTheGameAndTheView) {
 
 TEST_F(GameStartTest, ACampaignSaveBringsBackTheTrackerWithItsLatchedGoals) {
     {
-        Game& g = start(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "tram"}});
+        Game& g = start(StartRequest::mission_game("tram"));
         ASSERT_NE(g.mission(), nullptr);
         g.mission()->achieved = {true, false, true};
         g.mission()->won = true;
         ASSERT_TRUE(SaveGame::write(g.save_context(), "slot_2"));
     }
-    Game& g = start(Json{{"action", "load"}, {"slot", "slot_2"}});
+    Game& g = start(StartRequest::load("slot_2"));
     EXPECT_EQ(state->mode, "campaign");
     ASSERT_NE(g.mission(), nullptr);
     EXPECT_EQ(g.mission()->id(), "tram");
@@ -115,11 +116,11 @@ TEST_F(GameStartTest, ACampaignSaveBringsBackTheTrackerWithItsLatchedGoals) {
 
 TEST_F(GameStartTest, ACampaignSaveOfAMissionNoLongerInTheTablePlaysOnFree) {
     {
-        Game& g = start(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "tram"}});
+        Game& g = start(StartRequest::mission_game("tram"));
         state->mission_id = "retired_mission";
         ASSERT_TRUE(SaveGame::write(g.save_context(), "slot_1"));
     }
-    Game& g = start(Json{{"action", "load"}, {"slot", "slot_1"}});
+    Game& g = start(StartRequest::load("slot_1"));
     EXPECT_EQ(state->mode, "free");
     EXPECT_EQ(g.mission(), nullptr);
     EXPECT_EQ(hud->mission, nullptr);
@@ -128,7 +129,7 @@ TEST_F(GameStartTest, ACampaignSaveOfAMissionNoLongerInTheTablePlaysOnFree) {
 
 TEST_F(GameStartTest, AnUnreadableSaveStartsFreePlayAndTheAutosaveWaitsForMorning) {
     write_file("slot_2", R"({"version": 4, "state": {"money": 1}})");
-    start(Json{{"action", "load"}, {"slot", "slot_2"}, {"difficulty", 2}});
+    start(with_difficulty(StartRequest::load("slot_2"), 2));
     EXPECT_EQ(state->mode, "free");
     EXPECT_EQ(state->difficulty, Balance::DIFFICULTY_NORMAL);
     EXPECT_EQ(state->game_minutes, START);
@@ -146,7 +147,7 @@ TEST_F(GameStartTest, AnUnreadableAutosaveIsKeptAsideRatherThanOverwritten) {
                                  R"({"version": 98, "state": {"money": 6}})"};
     for (const std::string& text : newer) {
         write_file(SaveGame::AUTOSAVE, text);
-        start(Json{{"action", "load"}, {"slot", "auto"}});
+        start(StartRequest::load("auto"));
         EXPECT_EQ(state->mode, "free");
         to_just_before_morning();
         frames(30);
@@ -201,7 +202,7 @@ TEST_F(GameLoopTest, AFrameIsCutToAQuarterSecondBeforeTheSpeedScalesIt) {
 }
 
 TEST_F(GameLoopTest, PausedNothingAdvancesButTheMarkersFollowTheZoom) {
-    Game& g = start(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "first_line"}});
+    Game& g = start(StartRequest::mission_game("first_line"));
     to_just_before_morning(0.5);
     state->set_time_scale(0.0);
     const double minutes = state->game_minutes;
@@ -214,7 +215,7 @@ TEST_F(GameLoopTest, PausedNothingAdvancesButTheMarkersFollowTheZoom) {
     for (const Case& c : cases) {
         g.camera().setup(g.city().get_world_rect(), g.camera().position(), c.zoom);
         frames(30);
-        EXPECT_DOUBLE_EQ(Stop::marker_scale, c.scale) << "zoom " << c.zoom;
+        EXPECT_DOUBLE_EQ(g.marker_scale(), c.scale) << "zoom " << c.zoom;
         EXPECT_DOUBLE_EQ(g.bubbles()->camera_zoom, c.zoom);
     }
     EXPECT_EQ(state->game_minutes, minutes);
@@ -249,7 +250,7 @@ TEST_F(GameLoopTest, TheAutosaveHoldsTheClockAfterTheFrame) {
 }
 
 TEST_F(GameLoopTest, TheMissionIsTestedAtEachNewHourWhileTimeRuns) {
-    Game& g = start(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "first_line"}});
+    Game& g = start(StartRequest::mission_game("first_line"));
     MissionTracker* tracker = g.mission();
     ASSERT_NE(tracker, nullptr);
     // Up to a minute before the deadline: the first test of the hour finds time left.
@@ -271,7 +272,7 @@ TEST_F(GameLoopTest, TheMissionIsTestedAtEachNewHourWhileTimeRuns) {
 using GameCommandFlowTest = GameFixture;
 
 TEST_F(GameCommandFlowTest, BankruptcyDeletesTheAutosaveAndStopsItButNotManualSaves) {
-    Game& g = start(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "first_line"}});
+    Game& g = start(StartRequest::mission_game("first_line"));
     ASSERT_TRUE(g.write_autosave());
     ASSERT_TRUE(slot_file_exists(SaveGame::AUTOSAVE));
     state->is_bankrupt = true;
@@ -328,7 +329,7 @@ TEST_F(GameCommandFlowTest, LoadingAsksThenReloadsWithoutAutosaving) {
     EXPECT_EQ(reloads, 0) << "nothing happens before the answer";
     hud->accept();
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(state->start_request, (Json{{"action", "load"}, {"slot", "slot_1"}}));
+    EXPECT_EQ(state->start_request, StartRequest::load("slot_1"));
     EXPECT_FALSE(slot_file_exists(SaveGame::AUTOSAVE));
     // The scene is being left: the frame and the notifications do nothing more.
     to_just_before_morning();
@@ -365,7 +366,7 @@ TEST_F(GameCommandFlowTest, LoadingASlotThatCannotBeReadStaysInTheGame) {
         EXPECT_TRUE(hud->last_toast().important);
     }
     EXPECT_EQ(reloads, 0);
-    EXPECT_TRUE(state->start_request.empty());
+    EXPECT_EQ(state->start_request, StartRequest{});
     state->set_time_scale(4.0);
     const double before = state->game_minutes;
     frames(2);
@@ -387,13 +388,12 @@ TEST_F(GameCommandFlowTest, LeavingForTheMainMenuAutosavesUnlessBankrupt) {
 }
 
 TEST_F(GameCommandFlowTest, RestartingAMissionAsksForTheSameMissionWithoutAutosaving) {
-    Game& g = start(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "zuglo"}});
+    Game& g = start(StartRequest::mission_game("zuglo"));
     int reloads = 0;
     Connection c = g.reload_requested.connect([&] { ++reloads; });
     hud->restart_mission_pressed.emit();
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(state->start_request,
-              (Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "zuglo"}}));
+    EXPECT_EQ(state->start_request, StartRequest::mission_game("zuglo"));
     EXPECT_FALSE(slot_file_exists(SaveGame::AUTOSAVE));
 }
 

@@ -550,10 +550,7 @@ TEST_F(GameToolsTest, MenuLocksFollowTheMissionsVehicles) {
         state->mode = *c.mission ? "campaign" : "free";
         state->mission_id = c.mission;
         std::vector<std::string> locked;
-        const Json locks = g.menu_locks();
-        for (const auto& [key, value] : locks.items()) {
-            if (value == true) locked.push_back(key);
-        }
+        for (std::string_view id : g.menu_locks().ids()) locked.emplace_back(id);
         std::sort(locked.begin(), locked.end());
         EXPECT_EQ(locked, c.locked) << c.mission;
     }

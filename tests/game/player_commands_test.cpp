@@ -195,7 +195,7 @@ TEST_F(PlayerCommandsTest, EachCommandDoesWhatItSays) {
          [&] { return commands->buy_research(); },
          [&] {
              EXPECT_EQ(state->money, before - Balance::RESEARCH_COST);
-             EXPECT_FALSE(state->economy.last_research().empty());
+             EXPECT_TRUE(state->economy.last_research());
          }},
         {"a threshold step", [&] { network->set_service_threshold(VehicleType::TROLLEY, 0.5); },
          [&] { return commands->step_service_threshold(VehicleType::TROLLEY, -1); },
@@ -282,7 +282,7 @@ TEST_F(PlayerCommandsTest, HiringTheMissingCountsTheNeedWhenAsked) {
     ASSERT_TRUE(network->assign_to_line(*bus, *line));
 
     Staff& drivers = network->drivers();
-    const std::int64_t need = network->staff_needed("drivers");
+    const std::int64_t need = network->staff_needed(StaffKind::DRIVERS);
     ASSERT_GT(need, 1);
     drivers.fire(drivers.count);
     drivers.hire(1);

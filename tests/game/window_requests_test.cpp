@@ -15,6 +15,8 @@
 #include "core/balance.h"
 #include "game/player_commands.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "transit/support/network_fixture.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/repeat_button.h"
@@ -32,7 +34,7 @@ class WindowRequestsTest : public NetworkFixture {
 protected:
     void SetUp() override {
         NetworkFixture::SetUp();
-        kit_test::use_build_assets();
+        roots.set_asset_root(kit_test::build_asset_dir());
         state->money = 10'000'000;
         state->spend_gold(state->gold());
         state->spend_diamonds(state->diamonds());
@@ -58,7 +60,6 @@ protected:
         connections.clear();
         hud.reset();
         commands.reset();
-        Translation::current().clear();
         NetworkFixture::TearDown();
     }
 
@@ -113,6 +114,8 @@ protected:
         };
     }
 
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
     std::unique_ptr<PlayerCommands> commands;
     std::unique_ptr<QWidget> hud;
     std::vector<Connection> connections;
@@ -164,7 +167,6 @@ TEST_F(WindowRequestsTest, TheAnswerReachesTheWindowOnlyWhenTheCommandWasDone) {
 
     kit_test::click(shop->gold_buttons()[0]);
     EXPECT_EQ(*shop_said, (std::vector<QString>{"got 100 gold"}));
-    Translation::current().clear();
 }
 
 TEST_F(WindowRequestsTest, AMissingWindowGetsNoConnections) {

@@ -127,6 +127,23 @@ TEST(ZoneArea, CodesFollowTheZoneOrder) {
     EXPECT_FALSE(zone_from_code("D").has_value());
 }
 
+// Depot ground is a plot's zone the game lays, never one a map or a district names.
+TEST(ZoneCodes, DepotGroundReadsBackOnlyAsAPlotsZone) {
+    EXPECT_EQ(zone_code(Zone::DEPOT), "D");
+    EXPECT_EQ(lot_zone_from_code("D"), Zone::DEPOT);
+    EXPECT_FALSE(zone_from_code("D").has_value());
+    EXPECT_FALSE(zone_from_number(static_cast<int>(Zone::DEPOT)).has_value());
+    for (int i = 0; i < ZONE_COUNT; ++i) {
+        const Zone zone = static_cast<Zone>(i);
+        EXPECT_EQ(lot_zone_from_code(zone_code(zone)), zone) << i;
+    }
+    for (const char* code : {"", "X", "l", "LL", "DD", "d"})
+        EXPECT_FALSE(lot_zone_from_code(code).has_value()) << code;
+    EXPECT_TRUE(is_building_zone(Zone::COMMERCIAL));
+    EXPECT_FALSE(is_building_zone(Zone::DEPOT));
+    EXPECT_FALSE(is_building_zone(Zone::PARK));
+}
+
 TEST(ZoneArea, DefaultsMatchAFreshArea) {
     ZoneArea area;
     EXPECT_EQ(area.zone, Zone::RESIDENTIAL);

@@ -6,6 +6,7 @@
 
 #include "platform/file_roots.h"
 #include "platform/support/temp_dir.h"
+#include "support/scoped_file_roots.h"
 
 namespace fs = std::filesystem;
 
@@ -157,14 +158,17 @@ TEST(FileIo, SetAsideOfNothingFailsWithAMessage) {
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
-TEST(FileRoots, JoinsRelativeNamesToTheirRoots) {
+TEST(FileRoots, JoinsRelativeNamesToTheirRootsAndTheGuardPutsThemBack) {
     const fs::path old_assets = FileRoots::asset_root(), old_user = FileRoots::user_dir();
-    FileRoots::set_asset_root("/game/assets");
-    FileRoots::set_user_dir("/home/player/.local/share/game");
-    EXPECT_EQ(FileRoots::asset_root(), fs::path("/game/assets"));
-    EXPECT_EQ(FileRoots::asset("i18n/en.json"), fs::path("/game/assets/i18n/en.json"));
-    EXPECT_EQ(FileRoots::user_file("profile.json"),
-              fs::path("/home/player/.local/share/game/profile.json"));
-    FileRoots::set_asset_root(old_assets);
-    FileRoots::set_user_dir(old_user);
+    {
+        const test_support::ScopedFileRoots roots;
+        roots.set_asset_root("/game/assets");
+        roots.set_user_dir("/home/player/.local/share/game");
+        EXPECT_EQ(FileRoots::asset_root(), fs::path("/game/assets"));
+        EXPECT_EQ(FileRoots::asset("i18n/en.json"), fs::path("/game/assets/i18n/en.json"));
+        EXPECT_EQ(FileRoots::user_file("profile.json"),
+                  fs::path("/home/player/.local/share/game/profile.json"));
+    }
+    EXPECT_EQ(FileRoots::asset_root(), old_assets);
+    EXPECT_EQ(FileRoots::user_dir(), old_user);
 }

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "support/scoped_seeds.h"
+
 namespace {
 
 std::vector<std::uint32_t> draws(Rng& rng, int n) {
@@ -176,4 +178,18 @@ TEST(Rng, RandomizeUsesTheInjectedSeedSource) {
     EXPECT_NE(c.get_state(), d.get_state());  // default entropy differs per call
 }
 
-TEST(Rng, GlobalIsOneInstance) { EXPECT_EQ(&Rng::global(), &Rng::global()); }
+TEST(Rng, SeedGuardsNestAndPutBackTheSourceTheyFound) {
+    const auto seeded = [] {
+        Rng rng;
+        rng.randomize();
+        return rng.get_state();
+    };
+    const test_support::ScopedSeeds outer(100);
+    EXPECT_EQ(seeded(), 100);
+    {
+        const test_support::ScopedSeeds inner(7);
+        EXPECT_EQ(seeded(), 7);
+        EXPECT_EQ(seeded(), 8);
+    }
+    EXPECT_EQ(seeded(), 101);
+}

@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/support/temp_dir.h"
+#include "support/scoped_language.h"
 
 namespace fs = std::filesystem;
 
@@ -21,35 +22,27 @@ TEST(Translation, MissingKeyShowsTheKey) {
     EXPECT_EQ(t.tr("HELLO"), "HELLO");
 }
 
-TEST(Translation, HungarianDetection) {
-    struct Case {
-        const char* name;
-        bool hu;
-    };
-    const Case cases[] = {{"hu", true}, {"hu_HU", true}, {"hu-HU.UTF-8", true},
-                          {"HU", true}, {"en", false},   {"en_US", false},
-                          {"h", false}, {"", false},     {"chu", false}};
-    Translation t;
-    for (const auto& c : cases) {
-        t.set_locale_name(c.name);
-        EXPECT_EQ(t.is_hungarian(), c.hu) << c.name;
-        EXPECT_EQ(t.locale_name(), c.name);
-    }
-}
-
 TEST(Translation, LoadLocalePicksTheLanguageFile) {
     TempDir dir;
     ASSERT_TRUE(write_file_atomic(dir.path() / "i18n" / "en.json", R"({"GREETING": "Hello %s"})"));
     ASSERT_TRUE(write_file_atomic(dir.path() / "i18n" / "hu.json", R"({"GREETING": "Szia %s"})"));
+    struct Case {
+        const char* name;
+        const char* greeting;
+    };
+    // Any other language reads English; an empty name is English by name too.
+    const Case cases[] = {{"hu", "Szia %s"},     {"hu_HU", "Szia %s"}, {"hu-HU.UTF-8", "Szia %s"},
+                          {"HU", "Szia %s"},     {"en", "Hello %s"},   {"en_US", "Hello %s"},
+                          {"de_DE", "Hello %s"}, {"h", "Hello %s"},    {"chu", "Hello %s"}};
     Translation t;
-    EXPECT_TRUE(t.load_locale(dir.path(), "hu_HU"));
-    EXPECT_EQ(t.locale_name(), "hu_HU");
-    EXPECT_EQ(t.tr("GREETING"), "Szia %s");
-    EXPECT_TRUE(t.load_locale(dir.path(), "de_DE"));  // any other language reads English
-    EXPECT_EQ(t.tr("GREETING"), "Hello %s");
-    EXPECT_FALSE(t.is_hungarian());
+    for (const auto& c : cases) {
+        EXPECT_TRUE(t.load_locale(dir.path(), c.name)) << c.name;
+        EXPECT_EQ(t.tr("GREETING"), c.greeting) << c.name;
+        EXPECT_EQ(t.locale_name(), c.name);
+    }
     EXPECT_TRUE(t.load_locale(dir.path(), ""));
     EXPECT_EQ(t.locale_name(), "en");
+    EXPECT_EQ(t.tr("GREETING"), "Hello %s");
 }
 
 TEST(Translation, BadFilesFailAndKeepTheTable) {
@@ -89,11 +82,25 @@ TEST(Translation, ShippedTablesLoadAndShareTheirKeys) {
 }
 
 TEST(Translation, TrfFormatsTheCurrentTable) {
-    Translation& t = Translation::current();
-    t.set_text("TEST_TRF_KEY", "%s has %d stops");
+    const test_support::ScopedLanguage language;
+    language.set("TEST_TRF_KEY", "%s has %d stops");
     EXPECT_EQ(trf("TEST_TRF_KEY", "Line 4", 12), "Line 4 has 12 stops");
     EXPECT_EQ(trf("TEST_TRF_MISSING_%d", 3), "TEST_TRF_MISSING_3");
     EXPECT_EQ(tr("TEST_TRF_KEY"), "%s has %d stops");
+}
+
+TEST(Translation, TheLanguageGuardPutsBackTheTableItFound) {
+    const test_support::ScopedLanguage outer;
+    outer.set("KEPT", "kept");
+    {
+        const test_support::ScopedLanguage hungarian(test_support::shipped_table("hu_HU"));
+        EXPECT_EQ(Translation::current().locale_name(), "hu_HU");
+        EXPECT_EQ(formats().money(-1234567), "-1 234 567 Ft");
+        EXPECT_EQ(tr("KEPT"), "KEPT");
+    }
+    EXPECT_EQ(tr("KEPT"), "kept");
+    EXPECT_EQ(Translation::current().locale_name(), "en");
+    EXPECT_EQ(formats().grouped(-1234567), "-1,234,567");
 }
 
 TEST(Translation, TheGamePlaysInItsOwnLanguagesOnly) {

@@ -86,19 +86,21 @@ struct SavedGame {
     World& world;
     WorldSaveContext context;
 
-    // One round of saves numbered `number`, each announced and confirmed in the journal.
-    void save_round(Journal& journal, std::int64_t number) {
+    // One round of saves numbered `number`, each announced and confirmed in
+    // the journal; false as soon as one of them fails.
+    [[nodiscard]] bool save_round(Journal& journal, std::int64_t number) {
         for (int i = 0; i < FRAMES_PER_ROUND; ++i) world.advance(1.0 / 60.0);
         context.view.position = Vec2{static_cast<double>(number), 0.0};
         const std::string clock = dump_json(Json(state.game_minutes));
         for (const char* slot : {"slot_1", "auto"}) {
             journal.note("begin", slot, number, clock);
-            if (!SaveGame::write(context, slot)) ::_exit(4);
+            if (!SaveGame::write(context, slot)) return false;
             journal.note("done", slot, number, clock);
         }
         journal.note("begin", "profile", number);
         profile.set_wallet(number, 3);
         journal.note("done", "profile", number);
+        return true;
     }
 };
 
@@ -108,7 +110,7 @@ struct SavedGame {
     Journal journal(journal_path);
     const auto started = std::chrono::steady_clock::now();
     for (std::int64_t number = first;; ++number) {
-        game.save_round(journal, number);
+        if (!game.save_round(journal, number)) ::_exit(4);
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >
             WRITER_MAX_SECONDS)
             ::_exit(2);
@@ -235,7 +237,7 @@ TEST_F(SaveKillTest, AKilledWriterLeavesEachFileAsTheLastSaveOrTheNewOneNeverAMi
     const auto round_start = std::chrono::steady_clock::now();
     {
         Journal journal(journal_path);
-        game->save_round(journal, 0);
+        ASSERT_TRUE(game->save_round(journal, 0)) << "the first saves failed";
     }
     const double round_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - round_start).count();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/translation.h"
+#include "support/scoped_language.h"
 #include "transit/support/bus_fixtures.h"
 #include "transit/transit_types.h"
 #include "transit/vehicle_models.h"
@@ -49,7 +50,8 @@ TEST(BusModel, ConstructionTakesTheModelRow) {
 }
 
 TEST(BusModel, NamesUsePlateOrModelAndNumber) {
-    Translation::current().set_text("MODEL_BUS_SOLO", "Solo bus");
+    const test_support::ScopedLanguage language;
+    language.set("MODEL_BUS_SOLO", "Solo bus");
     Bus bus("bus_solo");
     bus.number = 7;
     EXPECT_EQ(bus.display_name(), "Solo bus #7");
@@ -57,7 +59,6 @@ TEST(BusModel, NamesUsePlateOrModelAndNumber) {
     bus.plate = "BA-001";
     EXPECT_EQ(bus.display_name(), "BA-001");
     EXPECT_EQ(bus.full_name(), "BA-001 \xC2\xB7 Solo bus");
-    Translation::current().clear();
 }
 
 TEST(BusModel, ColoursFromModelOrType) {

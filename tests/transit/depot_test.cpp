@@ -15,6 +15,7 @@
 #include "city/support/city_fixtures.h"
 #include "platform/json_fields.h"
 #include "platform/translation.h"
+#include "support/scoped_language.h"
 #include "transit/bus.h"
 #include "transit/stop.h"
 #include "transit/transit_line.h"
@@ -141,8 +142,9 @@ TEST_F(DepotTest, AverageConditionOfItsVehicles) {
 }
 
 TEST_F(DepotTest, DisplayNameFillsNumberAndRoadIntoTheKindsTitle) {
-    Translation::current().set_text("DEPOT_TITLE_GARAGE", "Garage %d, %s");
-    Translation::current().set_text("DEPOT_TITLE_TRAM", "Tram depot %d, %s");
+    const test_support::ScopedLanguage language;
+    language.set("DEPOT_TITLE_GARAGE", "Garage %d, %s");
+    language.set("DEPOT_TITLE_TRAM", "Tram depot %d, %s");
     depot.number = 3;
     depot.road_name = "100% Road %d";  // map text goes only into a placeholder
     EXPECT_EQ(depot.display_name(), "Garage 3, 100% Road %d");
@@ -545,13 +547,13 @@ TEST_F(DepotTest, YardSlotsLieBetweenHallAndRoad) {
     EXPECT_DOUBLE_EQ(depot.road_side(), 1.0);
 }
 
-TEST_F(DepotTest, SelectionAsksForARedrawOnlyWhenItChanges) {
-    depot.clear_redraw();
+TEST_F(DepotTest, SelectionMovesTheRevisionOnlyWhenItChanges) {
+    const std::uint64_t before = depot.revision();
     depot.set_selected(false);
-    EXPECT_FALSE(depot.needs_redraw());
+    EXPECT_EQ(depot.revision(), before);
     depot.set_selected(true);
     EXPECT_TRUE(depot.selected());
-    EXPECT_TRUE(depot.needs_redraw());
+    EXPECT_GT(depot.revision(), before);
 }
 
 // ---- Save record ----
@@ -664,8 +666,8 @@ TEST(DepotRecordTest, AppliedToADepotOnItsCity) {
     ASSERT_EQ(depot.lots.size(), 3u);
     EXPECT_EQ(depot.lots[1], city.lot(2));
     EXPECT_EQ(depot.lots[2], city.lot(3));
-    EXPECT_EQ(city.lot(2)->zone, CityModel::DEPOT_ZONE);
-    EXPECT_EQ(city.lot(3)->zone, CityModel::DEPOT_ZONE);
+    EXPECT_EQ(city.lot(2)->zone, Zone::DEPOT);
+    EXPECT_EQ(city.lot(3)->zone, Zone::DEPOT);
     EXPECT_EQ(depot.number, 4);
     EXPECT_EQ(depot.level, 2);
     EXPECT_EQ(depot.mechanics, 3);
@@ -674,7 +676,7 @@ TEST(DepotRecordTest, AppliedToADepotOnItsCity) {
     EXPECT_DOUBLE_EQ(depot.upgrade_end, 820.0);
 
     depot.release_lots(city);
-    for (int id : {1, 2, 3}) EXPECT_EQ(city.lot(id)->zone, ".") << id;
+    for (int id : {1, 2, 3}) EXPECT_EQ(city.lot(id)->zone, Zone::EMPTY) << id;
 
     for (int bad : {-1, 99999}) {
         record.lot = bad;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ std::vector<RoadInput> avenue_with_side_street() {
             sampled_road({{150, 0}, {150, 150}}, RoadTypes::STREET, "Side Street")};
 }
 
-std::string reason(const Json& result) { return read_text(result, "reason", "?"); }
-bool ok(const Json& result) { return read_bool(result, "ok", false); }
+using PlanResult = Infrastructure::PlanResult;
+
+std::string reason(const PlanResult& result) {
+    return std::string(plan_refusal_key(result.refusal));
+}
+bool ok(const PlanResult& result) { return result.ok(); }
 
 void lay_track(RoadEdge& edge, RoadEdge::Track mode) {
     edge.has_track = true;
@@ -69,6 +74,23 @@ protected:
     RoadEdge* east = nullptr;
     RoadEdge* side = nullptr;
 };
+
+// ---- Refusals ----
+
+// Each refusal shows its own problem text; a case left out of the key table
+// would toast an empty message.
+TEST(PlanRefusalTest, EveryRefusalHasItsOwnProblemKeyAndNoneHasNone) {
+    EXPECT_TRUE(plan_refusal_key(PlanRefusal::NONE).empty());
+    std::set<std::string_view> keys;
+    for (int i = static_cast<int>(PlanRefusal::ALREADY_BUILT);
+         i <= static_cast<int>(PlanRefusal::SWITCH_NOT_HERE); ++i) {
+        const std::string_view key = plan_refusal_key(static_cast<PlanRefusal>(i));
+        EXPECT_TRUE(key.starts_with("MSG_")) << i;
+        EXPECT_TRUE(keys.insert(key).second) << key;
+    }
+    EXPECT_EQ(plan_refusal_key(PlanRefusal::IN_USE), "MSG_INFRA_IN_USE");
+    EXPECT_EQ(plan_refusal_key(PlanRefusal::SWITCH_NOT_HERE), "MSG_SWITCH_NOT_HERE");
+}
 
 // ---- Prices ----
 
@@ -186,14 +208,14 @@ TEST_F(InfrastructureTest, BuildRefusalsComeInTheirOrder) {
                 ? std::function<std::string(const RoadEdge&, Infrastructure::Kind)>(
                       [](const RoadEdge&, Infrastructure::Kind) { return std::string("Line 3"); })
                 : nullptr;
-        const Json result = infra.toggle_plan(*c.edge, true);
+        const PlanResult result = infra.toggle_plan(*c.edge, true);
         const std::string expected = c.expected;
         EXPECT_EQ(ok(result), expected.empty()) << expected;
         EXPECT_EQ(reason(result), expected);
         EXPECT_EQ(infra.plan().size(), expected.empty() ? 1u : 0u) << expected;
-        EXPECT_EQ(result.contains("line"), expected == "MSG_INFRA_IN_USE") << expected;
-        if (result.contains("line")) {
-            EXPECT_EQ(read_text(result, "line", ""), "Line 3");
+        EXPECT_EQ(!result.blocker.empty(), expected == "MSG_INFRA_IN_USE") << expected;
+        if (!result.blocker.empty()) {
+            EXPECT_EQ(result.blocker, "Line 3");
         }
     }
 }
@@ -217,7 +239,7 @@ TEST_F(InfrastructureTest, FlippingBackOntoTheLaidLayoutIsRefusedNotBoughtAgain)
     infra.set_track_choice(Infrastructure::ONE_WAY);
     ASSERT_TRUE(ok(infra.toggle_plan(edge(0), false)));
     EXPECT_EQ(infra.planned_mode(edge(0)), RoadEdge::BACKWARD);
-    const Json flip = infra.toggle_plan(edge(0), true);
+    const PlanResult flip = infra.toggle_plan(edge(0), true);
     EXPECT_FALSE(ok(flip));
     EXPECT_EQ(reason(flip), "MSG_INFRA_ALREADY_BUILT");
     EXPECT_TRUE(infra.is_plan_empty());
@@ -234,9 +256,9 @@ TEST_F(InfrastructureTest, RemovalRefusalsNameTheLineOrDepotAndAPlannedEdgeAlway
     lay_track(e, RoadEdge::FORWARD);
     e.has_wire = true;
     infra.depot_at = [](const RoadEdge&) { return std::string("Tram depot 1"); };
-    Json result = infra.toggle_plan(e);
+    PlanResult result = infra.toggle_plan(e);
     EXPECT_EQ(reason(result), "MSG_INFRA_DEPOT");
-    EXPECT_EQ(read_text(result, "line", ""), "Tram depot 1");
+    EXPECT_EQ(result.blocker, "Tram depot 1");
 
     // The depot only guards track.
     infra.set_plan_kind(Infrastructure::WIRE);
@@ -251,7 +273,7 @@ TEST_F(InfrastructureTest, RemovalRefusalsNameTheLineOrDepotAndAPlannedEdgeAlway
     EXPECT_TRUE(infra.is_plan_empty());
     result = infra.toggle_plan(e);
     EXPECT_EQ(reason(result), "MSG_INFRA_IN_USE");
-    EXPECT_EQ(read_text(result, "line", ""), "Trolley 7");
+    EXPECT_EQ(result.blocker, "Trolley 7");
 
     infra.depot_at = nullptr;
     infra.set_plan_kind(Infrastructure::TRACK);
@@ -339,15 +361,15 @@ TEST_F(InfrastructureTest, ToggleSwitchPlansBuildsAndRemovalsWithItsRefusals) {
 
     lay_track(*west, RoadEdge::DOUBLE);
     lay_track(*east, RoadEdge::BOTH);
-    Json result = infra.toggle_switch(*junction);
+    PlanResult result = infra.toggle_switch(*junction);
     ASSERT_TRUE(ok(result));
-    EXPECT_EQ(read_int(result, "switch", -1), Infrastructure::MERGE);
+    EXPECT_EQ(result.planned_switch, Infrastructure::MERGE);
     EXPECT_EQ(infra.planned_switch_kind(), Infrastructure::MERGE);
     EXPECT_EQ(infra.plan_cost(), 45000);
     EXPECT_EQ(infra.plan_maintenance_change(), 600);
     result = infra.toggle_switch(*junction);
     EXPECT_TRUE(ok(result));
-    EXPECT_FALSE(result.contains("switch"));
+    EXPECT_FALSE(result.planned_switch.has_value());
     EXPECT_TRUE(infra.is_plan_empty());
 
     ASSERT_TRUE(ok(infra.toggle_switch(*junction)));
@@ -362,11 +384,11 @@ TEST_F(InfrastructureTest, ToggleSwitchPlansBuildsAndRemovalsWithItsRefusals) {
     infra.switch_in_use = [](const RoadNode&) { return std::string("Tram 2"); };
     result = infra.toggle_switch(*junction);
     EXPECT_EQ(reason(result), "MSG_INFRA_IN_USE");
-    EXPECT_EQ(read_text(result, "line", ""), "Tram 2");
+    EXPECT_EQ(result.blocker, "Tram 2");
     infra.switch_in_use = nullptr;
     result = infra.toggle_switch(*junction);
     ASSERT_TRUE(ok(result));
-    EXPECT_EQ(read_int(result, "switch", -1), Infrastructure::NONE);
+    EXPECT_EQ(result.planned_switch, Infrastructure::NONE);
     EXPECT_EQ(infra.planned_switch_kind(), 0);
     EXPECT_EQ(infra.plan_cost(), 11250);
     EXPECT_EQ(infra.plan_counts(), (std::pair<std::int64_t, std::int64_t>{0, 1}));
@@ -506,9 +528,9 @@ TEST_F(InfrastructureTest, TrackThatWouldCostALineItsSwitchIsRefused) {
     infra.switch_in_use = [](const RoadNode&) { return std::string("Tram 4"); };
     infra.set_plan_kind(Infrastructure::TRACK);
     infra.set_track_choice(Infrastructure::BOTH);
-    const Json result = infra.toggle_plan(*east);
+    const PlanResult result = infra.toggle_plan(*east);
     EXPECT_EQ(reason(result), "MSG_INFRA_IN_USE");
-    EXPECT_EQ(read_text(result, "line", ""), "Tram 4");
+    EXPECT_EQ(result.blocker, "Tram 4");
     EXPECT_TRUE(infra.is_plan_empty());
 
     // Unused, the same re-lay goes ahead and the crossover is dropped.

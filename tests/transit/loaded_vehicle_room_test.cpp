@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "city/lot.h"
 #include "soak/support/lane_checks.h"
@@ -48,6 +51,20 @@ protected:
     }
 
     double tightest_gap() const { return soak::tightest_gap(soak::all_lanes(city->network())).gap; }
+
+    // The section loaded into a fresh town, as a load from the menu does.
+    void load(const Json& section) {
+        start(small_town_map());
+        network->apply_dict(section);
+    }
+
+    // The first vehicle the load left waiting on its line; none when all started.
+    Bus* waiting_vehicle() const {
+        for (const auto& bus : network->buses()) {
+            if (!bus->in_traffic) return bus.get();
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(LoadedVehicleRoomTest, MoreRunningVehiclesThanStopsNeverComeBackInsideOneAnother) {
@@ -75,6 +92,58 @@ TEST_F(LoadedVehicleRoomTest, MoreRunningVehiclesThanStopsNeverComeBackInsideOne
     EXPECT_GE(tightest, -soak::OVERLAP_TOLERANCE);
     EXPECT_TRUE(std::all_of(network->buses().begin(), network->buses().end(),
                             [](const auto& bus) { return bus->status == Bus::RUNNING; }));
+}
+
+// A vehicle that waits for room is still in service: saving the loaded game
+// at once gives the bytes it was loaded from, and so does every round after.
+TEST_F(LoadedVehicleRoomTest, AVehicleWaitingForRoomSavesAsItWasLoaded) {
+    const Json section = played_section(3);
+    load(section);
+    ASSERT_NE(waiting_vehicle(), nullptr) << "three buses found room at two stops";
+    const Json again = network->to_dict();
+    EXPECT_EQ(dump_json(again), dump_json(section));
+
+    load(again);
+    EXPECT_EQ(dump_json(network->to_dict()), dump_json(again));
+}
+
+// Once it leaves that wait for anything but the road, it saves as what it became.
+TEST_F(LoadedVehicleRoomTest, AVehicleThatStopsWaitingSavesItsNewStatus) {
+    struct Case {
+        std::string name;
+        std::function<void(Bus&)> act;
+        std::int64_t status;
+        bool keeps_line;
+    };
+    const std::vector<Case> cases{
+        {"repaired in the workshop",
+         [this](Bus& bus) {
+             ASSERT_TRUE(network->send_to_maintenance(bus));
+             probe().dispatch().finish_repair(bus);
+         },
+         Bus::PARKED, true},
+        {"taken off its line and given it back",
+         [this](Bus& bus) {
+             TransitLine* line = bus.line;
+             ASSERT_TRUE(network->unassign(bus));
+             ASSERT_TRUE(network->assign_to_line(bus, *line));
+         },
+         Bus::PARKED, true},
+        {"made a spare", [this](Bus& bus) { ASSERT_TRUE(network->unassign(bus)); }, Bus::PARKED,
+         false},
+    };
+    const Json section = played_section(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(section);
+        Bus* bus = waiting_vehicle();
+        ASSERT_NE(bus, nullptr);
+        const int index = probe().fleet().index_of(bus);
+        c.act(*bus);
+        const Json saved = network->to_dict()["buses"][index];
+        EXPECT_EQ(read_int(saved, "status", -1), c.status);
+        EXPECT_EQ(read_int(saved, "line", -1) >= 0, c.keeps_line);
+    }
 }
 
 }  // namespace

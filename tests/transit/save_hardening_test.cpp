@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,14 @@ protected:
         SaveGame::apply(town, save);
     }
 
+    // The game as a save slot would write it now, less the moment of writing.
+    Json saved_now() {
+        Town town(*this);
+        Json save = parse_json(dump_json(SaveGame::capture(town))).value();
+        save["meta"].erase("saved_at");
+        return save;
+    }
+
     // Plays on past the next month end, where upkeep and the month's figures are booked.
     void play_past_month_end() {
         const int month = state->get_date().month;
@@ -153,11 +163,12 @@ TEST_F(SaveHardeningTest, PlateCountsAndVehicleNumbersAtTheEdgeStillHandOutNewOn
         Json plate_counts;
         std::int64_t bus_number;
         std::int64_t next_vehicle;
+        bool numbers_count_up;  // else the counter is at the end of its range
     } cases[] = {
-        {"the plate counter at its end", Json{{"B", INT64_HIGH}}, 1, 3},
-        {"a vehicle numbered at the end", Json::object(), INT64_HIGH, 3},
-        {"the vehicle counter at its end", Json::object(), 1, INT64_HIGH},
-        {"negative counts", Json{{"B", -5}}, -7, -9},
+        {"the plate counter at its end", Json{{"B", INT64_HIGH}}, 1, 3, true},
+        {"a vehicle numbered at the end", Json::object(), INT64_HIGH, 3, false},
+        {"the vehicle counter at its end", Json::object(), 1, INT64_HIGH, false},
+        {"negative counts", Json{{"B", -5}}, -7, -9, true},
     };
     const Json save = played_save();
     const std::regex plate_form("B[A-Z]-[0-9]{3}");
@@ -175,11 +186,19 @@ TEST_F(SaveHardeningTest, PlateCountsAndVehicleNumbersAtTheEdgeStillHandOutNewOn
         Bus* bought = network->purchase_vehicle(first_depot(), "bus_solo");
         ASSERT_NE(bought, nullptr);
         EXPECT_TRUE(std::regex_match(bought->plate, plate_form)) << bought->plate;
-        EXPECT_GT(bought->number, highest);
         Bus* next = network->purchase_vehicle(first_depot(), "bus_solo");
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(next->number, bought->number + 1);
         EXPECT_NE(next->plate, bought->plate);
+        if (c.numbers_count_up) {
+            EXPECT_GT(bought->number, highest);
+            EXPECT_EQ(next->number, bought->number + 1);
+        }
+        // Every vehicle has a number of its own, one a save reads back as written.
+        std::set<std::int64_t> numbers;
+        for (const auto& bus : network->buses()) {
+            EXPECT_TRUE(numbers.insert(bus->number).second) << bus->number;
+            EXPECT_LE(bus->number, SavedRange::COUNT);
+        }
     }
 }
 
@@ -211,7 +230,7 @@ TEST_F(SaveHardeningTest, ALotWhoseDepotCannotComeBackIsFreeGroundAgain) {
     EXPECT_TRUE(network->depots().empty());
     const Lot* lot = city->lot(lot_id);
     ASSERT_NE(lot, nullptr);
-    EXPECT_EQ(lot->zone, ".") << "left as a demolished depot leaves its lot";
+    EXPECT_EQ(lot->zone, Zone::EMPTY) << "left as a demolished depot leaves its lot";
     const DepotCandidate again = network->depot_candidate(lot->center);
     EXPECT_NE(again.reason, "MSG_DEPOT_EXISTS");
     EXPECT_NE(network->place_depot(again), nullptr) << again.reason;
@@ -219,7 +238,48 @@ TEST_F(SaveHardeningTest, ALotWhoseDepotCannotComeBackIsFreeGroundAgain) {
     // The unchanged save brings the garage back on its own ground.
     load(save);
     ASSERT_EQ(network->depots().size(), 1u);
-    EXPECT_EQ(city->lot(lot_id)->zone, "D");
+    EXPECT_EQ(city->lot(lot_id)->zone, Zone::DEPOT);
+}
+
+// A save the game writes after a load reads back as that same save. A count
+// the reader holds to its range must stay there until the next save, or each
+// load and save of the game would change it again.
+TEST_F(SaveHardeningTest, ASaveWrittenAfterALoadReadsBackTheSame) {
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> edit;
+    } cases[] = {
+        {"a plate count at its end and a vehicle that needs a new plate",
+         [](Json& save) {
+             save["network"]["plate_counts"] = Json{{"B", INT64_HIGH}};
+             save["network"]["buses"][1]["plate"] = INT64_HIGH;
+         }},
+        {"a vehicle numbered at the end and one without a number",
+         [](Json& save) {
+             save["network"]["buses"][0]["number"] = INT64_HIGH;
+             save["network"]["buses"][1].erase("number");
+             save["network"]["next_vehicle"] = INT64_HIGH;
+         }},
+    };
+    const Json save = played_save();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json edited = save;
+        c.edit(edited);
+        load(edited);
+        const Json first = saved_now();
+        load(first);
+        Json second = saved_now();
+        // Field by field, so that a failure names the field.
+        for (const auto& [section, data] : first.items()) {
+            if (!data.is_object()) {
+                EXPECT_EQ(second[section], data) << section;
+                continue;
+            }
+            for (const auto& [field, value] : data.items())
+                EXPECT_EQ(second[section][field], value) << section << "." << field;
+        }
+    }
 }
 
 }  // namespace

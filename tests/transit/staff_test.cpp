@@ -32,7 +32,7 @@ protected:
         state->economy.level = 120000.0;
         state->economy.kind_spread = {};
     }
-    std::unique_ptr<Staff> group(const std::string& kind = "drivers", std::uint64_t seed = 7) {
+    std::unique_ptr<Staff> group(StaffKind kind = StaffKind::DRIVERS, std::uint64_t seed = 7) {
         auto g = std::make_unique<Staff>(kind, state.get());
         g->rng = Rng(seed);
         return g;
@@ -43,12 +43,12 @@ protected:
 
 TEST_F(StaffTest, NewGroupsStartAtTheMarketWageCalmAndEmpty) {
     struct Row {
-        const char* kind;
+        StaffKind kind;
         std::int64_t wage;
     };
-    for (const Row& row : {Row{"drivers", 120000}, Row{"workers", 96000}, Row{"mechanics", 114000},
-                           Row{"conductors", 120000}}) {
-        SCOPED_TRACE(row.kind);
+    for (const Row& row : {Row{StaffKind::DRIVERS, 120000}, Row{StaffKind::WORKERS, 96000},
+                           Row{StaffKind::MECHANICS, 114000}}) {
+        SCOPED_TRACE(staff_kind_id(row.kind));
         auto g = group(row.kind);
         EXPECT_EQ(g->kind, row.kind);
         EXPECT_EQ(g->wage, row.wage);
@@ -61,13 +61,33 @@ TEST_F(StaffTest, NewGroupsStartAtTheMarketWageCalmAndEmpty) {
 }
 
 TEST_F(StaffTest, MarketFollowsTheEconomyAndFallsBackToTheStartWithoutAState) {
-    auto g = group("workers");
+    auto g = group(StaffKind::WORKERS);
     state->economy.level = 150000.0;
     state->economy.kind_spread.workers = 0.05;
     EXPECT_DOUBLE_EQ(g->market(), 150000.0 * 0.8 * 1.05);
 
-    Staff detached("mechanics");
+    Staff detached(StaffKind::MECHANICS);
     EXPECT_DOUBLE_EQ(detached.market(), 114000.0);
+}
+
+// The ids are the groups' names in the save and the economy, and the ends of their caption keys.
+TEST(StaffKindTest, IdsNameTheGroupsBothWaysAndEndTheirKeys) {
+    struct Row {
+        StaffKind kind;
+        const char* id;
+        const char* tab_key;
+    };
+    for (const Row& row : {Row{StaffKind::DRIVERS, "drivers", "HR_TAB_DRIVERS"},
+                           Row{StaffKind::WORKERS, "workers", "HR_TAB_WORKERS"},
+                           Row{StaffKind::MECHANICS, "mechanics", "HR_TAB_MECHANICS"}}) {
+        EXPECT_EQ(staff_kind_id(row.kind), row.id);
+        EXPECT_EQ(staff_kind_of(row.id), row.kind);
+        EXPECT_EQ(staff_key("HR_TAB_", row.kind), row.tab_key);
+        EXPECT_EQ(ALL_STAFF_KINDS[static_cast<std::size_t>(row.kind)], row.kind);
+    }
+    for (const char* id : {"", "market", "Drivers", "conductors"})
+        EXPECT_FALSE(staff_kind_of(id).has_value()) << id;
+    EXPECT_EQ(Staff(StaffKind::WORKERS).to_dict()["kind"], "workers");
 }
 
 TEST(StaffNeeded, TwoDriversPerVehicle) {
@@ -267,7 +287,7 @@ TEST_F(StaffTest, ThePartQuitterLeavesWithTheFractionAsChance) {
     std::int64_t total = 0, ones = 0, twos = 0;
     const int trials = 2000;
     for (int i = 0; i < trials; ++i) {
-        auto g = group("drivers", 1000 + i);
+        auto g = group(StaffKind::DRIVERS, 1000 + i);
         staff_with(*g, 100);
         g->set_wage(240000);
         g->satisfaction = 1.0;
@@ -299,7 +319,7 @@ TEST_F(StaffTest, QuitsAreRecordedForSixtyDaysAndCountedByWindow) {
 }
 
 TEST_F(StaffTest, TheSameSeedGivesTheSameQuits) {
-    auto a = group("workers", 99), b = group("workers", 99);
+    auto a = group(StaffKind::WORKERS, 99), b = group(StaffKind::WORKERS, 99);
     for (Staff* g : {a.get(), b.get()}) {
         staff_with(*g, 200);
         g->set_wage(50000);
@@ -479,7 +499,7 @@ TEST(StaffList, OnlyListsAreLists) {
 }
 
 TEST_F(StaffTest, SaveRecordRoundTripsThroughText) {
-    auto g = group("workers");
+    auto g = group(StaffKind::WORKERS);
     g->hire(4, 100.0);
     g->advance(0.7, 3, 300.0);
     g->hire(2, 400.0);
@@ -495,7 +515,7 @@ TEST_F(StaffTest, SaveRecordRoundTripsThroughText) {
     const Json saved = g->to_dict();
     auto text = parse_json(dump_json(saved));
     ASSERT_TRUE(text.has_value());
-    auto restored = group("workers", 1);
+    auto restored = group(StaffKind::WORKERS, 1);
     restored->apply_dict(*text);
     EXPECT_EQ(restored->to_dict(), saved);
     EXPECT_EQ(restored->history, g->history);
@@ -597,10 +617,10 @@ TEST_F(StaffTest, RestoreReadsHistoryRecordsLeniently) {
 }
 
 TEST_F(StaffTest, RestoreKeepsTheKindAndTheGenerator) {
-    auto g = group("mechanics", 42);
+    auto g = group(StaffKind::MECHANICS, 42);
     const std::int64_t seed_state = g->rng.get_state();
     g->apply_dict({{"kind", "drivers"}, {"rng_state", "not a number"}, {"count", 2}});
-    EXPECT_EQ(g->kind, "mechanics");
+    EXPECT_EQ(g->kind, StaffKind::MECHANICS);
     EXPECT_EQ(g->rng.get_state(), seed_state);
     g->apply_dict({{"rng_state", "12345"}});
     EXPECT_EQ(g->rng.get_state(), seed_state);

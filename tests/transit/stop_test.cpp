@@ -17,6 +17,7 @@
 #include "roads/road_network.h"
 #include "roads/road_types.h"
 #include "transit/support/stop_fixtures.h"
+#include "transit/transit_line.h"
 
 namespace {
 
@@ -155,22 +156,22 @@ protected:
 TEST_F(StopQueue, TakesDestinationByDestinationUntilTheRoomIsUsed) {
     add(a, 3);
     add(b, 4);
-    stop.clear_redraw();
+    const std::uint64_t before = stop.revision();
     Stop* order[] = {&a, &b};
     const Stop::Counts taken = stop.take_passengers(order, 5);
     EXPECT_EQ(taken, (Stop::Counts{{&a, 3}, {&b, 2}}));
     EXPECT_EQ(stop.waiting(), (Stop::Counts{{&b, 2}}));
     EXPECT_EQ(stop.waiting_total(), 2);
-    EXPECT_TRUE(stop.needs_redraw());
+    EXPECT_GT(stop.revision(), before);
 }
 
 TEST_F(StopQueue, NoRoomTakesNothingAndDoesNotRedraw) {
     add(a, 3);
     Stop* order[] = {&a};
     for (const std::int64_t room : {0, -4}) {
-        stop.clear_redraw();
+        const std::uint64_t before = stop.revision();
         EXPECT_TRUE(stop.take_passengers(order, room).empty()) << room;
-        EXPECT_FALSE(stop.needs_redraw()) << room;
+        EXPECT_EQ(stop.revision(), before) << room;
         EXPECT_EQ(stop.waiting_for(&a), 3);
     }
 }
@@ -293,21 +294,48 @@ INSTANTIATE_TEST_SUITE_P(
                     HopCase{"TransferOffLine", false, 3, 0}, HopCase{"NotCarried", false, 0, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The lines a stop lists, as they are now.
+std::vector<TransitLine*> listed(const Stop& stop) {
+    std::vector<TransitLine*> out;
+    for (const auto& held : stop.lines()) out.push_back(held.lock().get());
+    return out;
+}
+
 TEST(StopLines, ALineIsListedOnceInJoiningOrder) {
     Stop stop;
-    auto* first = reinterpret_cast<TransitLine*>(0x10);
-    auto* second = reinterpret_cast<TransitLine*>(0x20);
+    auto first = std::make_shared<TransitLine>(VehicleType::BUS, 1);
+    auto second = std::make_shared<TransitLine>(VehicleType::BUS, 2);
     stop.add_line(first);
     stop.add_line(second);
     stop.add_line(first);
-    EXPECT_EQ(stop.lines(), (std::vector<TransitLine*>{first, second}));
-    stop.remove_line(first);
-    EXPECT_EQ(stop.lines(), (std::vector<TransitLine*>{second}));
+    stop.add_line(nullptr);
+    EXPECT_EQ(listed(stop), (std::vector<TransitLine*>{first.get(), second.get()}));
+    EXPECT_TRUE(stop.has_line(first.get()));
+    stop.remove_line(first.get());
+    EXPECT_EQ(listed(stop), (std::vector<TransitLine*>{second.get()}));
+    EXPECT_FALSE(stop.has_line(first.get()));
+}
+
+TEST(StopLines, ALineThatIsGoneIsNoLongerCalling) {
+    Stop stop;
+    auto kept = std::make_shared<TransitLine>(VehicleType::BUS, 1);
+    auto gone = std::make_shared<TransitLine>(VehicleType::BUS, 2);
+    stop.add_line(gone);
+    stop.add_line(kept);
+    const TransitLine* address = gone.get();
+    gone.reset();
+    EXPECT_FALSE(stop.has_line(address));
+    // A new line, even at the address the old one had, is not the old one.
+    auto fresh = std::make_shared<TransitLine>(VehicleType::BUS, 3);
+    EXPECT_FALSE(stop.has_line(fresh.get()));
+    stop.remove_line(kept.get());  // forgets the gone one on the way
+    EXPECT_TRUE(stop.lines().empty());
 }
 
 TEST(StopLines, ClearingLinksDropsEveryReference) {
     Stop stop, other;
-    stop.add_line(reinterpret_cast<TransitLine*>(0x10));
+    const auto line = std::make_shared<TransitLine>(VehicleType::BUS, 1);
+    stop.add_line(line);
     stop.set_destinations({&other}, {{&other, &other}});
     stop.add_passenger(&other);
     stop.clear_links();
@@ -358,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StopStates, ServedMeansSomewhereToGoWhateverTheLines) {
     Stop stop, other;
-    stop.add_line(reinterpret_cast<TransitLine*>(0x10));
+    const auto line = std::make_shared<TransitLine>(VehicleType::BUS, 1);
+    stop.add_line(line);
     EXPECT_FALSE(stop.is_served());
     stop.set_destinations({&other});
     EXPECT_TRUE(stop.is_served());
@@ -789,17 +818,17 @@ TEST(StopSave, LoadingPlacesTheStopOrReportsALostPlace) {
 
 // ---- Drawing state ----
 
-TEST(StopDrawingState, SettingAFlagAsksForARedraw) {
+TEST(StopDrawingState, SettingAFlagMovesTheRevisionOn) {
     Stop stop;
-    stop.clear_redraw();
+    std::uint64_t before = stop.revision();
     stop.set_selected(true);
-    EXPECT_TRUE(stop.needs_redraw());
+    EXPECT_GT(stop.revision(), before);
     EXPECT_TRUE(stop.selected());
-    stop.clear_redraw();
+    before = stop.revision();
     stop.set_show_catchment(true);
-    EXPECT_TRUE(stop.needs_redraw());
-    stop.clear_redraw();
+    EXPECT_GT(stop.revision(), before);
+    before = stop.revision();
     stop.set_line_highlight(0xff2e7d32u);
-    EXPECT_TRUE(stop.needs_redraw());
+    EXPECT_GT(stop.revision(), before);
     EXPECT_EQ(stop.line_highlight(), 0xff2e7d32u);
 }

@@ -9,6 +9,7 @@
 #include "platform/translation.h"
 #include "roads/lane.h"
 #include "roads/support/road_fixtures.h"
+#include "support/scoped_language.h"
 #include "transit/stop.h"
 #include "transit/transit_types.h"
 #include "transit/vehicle_models.h"
@@ -125,14 +126,14 @@ TEST(TransitLineNames, RenameTable) {
 }
 
 TEST(TransitLineNames, ShortAndDisplayName) {
-    Translation::current().set_text("LINE_NAME", "%s vonal");
+    const test_support::ScopedLanguage language;
+    language.set("LINE_NAME", "%s vonal");
     TransitLine line(VehicleType::TRAM, 4);
     EXPECT_EQ(line.short_name(), "V4");
     EXPECT_EQ(line.display_name(), "V4 vonal");
     line.rename("Castle");
     EXPECT_EQ(line.short_name(), "Castle");
     EXPECT_EQ(line.display_name(), "Castle vonal");
-    Translation::current().clear();
 }
 
 // ---- Averages and totals ----

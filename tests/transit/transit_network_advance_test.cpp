@@ -33,9 +33,9 @@ protected:
 
     TransitLine* add_line(VehicleType type, const std::vector<Stop*>& served) {
         probe().lines().adopt(std::make_shared<TransitLine>(type));
-        TransitLine* line = network->lines().back().get();
+        const std::shared_ptr<TransitLine>& line = network->lines().back();
         for (Stop* stop : served) stop->add_line(line);
-        return line;
+        return line.get();
     }
 
     Bus* add_bus(TransitLine* line, std::string_view model, double condition) {

@@ -55,7 +55,8 @@ protected:
     // The parts as key -> value, in list order.
     std::vector<std::pair<std::string, double>> fare_parts() const {
         std::vector<std::pair<std::string, double>> out;
-        for (const Json& part : state->fare_parts) out.emplace_back(part["key"], part["value"]);
+        for (const FarePart& part : state->fare_parts)
+            out.emplace_back(fare_factor_key(part.factor), part.value);
         return out;
     }
 
@@ -137,7 +138,7 @@ TEST_F(CostsTest, VehiclesOnALineCountTheirAgeComfortAndCondition) {
 TEST_F(CostsTest, StopsOnALineCountTheirConditionLevelAndWaiting) {
     Stop& served = add_stop();
     Stop& other = add_stop();
-    served.add_line(line.get());
+    served.add_line(line);
     served.condition = 0.5;
     served.level = 3;
     served.wait_score = 0.5;

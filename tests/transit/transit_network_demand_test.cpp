@@ -31,7 +31,7 @@ protected:
             VehicleType::BUS, static_cast<std::int64_t>(network->lines().size() + 1));
         for (Stop* stop : list) {
             line->add_stop(network->shared_stop(stop));
-            stop->add_line(line.get());
+            stop->add_line(line);
         }
         probe().lines().adopt(std::move(line));
         return network->lines().back().get();

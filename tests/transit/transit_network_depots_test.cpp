@@ -273,7 +273,7 @@ TEST_F(NetworkDepotsTest, PlacingPaysBuildsAndTurnsTheLotIntoDepotGround) {
     EXPECT_GT(network->layer_revision(TransitNetwork::Layer::DEPOTS), depots_revision);
     EXPECT_EQ(state->money, money - c.cost);
     EXPECT_EQ(state->current_month->expenses["construction"], c.cost);
-    EXPECT_EQ(depot->lot->zone, CityModel::DEPOT_ZONE);
+    EXPECT_EQ(depot->lot->zone, Zone::DEPOT);
     EXPECT_EQ(depot->lot->level, 1);
     EXPECT_DOUBLE_EQ(depot->build_started, now);
     EXPECT_DOUBLE_EQ(depot->ready_at, now + 720.0);
@@ -328,7 +328,7 @@ TEST_F(NetworkDepotsTest, PlacingRefusesWithoutChangeWhenTheRecordNoLongerHolds)
     state->money = dear.cost - 1;
     EXPECT_EQ(network->place_depot(dear), nullptr);
     EXPECT_EQ(state->money, dear.cost - 1);
-    EXPECT_EQ(third->zone, ".");
+    EXPECT_EQ(third->zone, Zone::EMPTY);
     EXPECT_EQ(network->depots().size(), 1u);
 }
 
@@ -476,7 +476,7 @@ TEST_F(NetworkDepotsTest, RemovalRehomesTheVehiclesAndChargesEvenIntoDebt) {
     EXPECT_EQ(demolition, 12000);
     EXPECT_EQ(state->money, -demolition);
     EXPECT_EQ(state->current_month->expenses["construction"], built + demolition);
-    EXPECT_EQ(lot->zone, ".");
+    EXPECT_EQ(lot->zone, Zone::EMPTY);
     EXPECT_EQ(lot->level, 1);
     EXPECT_FALSE(network->remove_depot(removed));  // already gone
 }
@@ -518,14 +518,14 @@ TEST_F(NetworkDepotsTest, AHomeDepotMoveUpdatesBothLists) {
     Depot* b = built_depot(lot_near({600.0, 262.0})->center);
     Bus& bus = add_vehicle(a);
     ASSERT_EQ(bus.depot, a);
-    a->clear_redraw();
-    b->clear_redraw();
+    const std::uint64_t a_before = a->revision();
+    const std::uint64_t b_before = b->revision();
     probe().fleet().set_home_depot(bus, b);
     EXPECT_EQ(bus.depot, b);
     EXPECT_FALSE(a->has_vehicle(&bus));
     EXPECT_TRUE(b->has_vehicle(&bus));
-    EXPECT_TRUE(a->needs_redraw());
-    EXPECT_TRUE(b->needs_redraw());
+    EXPECT_GT(a->revision(), a_before);
+    EXPECT_GT(b->revision(), b_before);
     probe().fleet().set_home_depot(bus, nullptr);
     EXPECT_EQ(bus.depot, nullptr);
     EXPECT_EQ(b->vehicle_count(), 0u);

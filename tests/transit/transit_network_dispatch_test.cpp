@@ -49,7 +49,7 @@ protected:
             EXPECT_TRUE(stop->setup(roads(), dir, t));
             probe().stops().adopt(stop);
             made->add_stop(stop);
-            stop->add_line(made.get());
+            stop->add_line(made);
         }
         EXPECT_TRUE(made->rebuild(roads()));
         probe().lines().adopt(std::move(made));

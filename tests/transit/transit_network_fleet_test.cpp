@@ -38,10 +38,6 @@ protected:
         line = &add_line(VehicleType::BUS, {{dir, 0.3}, {dir, 0.6}});
         ASSERT_TRUE(line->rebuild(roads()));
     }
-    void TearDown() override {
-        VehicleModels::set_today_source(nullptr);
-        NetworkFixture::TearDown();
-    }
 
     Depot* built_depot(Vec2 point, DepotKind kind = DepotKind::GARAGE) {
         Depot* depot = network->place_depot(network->depot_candidate(point, kind));
@@ -58,7 +54,7 @@ protected:
                                     type == VehicleType::TRAM ? StopKind::TRAM : StopKind::BUS));
             probe().stops().adopt(stop);
             made->add_stop(stop);
-            stop->add_line(made.get());
+            stop->add_line(made);
         }
         probe().lines().adopt(std::move(made));
         return *network->lines().back();
@@ -147,7 +143,7 @@ TEST_F(NetworkFleetTest, PurchaseProblemsComeInTheirOrder) {
         {Site::TRAM, "tram_easter", easter_day, 0, 0, 100000, ""},
     };
     for (const Case& c : cases) {
-        VehicleModels::set_today_source([today = c.today] { return today; });
+        network->set_device_date([today = c.today] { return today; });
         set_wallet(c.money, c.gold, c.diamonds);
         garage->ready_at = now();
         garage->upgrade_level = 0;
@@ -181,6 +177,20 @@ TEST_F(NetworkFleetTest, PurchaseProblemsComeInTheirOrder) {
         EXPECT_EQ(network->purchase_problem(depot, c.model), c.problem)
             << c.model << " at site " << static_cast<int>(c.site);
     }
+}
+
+// Seasons follow the player's calendar: a network nobody gave a date reads the device's.
+TEST_F(NetworkFleetTest, ANetworkGivenNoDateSellsByTheDevicesCalendar) {
+    const auto same_day = [](const DateTime& a, const DateTime& b) {
+        return a.year == b.year && a.month == b.month && a.day == b.day;
+    };
+    const DateTime before = local_date_now();
+    const DateTime read = network->device_date();
+    const DateTime after = local_date_now();
+    EXPECT_TRUE(same_day(read, before) || same_day(read, after));
+    set_wallet(0, 100000, 0);
+    EXPECT_EQ(network->purchase_problem(garage, "bus_christmas").empty(),
+              VehicleModels::available_on("bus_christmas", read));
 }
 
 TEST_F(NetworkFleetTest, APurchasePaysAndStocksTheDepot) {

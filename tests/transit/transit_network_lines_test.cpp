@@ -12,6 +12,13 @@
 
 namespace {
 
+// The lines calling at a stop, as they are now.
+std::vector<TransitLine*> lines_at(const Stop& stop) {
+    std::vector<TransitLine*> out;
+    for (const auto& held : stop.lines()) out.push_back(held.lock().get());
+    return out;
+}
+
 // What a line drives and what it is made of; equal snapshots mean nothing moved.
 struct LineSnapshot {
     std::vector<const Lane*> lanes;
@@ -192,8 +199,8 @@ TEST_F(LinesTest, CreatedLineIsNumberedColouredRoutedAndKnownToItsStops) {
     EXPECT_EQ(second->color, Balance::LINE_COLORS[1]);
     EXPECT_EQ(first->stop_marks().size(), 2u);
     EXPECT_GT(first->route_length(), 0.0);
-    EXPECT_EQ(a->lines(), (std::vector<TransitLine*>{first, second}));
-    EXPECT_EQ(b->lines(), (std::vector<TransitLine*>{first, second}));
+    EXPECT_EQ(lines_at(*a), (std::vector<TransitLine*>{first, second}));
+    EXPECT_EQ(lines_at(*b), (std::vector<TransitLine*>{first, second}));
 }
 
 TEST_F(LinesTest, CreateAndPreviewRefuseWhatCannotBeALine) {
@@ -305,7 +312,7 @@ TEST_F(LinesTest, ANewStopGoesWhereTheLoopIsShortestNeverBeforeTheFirst) {
         EXPECT_EQ(line->stop_index(a), 0) << c.name;
         EXPECT_EQ(line->stops.size(), 3u) << c.name;
         EXPECT_EQ(line->stop_marks().size(), 3u) << c.name;
-        EXPECT_EQ(added->lines(), std::vector<TransitLine*>{line}) << c.name;
+        EXPECT_EQ(lines_at(*added), std::vector<TransitLine*>{line}) << c.name;
         EXPECT_GT(network->layer_revision(TransitNetwork::Layer::LINES), lines_before) << c.name;
     }
 }
@@ -369,7 +376,7 @@ TEST_F(LinesTest, ATwoStopLineKeepsItsStops) {
     EXPECT_FALSE(network->remove_stop_from_line(*line, *a));
     EXPECT_FALSE(network->remove_stop_from_line(*line, *elsewhere));
     EXPECT_EQ(snapshot(*line), before);
-    EXPECT_EQ(a->lines(), std::vector<TransitLine*>{line});
+    EXPECT_EQ(lines_at(*a), std::vector<TransitLine*>{line});
 }
 
 // ---- Waypoints ----
@@ -480,7 +487,7 @@ TEST_F(LinesTest, EditsThatCannotRouteLeaveTheLineAsItWas) {
         EXPECT_FALSE(k.edit()) << k.name;
         EXPECT_EQ(snapshot(*line), before) << k.name;
     }
-    EXPECT_EQ(b->lines(), std::vector<TransitLine*>{line});
+    EXPECT_EQ(lines_at(*b), std::vector<TransitLine*>{line});
     EXPECT_TRUE(d->lines().empty());
 }
 
@@ -498,8 +505,8 @@ TEST_F(LinesTest, ADeletedLineLeavesItsStopsAndItsNumberBehind) {
     network->remove_line(line);
     ASSERT_EQ(network->lines().size(), 1u);
     EXPECT_EQ(network->lines()[0].get(), other);
-    EXPECT_EQ(a->lines(), std::vector<TransitLine*>{other});
-    EXPECT_EQ(b->lines(), std::vector<TransitLine*>{other});
+    EXPECT_EQ(lines_at(*a), std::vector<TransitLine*>{other});
+    EXPECT_EQ(lines_at(*b), std::vector<TransitLine*>{other});
     EXPECT_TRUE(first->is_spare());
     EXPECT_TRUE(second->is_spare());
     EXPECT_GT(network->layer_revision(TransitNetwork::Layer::LINES), revision);
@@ -551,7 +558,7 @@ TEST_F(LinesTest, DeletingAStopChargesItAndShortensOrEndsItsLines) {
     EXPECT_EQ(network->lines()[0].get(), triple);
     EXPECT_EQ(network->line_stops(*triple), (std::vector<Stop*>{a, c}));
     EXPECT_EQ(triple->stop_marks().size(), 2u);
-    EXPECT_EQ(a->lines(), std::vector<TransitLine*>{triple});
+    EXPECT_EQ(lines_at(*a), std::vector<TransitLine*>{triple});
     EXPECT_TRUE(spare_to_be->is_spare());
     // Nobody waits for or rides to a stop that is gone.
     EXPECT_EQ(a->waiting_for(b), 0);

@@ -341,8 +341,8 @@ TEST_F(NetworkSaveTest, DepotsComeBackOnTheirLots) {
     const Depot& depot = *network->depots()[0];
     EXPECT_FALSE(depot.preview);
     EXPECT_EQ(depot.lot, city->lot(lot));
-    EXPECT_EQ(city->lot(lot)->zone, CityModel::DEPOT_ZONE);
-    EXPECT_EQ(city->lot(extra)->zone, CityModel::DEPOT_ZONE);
+    EXPECT_EQ(city->lot(lot)->zone, Zone::DEPOT);
+    EXPECT_EQ(city->lot(extra)->zone, Zone::DEPOT);
     // The mechanics group is counted from the depots again.
     EXPECT_EQ(network->mechanics().count, 4);
     EXPECT_EQ(network->mechanics().onboarding.size(), 4u);
@@ -464,8 +464,9 @@ TEST_F(NetworkSaveTest, LinesComeBackThroughTheStopsThatRemain) {
     ASSERT_EQ(restored.stops.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(restored.stops[i].stop.lock(), network->stops()[i]);
-        EXPECT_EQ(network->stops()[i]->lines(),
-                  std::vector<TransitLine*>{network->lines()[0].get()});
+        const auto& calling = network->stops()[i]->lines();
+        ASSERT_EQ(calling.size(), 1u);
+        EXPECT_EQ(calling[0].lock(), network->lines()[0]);
     }
     EXPECT_FALSE(restored.pieces().empty());
     const Json& out = saved["lines"][0];

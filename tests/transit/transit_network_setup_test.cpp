@@ -24,11 +24,10 @@ TEST_F(NetworkSetupTest, ANetworkThatGoesAwayLeavesNoCallbackBehind) {
     SUCCEED();
 }
 
-TEST_F(NetworkSetupTest, StaffLookupsFallBackToTheDrivers) {
-    EXPECT_EQ(&network->staff_group("workers"), &network->workers());
-    EXPECT_EQ(&network->staff_group("mechanics"), &network->mechanics());
-    EXPECT_EQ(&network->staff_group("drivers"), &network->drivers());
-    EXPECT_EQ(&network->staff_group("anything"), &network->drivers());
+TEST_F(NetworkSetupTest, StaffLookupsAnswerEachGroup) {
+    EXPECT_EQ(&network->staff_group(StaffKind::WORKERS), &network->workers());
+    EXPECT_EQ(&network->staff_group(StaffKind::MECHANICS), &network->mechanics());
+    EXPECT_EQ(&network->staff_group(StaffKind::DRIVERS), &network->drivers());
     const auto groups = network->staff_groups();
     EXPECT_EQ(groups[0], &network->drivers());
     EXPECT_EQ(groups[1], &network->workers());
@@ -47,7 +46,7 @@ TEST_F(NetworkSetupTest, DeclineOutsideEveryDistrictIsTheStartingOne) {
 TEST_F(NetworkSetupTest, MonthEndClosesEveryStaffGroup) {
     advance_to_minute(GameState::minutes_at_date(2027, 2, 1) + 1.0);
     for (Staff* group : network->staff_groups()) {
-        ASSERT_EQ(group->history.size(), 1u) << group->kind;
+        ASSERT_EQ(group->history.size(), 1u) << staff_kind_id(group->kind);
         EXPECT_EQ(group->history.back().year, 2027);
         EXPECT_EQ(group->history.back().month, 1);
     }

@@ -29,11 +29,6 @@ std::unique_ptr<CityMapData> odd_roads_map() {
 
 class NetworkSitesTest : public NetworkFixture {
 protected:
-    void TearDown() override {
-        Stop::marker_scale = 1.0;
-        NetworkFixture::TearDown();
-    }
-
     StopCandidate main_street(double x, double y = SOUTH_SIDE, StopKind kind = StopKind::BUS) {
         return network->stop_candidate({x, y}, kind);
     }
@@ -153,8 +148,8 @@ TEST_F(NetworkSitesTest, ACandidateCarriesItsFiguresAndDrawsOneJitter) {
     std::int64_t homes = 0;
     std::int64_t workplaces = 0;
     for (const Lot* lot : city->lots_near(stop.curb_point, stop.radius)) {
-        if (lot->zone == "L") ++homes;
-        if (lot->zone == "I" || lot->zone == "K") ++workplaces;
+        if (lot->zone == Zone::RESIDENTIAL) ++homes;
+        if (lot->zone == Zone::OFFICE || lot->zone == Zone::COMMERCIAL) ++workplaces;
     }
     EXPECT_GT(homes, 0);
     EXPECT_GT(workplaces, 0);
@@ -313,19 +308,13 @@ TEST_F(NetworkSitesTest, OfTwoStopsEquallyNearTheLaterOneIsFound) {
     EXPECT_EQ(network->find_stop_at({200.0, 0.0}, 99.0), nullptr);
 }
 
-TEST_F(NetworkSitesTest, MarkerScaleAndCatchmentsReachEveryStop) {
+TEST_F(NetworkSitesTest, CatchmentsReachEveryStop) {
     Stop* a = built_stop({300.0, SOUTH_SIDE});
     Stop* b = built_stop({400.0, SOUTH_SIDE});
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     const StopCandidate preview = main_street(500.0);
     network->show_stop_preview(preview);
-    for (Stop* s : {a, b, network->preview_stop()}) s->clear_redraw();
-
-    network->set_marker_scale(1.5);
-    EXPECT_DOUBLE_EQ(Stop::marker_scale, 1.5);
-    for (Stop* s : {a, b, network->preview_stop()}) EXPECT_TRUE(s->needs_redraw());
-
     network->set_catchments_visible(true);
     EXPECT_TRUE(a->show_catchment());
     EXPECT_TRUE(b->show_catchment());

@@ -165,7 +165,7 @@ TEST_F(DepotUpgradeTest, StartingAnnexesPaysAndTimesTheWorks) {
     EXPECT_EQ(state->current_month->get_amount(MonthRecord::CONSTRUCTION), info.total);
     ASSERT_EQ(depot.lots.size(), 2u);
     EXPECT_EQ(depot.lots[1], lot(5));
-    EXPECT_EQ(lot(5)->zone, "D");
+    EXPECT_EQ(lot(5)->zone, Zone::DEPOT);
     EXPECT_EQ(depot.level, 2);
     EXPECT_EQ(depot.upgrade_level, 3);
     EXPECT_DOUBLE_EQ(depot.upgrade_start, now);
@@ -321,15 +321,14 @@ TEST_F(StopUpgradeTest, TheFrameFinishesDueUpgradesAndMovesTheOthersOn) {
     Stop& later = upgrading_stop(600.0);
     std::vector<Stop*> announced;
     auto connection = network->stop_upgraded.connect([&](Stop* s) { announced.push_back(s); });
-    due.clear_redraw();
-    later.clear_redraw();
+    const std::uint64_t later_before = later.revision();
     state->game_minutes += 60.0;
     probe().upgrades().update();
     EXPECT_EQ(due.level, 2);
     EXPECT_FALSE(due.is_upgrading());
     EXPECT_EQ(later.level, 1);
     EXPECT_TRUE(later.is_upgrading());
-    EXPECT_TRUE(later.needs_redraw());
+    EXPECT_GT(later.revision(), later_before);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0], &due);
 }
@@ -347,22 +346,19 @@ TEST_F(StopUpgradeTest, ConstructionMarksMoveOnEveryHalfHour) {
 
     state->game_minutes = six;
     probe().upgrades().update_construction_marks();
-    const auto clear = [&] {
-        building.clear_redraw();
-        old.clear_redraw();
-        depot->clear_redraw();
-    };
-    clear();
+    const std::uint64_t building_before = building.revision();
+    const std::uint64_t old_before = old.revision();
+    const std::uint64_t depot_before = depot->revision();
     for (double m : {6.0, 15.0, 29.9}) {
         state->game_minutes = six + m;
         probe().upgrades().update_construction_marks();
-        EXPECT_FALSE(building.needs_redraw()) << m;
+        EXPECT_EQ(building.revision(), building_before) << m;
     }
     state->game_minutes = six + 30.0;
     probe().upgrades().update_construction_marks();
-    EXPECT_TRUE(building.needs_redraw());
-    EXPECT_TRUE(depot->needs_redraw());
-    EXPECT_FALSE(old.needs_redraw());
+    EXPECT_GT(building.revision(), building_before);
+    EXPECT_GT(depot->revision(), depot_before);
+    EXPECT_EQ(old.revision(), old_before);
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST_F(UpkeepTest, AStopFailureChargesMaintenanceAndClosesItForHalfADay) {
     listen();
     Stop& stop = placed_stop("Cross Street");
     stop.condition = 0.5;
-    stop.clear_redraw();
+    const std::uint64_t revision = stop.revision();
     probe().upkeep().restore_plan(0, 1.0);
     seed_next_failure(Upkeep::failure_chance(0.5) / 2.0);
     const std::int64_t money = state->money;
@@ -297,7 +297,7 @@ TEST_F(UpkeepTest, AStopFailureChargesMaintenanceAndClosesItForHalfADay) {
     EXPECT_DOUBLE_EQ(stop.broken_until, state->game_minutes + HALF_DAY);
     EXPECT_EQ(state->money, money - 4000);
     EXPECT_EQ(state->current_month->get_amount(MonthRecord::MAINTENANCE), 4000);
-    EXPECT_TRUE(stop.needs_redraw());
+    EXPECT_GT(stop.revision(), revision);
 
     // Still out of service the next roll: no failure draw at all.
     Rng expected = probe().fleet_rng();
@@ -404,14 +404,14 @@ TEST_F(UpkeepTest, TheMechanicsGroupMirrorsTheDepots) {
 }
 
 TEST_F(UpkeepTest, MechanicsNeededCoverEveryDepotAndEveryEightVehicles) {
-    EXPECT_EQ(network->staff_needed("mechanics"), 0);
+    EXPECT_EQ(network->staff_needed(StaffKind::MECHANICS), 0);
     add_bus();  // vehicles without a depot need no mechanic
-    EXPECT_EQ(network->staff_needed("mechanics"), 0);
+    EXPECT_EQ(network->staff_needed(StaffKind::MECHANICS), 0);
     depot_with(1);
     depot_with(1);
-    EXPECT_EQ(network->staff_needed("mechanics"), 2);
+    EXPECT_EQ(network->staff_needed(StaffKind::MECHANICS), 2);
     for (int i = 0; i < 16; ++i) add_bus();  // 17 vehicles
-    EXPECT_EQ(network->staff_needed("mechanics"), 3);
+    EXPECT_EQ(network->staff_needed(StaffKind::MECHANICS), 3);
 }
 
 // ---- Figures for the windows ----

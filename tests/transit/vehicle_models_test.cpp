@@ -9,6 +9,7 @@
 #include "core/month_record.h"
 #include "core/support/game_state_fixture.h"
 #include "platform/translation.h"
+#include "support/scoped_language.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ protected:
             state->economy.energy.prices[k] = Energy::base_price(Energy::KINDS[k]) * factors[k];
         }
     }
-};
-
-// Puts "today" on a fixed date for one test and hands the clock back afterwards.
-class FixedToday {
-public:
-    explicit FixedToday(DateTime day) {
-        VehicleModels::set_today_source([day] { return day; });
-    }
-    ~FixedToday() { VehicleModels::set_today_source(nullptr); }
-    FixedToday(const FixedToday&) = delete;
-    FixedToday& operator=(const FixedToday&) = delete;
 };
 
 }  // namespace
@@ -170,22 +160,6 @@ TEST(VehicleModelsSeasons, SalePeriodsIncludeBothEndsAndWrapTheYearEnd) {
     }
 }
 
-TEST(VehicleModelsSeasons, AvailableNowReadsTodayFromTheDeviceCalendar) {
-    {
-        const FixedToday today(date(2027, 12, 24));
-        EXPECT_TRUE(VehicleModels::available_now("bus_christmas"));
-        EXPECT_FALSE(VehicleModels::available_now("bus_halloween"));
-        EXPECT_FALSE(VehicleModels::available_now("tram_easter"));
-        EXPECT_TRUE(VehicleModels::available_now("bus_midi"));
-    }
-    {
-        const FixedToday today(date(2027, 3, 20));
-        EXPECT_FALSE(VehicleModels::available_now("bus_christmas"));
-        EXPECT_TRUE(VehicleModels::available_now("tram_easter"));
-        EXPECT_EQ(VehicleModels::today().month, 3);
-    }
-}
-
 // ---- price and payment ----------------------------------------------------------
 
 TEST_F(VehicleModelsWallet, GoldModelsTakeGoldAndLeaveTheLedgerAlone) {
@@ -236,7 +210,8 @@ TEST_F(VehicleModelsWallet, MoneyModelsAreBookedAsVehicles) {
 }
 
 TEST_F(VehicleModelsWallet, PriceTextNamesTheCurrency) {
-    Translation& table = Translation::current();
+    const test_support::ScopedLanguage language;
+    Translation& table = language.table();
     table.set_text("PRICE_GOLD", "%d gold");
     table.set_text("PRICE_DIAMONDS", "%d diamonds");
     table.set_text("MONEY_FORMAT", "%s Ft");
@@ -244,9 +219,6 @@ TEST_F(VehicleModelsWallet, PriceTextNamesTheCurrency) {
     EXPECT_EQ(VehicleModels::price_text("bus_halloween", *state), "250 gold");
     EXPECT_EQ(VehicleModels::price_text("bus_midi", *state), state->format_money(90000));
     EXPECT_EQ(VehicleModels::price_text("bus_solo", *state), "120,000 Ft");
-    table.set_text("PRICE_GOLD", "PRICE_GOLD");
-    table.set_text("PRICE_DIAMONDS", "PRICE_DIAMONDS");
-    table.set_text("MONEY_FORMAT", "MONEY_FORMAT");
 }
 
 // ---- running and repair costs ---------------------------------------------------

@@ -1,7 +1,8 @@
 // The game's map view at the pixel ratios of phones and high-density
 // screens: rendered into a picture of that ratio the view paints at it, the
-// tint of the night covers exactly the world and nothing over it, and the
-// tiles drawn by the worker threads hold the picture a whole redraw gives.
+// tint of the night covers exactly the world (what moves on it too) and
+// nothing over it, and the tiles drawn by the worker threads hold the
+// picture a whole redraw gives.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,9 @@
 #include "core/game_state.h"
 #include "core/profile.h"
 #include "support/temp_folder.h"
+#include "traffic/traffic_sim.h"
+#include "transit/stop.h"
+#include "transit/transit_network.h"
 #include "ui/map_widget.h"
 #include "view/day_night_tint.h"
 #include "view/map_tiles.h"
@@ -112,6 +116,58 @@ TEST_F(MapWidgetRatioTest, TheNightTintsEveryWorldPixelAndNothingOverTheWorld) {
         const QPoint on_panel = at(QPointF(380, 30), ratio);
         EXPECT_EQ(night.pixelColor(on_panel), QColor(40, 120, 200));
         EXPECT_EQ(noon.pixelColor(on_panel), QColor(40, 120, 200));
+    }
+}
+
+TEST_F(MapWidgetRatioTest, TheNightTintsWhatMovesAsItTintsTheCity) {
+    // The city's own trips put cars on the roads.
+    state->set_time_scale(4.0);
+    for (int frame = 0; frame < 600 && world->traffic().vehicles().size() < 5; ++frame)
+        world->advance(1.0 / 30.0);
+    ASSERT_FALSE(world->traffic().vehicles().empty());
+    const Vehicle* body = world->traffic().vehicles().front();
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        camera.setup(world->city().get_world_rect(), body->world_position, 1.6);
+        state->game_minutes = 12 * 60;
+        const QImage noon = render(ratio);
+        state->game_minutes = 23 * 60;
+        const QImage night = render(ratio);
+        // The body's middle and a few pixels along it (the world stands still
+        // between the two pictures).
+        const QPointF middle(VIEW_W / 2.0, VIEW_H / 2.0);
+        for (const QPointF off : {QPointF(0, 0), QPointF(2, 0), QPointF(-2, 0), QPointF(0, 1)}) {
+            const QPoint p = at(middle + off, ratio);
+            expect_tinted(night.pixelColor(p), noon.pixelColor(p), DayNight::NIGHT, "body");
+        }
+    }
+}
+
+TEST_F(MapWidgetRatioTest, TheNightTintsTheBuildToolsPreviewToo) {
+    // A candidate stop beside the middle of the first road that takes one.
+    StopCandidate candidate;
+    for (const auto& edge : world->city().network().edges()) {
+        const Vec2 a = edge->trimmed.front();
+        const Vec2 b = edge->trimmed.back();
+        candidate = world->network().stop_candidate(a.lerp(b, 0.5) +
+                                                    Vec2{-(b - a).y, (b - a).x}.normalized() * 6.0);
+        if (candidate.ok) break;
+    }
+    ASSERT_TRUE(candidate.ok);
+    world->network().show_stop_preview(candidate);
+    const Vec2 sign = world->network().preview_stop()->sign_point;
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        camera.setup(world->city().get_world_rect(), sign, 1.6);
+        state->game_minutes = 12 * 60;
+        const QImage noon = render(ratio);
+        state->game_minutes = 23 * 60;
+        const QImage night = render(ratio);
+        const QPointF middle(VIEW_W / 2.0, VIEW_H / 2.0);
+        for (const QPointF off : {QPointF(0, 0), QPointF(1.5, 0), QPointF(0, -1.5)}) {
+            const QPoint p = at(middle + off, ratio);
+            expect_tinted(night.pixelColor(p), noon.pixelColor(p), DayNight::NIGHT, "preview");
+        }
     }
 }
 

@@ -297,7 +297,7 @@ std::map<std::string, std::vector<std::string>> families() {
     }
 
     std::vector<std::string_view> tabs(StaffPanel::TABS.begin(), StaffPanel::TABS.end());
-    tabs.insert(tabs.end(), StatusDock::KINDS.begin(), StatusDock::KINDS.end());
+    for (StaffKind kind : StatusDock::KINDS) tabs.push_back(staff_kind_id(kind));
     named("HR_TAB_", tabs);
     named("HR_HINT_", Balance::STAFF_KINDS);
     for (const char* prefix :

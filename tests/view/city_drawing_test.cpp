@@ -124,13 +124,12 @@ TEST(CityPaletteTest, DarkenLightenAndMixPerChannel) {
     EXPECT_DOUBLE_EQ(half.b, 0.5);
 }
 
-TEST(CityPaletteTest, UnknownZonesFallBackToTheGround) {
-    EXPECT_EQ(CityPalette::zone_ground("D"), CityPalette::GROUND);
-    EXPECT_EQ(CityPalette::zone_ground("?"), CityPalette::GROUND);
-    EXPECT_NE(CityPalette::zone_ground("."), CityPalette::GROUND);
-    EXPECT_TRUE(CityPalette::roofs("P").empty());
-    EXPECT_TRUE(CityPalette::roofs("D").empty());
-    EXPECT_EQ(CityPalette::roofs("K").size(), 4u);
+TEST(CityPaletteTest, DepotGroundShowsThePlainGroundAndNoRoofs) {
+    EXPECT_EQ(CityPalette::zone_ground(Zone::DEPOT), CityPalette::GROUND);
+    EXPECT_NE(CityPalette::zone_ground(Zone::EMPTY), CityPalette::GROUND);
+    EXPECT_TRUE(CityPalette::roofs(Zone::PARK).empty());
+    EXPECT_TRUE(CityPalette::roofs(Zone::DEPOT).empty());
+    EXPECT_EQ(CityPalette::roofs(Zone::COMMERCIAL).size(), 4u);
 }
 
 // ---------------------------------------------------------------- markings
@@ -328,8 +327,10 @@ TEST_F(CityDrawingTest, RoadsWaterAndLandShowTheirColours) {
     EXPECT_TRUE(has_colour(pixel_at(screen, view, dash),
                            CityPalette::ASPHALT.mixed(CityPalette::WHITE, 0.6), 4));
     EXPECT_TRUE(has_colour(pixel_at(screen, view, calm_water(city)), CityPalette::WATER));
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, {10, 10}), CityPalette::zone_ground("L")));
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, {10, 390}), CityPalette::zone_ground(".")));
+    EXPECT_TRUE(
+        has_colour(pixel_at(screen, view, {10, 10}), CityPalette::zone_ground(Zone::RESIDENTIAL)));
+    EXPECT_TRUE(
+        has_colour(pixel_at(screen, view, {10, 390}), CityPalette::zone_ground(Zone::EMPTY)));
     // The last tree planted stands above all the others.
     ASSERT_FALSE(city.park_trees().empty());
     const ParkTree& tree = city.park_trees().back();
@@ -372,7 +373,7 @@ TEST_F(CityDrawingTest, DepotGroundAndEmptyGround) {
         for (double x = -half.x + 2; x < half.x - 2; x += 3) {
             const QColor c = pixel_at(screen, view, in_lot(*lot, {x, y}));
             EXPECT_FALSE(has_colour(c, CityPalette::SIDEWALK, 1));
-            ground += has_colour(c, CityPalette::zone_ground(".")) ? 1 : 0;
+            ground += has_colour(c, CityPalette::zone_ground(Zone::EMPTY)) ? 1 : 0;
             ++samples;
         }
     }
@@ -386,13 +387,14 @@ TEST_F(CityDrawingTest, GrowthRecoloursTheLandButLeavesTheTrees) {
     MapTiles tiles(city, 2);
     const CityViewport view = view_of(1.0, {400, 200}, {800, 400});
     EXPECT_TRUE(has_colour(pixel_at(screen_of(tiles, view), view, {10, 390}),
-                           CityPalette::zone_ground(".")));
+                           CityPalette::zone_ground(Zone::EMPTY)));
     GrowthStep step;
     step.zone = Zone::RESIDENTIAL;
     city.apply_growth(city.district(1), step);
     city.apply_growth(city.district(3), step);  // even the park
     const QImage screen = screen_of(tiles, view);
-    EXPECT_TRUE(has_colour(pixel_at(screen, view, {10, 390}), CityPalette::zone_ground("L")));
+    EXPECT_TRUE(
+        has_colour(pixel_at(screen, view, {10, 390}), CityPalette::zone_ground(Zone::RESIDENTIAL)));
     EXPECT_EQ(city.park_trees(), trees);
     const ParkTree& tree = trees.back();
     EXPECT_TRUE(has_colour(pixel_at(screen, view, tree.point - Vec2{0.3, 0.3} * tree.radius),
@@ -406,7 +408,7 @@ TEST_F(CityDrawingTest, ShadowsFallToTheLowerRightAtEveryTurn) {
         lot.center = {100, 100};
         lot.rotation = rotation;
         lot.size = {54, 50};
-        lot.zone = "I";
+        lot.zone = Zone::OFFICE;
         lot.level = 1;
         QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);
@@ -435,8 +437,8 @@ TEST_F(CityDrawingTest, ShadowsFallToTheLowerRightAtEveryTurn) {
         const QColor in_shadow = image.pixelColor(int(dark.x), int(dark.y));
         const QColor in_light = image.pixelColor(int(lit.x), int(lit.y));
         SCOPED_TRACE(rotation);
-        EXPECT_TRUE(has_colour(in_light, CityPalette::zone_ground("I")));
-        EXPECT_TRUE(has_colour(in_shadow, CityPalette::zone_ground("I").darkened(0.18)));
+        EXPECT_TRUE(has_colour(in_light, CityPalette::zone_ground(Zone::OFFICE)));
+        EXPECT_TRUE(has_colour(in_shadow, CityPalette::zone_ground(Zone::OFFICE).darkened(0.18)));
     }
 }
 
@@ -444,7 +446,7 @@ TEST_F(CityDrawingTest, AbandonedBuildingsAndFlats) {
     Lot lot;
     lot.center = {60, 60};
     lot.size = {40, 36};
-    lot.zone = "L";
+    lot.zone = Zone::RESIDENTIAL;
     auto body_pixel = [&](int level) {
         lot.level = level;
         QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -96,6 +97,76 @@ TEST_F(PaintTintTest, MultipliesTheWorldsDevicePixelsOnly) {
         for (const int x : {20, 30, 39})
             EXPECT_EQ(image.pixelColor(x, 10), QColor(200, 100, 50)) << x;
     }
+}
+
+TEST(TintLevelsTest, WholeMultipliersOfTheTint) {
+    const TintLevels night = TintLevels::of(DayNight::NIGHT);
+    EXPECT_EQ(night, (TintLevels{159, 172, 218}));  // 0.62, 0.67 and 0.85 of 256
+    EXPECT_TRUE(TintLevels::of(DayNight::DAY).is_identity());
+    EXPECT_FALSE(night.is_identity());
+    EXPECT_EQ(night.distance_to(TintLevels::of(DayNight::TWILIGHT)), 97);
+    // Out of range and not a number: held to 0 .. 256, a lost channel left as it is.
+    EXPECT_EQ(TintLevels::of({-1.0, 2.0, std::numeric_limits<double>::quiet_NaN()}),
+              (TintLevels{0, 256, 256}));
+    // A colour: each channel within one step of its product, alpha kept.
+    const std::uint32_t tinted = night.applied_to(0x80c86432u);
+    EXPECT_EQ(tinted >> 24, 0x80u);
+    EXPECT_NEAR(double((tinted >> 16) & 0xff), 200 * 0.62, 1.0);
+    EXPECT_NEAR(double((tinted >> 8) & 0xff), 100 * 0.67, 1.0);
+    EXPECT_NEAR(double(tinted & 0xff), 50 * 0.85, 1.0);
+    EXPECT_EQ(TintLevels{}.applied_to(0xff123456u), 0xff123456u);
+    EXPECT_EQ(night.applied_to(0xffffffffu) & 0xffffffu, (159u * 255u + 128u) / 256u << 16 |
+                                                             (172u * 255u + 128u) / 256u << 8 |
+                                                             (218u * 255u + 128u) / 256u);
+}
+
+TEST(TintLevelsTest, ApplyTintMultipliesEveryPixelAsTheMultiplyModeDoes) {
+    // A picture of every shade, tinted in place and by Qt's multiply: at most
+    // one step apart, whatever the format; alpha and the premultiplied
+    // colours' share of it kept.
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(format);
+        QImage shades(256, 3, format);
+        for (int x = 0; x < 256; ++x) {
+            shades.setPixel(x, 0, qRgb(x, 255 - x, (x * 7) % 256));
+            shades.setPixel(x, 1, qRgb(255, x, 0));
+            shades.setPixel(x, 2,
+                            format == QImage::Format_RGB32 ? qRgb(x, x, x)
+                                                           : qPremultiply(qRgba(x, 90, 200, x)));
+        }
+        QImage ours = shades.copy();
+        apply_tint(ours, TintLevels::of(DayNight::NIGHT));
+        QImage qts = shades.copy();
+        {
+            QPainter painter(&qts);
+            paint_tint(painter, qts.rect(), DayNight::NIGHT);
+        }
+        for (int y = 0; y < shades.height(); ++y)
+            for (int x = 0; x < shades.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = shades.pixel(x, y);
+                EXPECT_EQ(qAlpha(a), qAlpha(b));
+                EXPECT_NEAR(qRed(a), qRed(b) * 0.62, 1.0) << x << "," << y;
+                EXPECT_NEAR(qGreen(a), qGreen(b) * 0.67, 1.0) << x << "," << y;
+                EXPECT_NEAR(qBlue(a), qBlue(b) * 0.85, 1.0) << x << "," << y;
+                if (y < 2) {
+                    const QRgb q = qts.pixel(x, y);
+                    EXPECT_LE(std::abs(qRed(a) - qRed(q)), 1);
+                    EXPECT_LE(std::abs(qGreen(a) - qGreen(q)), 1);
+                    EXPECT_LE(std::abs(qBlue(a) - qBlue(q)), 1);
+                }
+            }
+    }
+    // By day, and on a picture of another depth, nothing changes.
+    QImage day(8, 8, QImage::Format_RGB32);
+    day.fill(QColor(10, 20, 30));
+    const qint64 key = day.cacheKey();
+    apply_tint(day, TintLevels{});
+    EXPECT_EQ(day.cacheKey(), key);
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(200);
+    apply_tint(grey, TintLevels::of(DayNight::NIGHT));
+    EXPECT_EQ(grey.pixelColor(3, 3), QColor(200, 200, 200));
 }
 
 TEST_F(PaintTintTest, TintBecomesAnOpaqueColour) {

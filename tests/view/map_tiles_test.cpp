@@ -1,6 +1,7 @@
 // The map's picture in tiles drawn by worker threads: the same pixels as a
-// whole picture drawn at once, at every pixel ratio; only what changed is
-// drawn again; a zoom gesture stretches what there is and asks for nothing.
+// whole picture drawn at once, at every pixel ratio and in every light; only
+// what changed is drawn again; a zoom gesture stretches what there is and
+// asks for nothing but stand-ins; the workers let go of what they drew.
 #include "view/map_tiles.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,23 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "city/city_model.h"
 #include "city/support/city_fixtures.h"
 #include "view/city_look.h"
 #include "view/city_palette.h"
 #include "view/city_viewport.h"
+#include "view/day_night_tint.h"
 #include "view/overlay_scene.h"
+#include "view/tile_stand_in.h"
+#include "view/tile_workers.h"
 
 namespace {
 
@@ -102,6 +109,21 @@ int differing_pixels(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return n;
+}
+
+// The largest difference of a channel between `tinted` and `plain` times the
+// tint, over the pixels of `area`.
+int worst_tint_error(const QImage& tinted, const QImage& plain, const QRect& area, TintColor t) {
+    int worst = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = tinted.pixel(x, y);
+            const QRgb b = plain.pixel(x, y);
+            worst = std::max({worst, int(std::lround(std::abs(qRed(a) - qRed(b) * t.r))),
+                              int(std::lround(std::abs(qGreen(a) - qGreen(b) * t.g))),
+                              int(std::lround(std::abs(qBlue(a) - qBlue(b) * t.b)))});
+        }
+    return worst;
 }
 
 class MapTilesTest : public ::testing::Test {
@@ -217,25 +239,30 @@ TEST_F(MapTilesTest, ALandUseChangeDrawsOnlyTheTilesItTouches) {
 }
 
 TEST_F(MapTilesTest, AChangedSceneShowsWhereItChangedOnceItsTilesAreBack) {
-    MapTiles tiles(city, 2);
-    tiles.set_scene(town_scene(0xe53935));
-    const CityViewport view = view_of(1.5, {300, 150}, {400, 300});
-    tiled(tiles, view);
-    const int whole_before = tiles.composed();
-    // The line takes another colour: only the tiles along it are drawn again,
-    // in parts; until they are back the old picture stays on show.
-    auto scene = town_scene(0x2e86de);
-    const Rect2 line_area = scene->lines.front().bounds;
-    tiles.set_scene(scene);
-    tiles.invalidate(line_area);
-    tiles.update(view, false);
-    EXPECT_FALSE(tiles.is_complete(view));
-    const QImage changed = tiled(tiles, view);
-    EXPECT_EQ(tiles.composed(), whole_before);
-    EXPECT_GT(tiles.mended(), 0);
-    EXPECT_EQ(differing_pixels(changed, whole(tiles, view)), 0);
-    const QColor on_line = changed.pixelColor(device_pixel(view, {330.0, 147.0}));
-    EXPECT_GT(on_line.blue(), on_line.red());
+    // By day and at night (the parts drawn again come with their tint).
+    for (const TintColor tint : {DayNight::DAY, DayNight::NIGHT}) {
+        SCOPED_TRACE(tint.b);
+        MapTiles tiles(city, 2);
+        tiles.set_tint(tint);
+        tiles.set_scene(town_scene(0xe53935));
+        const CityViewport view = view_of(1.5, {300, 150}, {400, 300});
+        tiled(tiles, view);
+        const int whole_before = tiles.composed();
+        // The line takes another colour: only the tiles along it are drawn
+        // again, in parts; until they are back the old picture stays on show.
+        auto scene = town_scene(0x2e86de);
+        const Rect2 line_area = scene->lines.front().bounds;
+        tiles.set_scene(scene);
+        tiles.invalidate(line_area);
+        tiles.update(view, false);
+        EXPECT_FALSE(tiles.is_complete(view));
+        const QImage changed = tiled(tiles, view);
+        EXPECT_EQ(tiles.composed(), whole_before);
+        EXPECT_GT(tiles.mended(), 0);
+        EXPECT_EQ(differing_pixels(changed, whole(tiles, view)), 0);
+        const QColor on_line = changed.pixelColor(device_pixel(view, {330.0, 147.0}));
+        EXPECT_GT(on_line.blue(), on_line.red());
+    }
 }
 
 TEST_F(MapTilesTest, PanningAsksOnlyForTheTilesThatComeIntoView) {
@@ -249,24 +276,35 @@ TEST_F(MapTilesTest, PanningAsksOnlyForTheTilesThatComeIntoView) {
     EXPECT_LT(tiles.city().requested() - first, first / 2);
 }
 
-TEST_F(MapTilesTest, AZoomGestureStretchesTheTilesUntilItSettles) {
+TEST_F(MapTilesTest, AZoomGestureTakesStandInsAndStretchesThemUntilItSettles) {
     MapTiles tiles(city, 2);
     const CityViewport start = view_of(1.0, {400, 200}, {400, 300});
     tiled(tiles, start);
     const int asked = tiles.city().requested();
-    const double scale = tiles.grid().scale();
+    // A step from a still view (a wheel notch): a grid at the new scale, of
+    // stand-ins only; nothing is drawn afresh.
+    const CityViewport step = view_of(1.1, {400, 200}, {400, 300});
+    tiles.update(step, true);
+    EXPECT_EQ(tiles.grid().scale(), 1.1);
+    EXPECT_GT(tiles.stand_ins(), 0);
+    EXPECT_EQ(tiles.city().requested(), asked);
+    // The steps that follow at once (fingers moving) stretch it.
     const CityViewport pinched = view_of(1.3, {400, 200}, {400, 300});
     tiles.update(pinched, true);
-    EXPECT_EQ(tiles.city().requested(), asked);
-    EXPECT_EQ(tiles.grid().scale(), scale);
+    EXPECT_EQ(tiles.grid().scale(), 1.1);
     const auto lane = [&](const QImage& screen, const CityViewport& v) {
         return screen.pixelColor(device_pixel(v, {450, 155.5}));
     };
     const QImage stretched = painted(pinched, [&](QPainter& p) { tiles.paint(p, pinched); });
     EXPECT_TRUE(near(lane(stretched, pinched), CityPalette::ASPHALT, 6));
-    // Settled: tiles of the new scale are asked for; the old ones stand in
-    // until they come, so no part of the world is left bare.
+    // Held still for a frame: stand-ins at the scale itself.
+    tiles.update(pinched, true);
+    EXPECT_EQ(tiles.grid().scale(), 1.3);
+    EXPECT_EQ(tiles.city().requested(), asked);
+    // Settled: the same grid, whose tiles are asked for now; stand-ins and
+    // the old tiles fill in until they come, so no part of the world is bare.
     tiles.update(pinched, false);
+    EXPECT_EQ(tiles.grid().scale(), 1.3);
     EXPECT_GT(tiles.city().requested(), asked);
     const QImage meanwhile = painted(pinched, [&](QPainter& p) { tiles.paint(p, pinched); });
     for (int y = 0; y < meanwhile.height(); y += 9)
@@ -274,6 +312,163 @@ TEST_F(MapTilesTest, AZoomGestureStretchesTheTilesUntilItSettles) {
             ASSERT_NE(meanwhile.pixelColor(x, y), QColor(255, 0, 255));
     const QImage sharp = tiled(tiles, pinched);
     EXPECT_EQ(differing_pixels(sharp, whole(tiles, pinched)), 0);
+}
+
+TEST_F(MapTilesTest, TheTintIsBakedIntoTheTilesAsTheWholePictureHasIt) {
+    struct Case {
+        double ratio;
+        TintColor tint;
+    };
+    for (const Case c : {Case{1.0, DayNight::NIGHT}, Case{2.0, DayNight::TWILIGHT},
+                         Case{1.5, DayNight::color_at(19.5 * 60.0)}}) {
+        SCOPED_TRACE(c.ratio);
+        MapTiles tiles(city, 2);
+        tiles.set_scene(town_scene());
+        const CityViewport view = view_of(1.37, {333.3, 187.1}, {300, 200}, c.ratio);
+        const QImage day = tiled(tiles, view);
+        EXPECT_EQ(tiles.tinted(), 0);  // by day the tiles are shown as they are
+        tiles.set_tint(c.tint);
+        const QImage dusk = tiled(tiles, view);
+        EXPECT_GT(tiles.tinted(), 1);
+        EXPECT_EQ(differing_pixels(dusk, whole(tiles, view)), 0);
+        // Every world pixel is the day's times the tint.
+        const QRect world =
+            MapTiles::world_on_screen(view, city.map_size()).intersected(dusk.rect());
+        EXPECT_LE(worst_tint_error(dusk, day, world, c.tint), 1);
+    }
+}
+
+TEST_F(MapTilesTest, ANewTintShowsAtOnceBeforeItsCopiesAreBack) {
+    MapTiles tiles(city, 1);
+    tiles.set_scene(town_scene());
+    const CityViewport view = view_of(1.0, {400, 200}, {400, 300});
+    const QImage day = tiled(tiles, view);
+    const QRect world = MapTiles::world_on_screen(view, city.map_size()).intersected(day.rect());
+    const auto now = [&] { return painted(view, [&](QPainter& p) { tiles.paint(p, view); }); };
+    // No tinted copy yet: the tiles are tinted on the screen.
+    tiles.set_tint(DayNight::NIGHT);
+    EXPECT_LE(worst_tint_error(now(), day, world, DayNight::NIGHT), 2);
+    const QImage night = tiled(tiles, view);
+    const int copies = tiles.tinted();
+    // A step within the slack shows the copies as they are until new ones come.
+    const TintColor later{DayNight::NIGHT.r + 2.0 / 256.0, DayNight::NIGHT.g,
+                          DayNight::NIGHT.b - 1.0 / 256.0};
+    tiles.set_tint(later);
+    EXPECT_EQ(differing_pixels(now(), night), 0);
+    // A step past it tints the screen anew at once.
+    const TintColor far{DayNight::NIGHT.r + 0.1, DayNight::NIGHT.g, DayNight::NIGHT.b};
+    tiles.set_tint(far);
+    EXPECT_LE(worst_tint_error(now(), day, world, far), 2);
+    const QImage settled = tiled(tiles, view);
+    EXPECT_GT(tiles.tinted(), copies);
+    EXPECT_EQ(differing_pixels(settled, whole(tiles, view)), 0);
+    // Back to day: the copies go, the plain tiles show.
+    tiles.set_tint(DayNight::DAY);
+    EXPECT_EQ(differing_pixels(tiled(tiles, view), day), 0);
+}
+
+TEST_F(MapTilesTest, AGestureFarFromTheTilesScaleTakesStandInsOnly) {
+    MapTiles tiles(city, 2);
+    tiles.set_scene(town_scene());
+    const CityViewport start = view_of(1.0, {400, 200}, {400, 300});
+    tiled(tiles, start);
+    const int asked = tiles.city().requested();
+    const int composed = tiles.composed();
+    // The gesture's first step takes a grid of its scale; within the
+    // stretch the next steps keep it.
+    tiles.update(view_of(1.05, {400, 200}, {400, 300}), true);
+    tiles.update(view_of(1.05 * MapTiles::MAX_GESTURE_STRETCH * 0.95, {400, 200}, {400, 300}),
+                 true);
+    EXPECT_EQ(tiles.grid().scale(), 1.05);
+    // Past it, either way, a grid of the gesture's scale takes stand-ins cut
+    // from the tiles there were, and nothing is drawn afresh.
+    for (const double zoom : {1.05 * MapTiles::MIN_GESTURE_STRETCH * 0.95, 0.6}) {
+        SCOPED_TRACE(zoom);
+        const CityViewport out = view_of(zoom, {400, 200}, {400, 300});
+        const int stand_ins = tiles.stand_ins();
+        tiles.update(out, true);
+        EXPECT_EQ(tiles.grid().scale(), zoom);
+        EXPECT_GT(tiles.stand_ins(), stand_ins);
+        EXPECT_EQ(tiles.city().requested(), asked);
+        EXPECT_EQ(tiles.composed(), composed);
+        const QImage meanwhile = painted(out, [&](QPainter& p) { tiles.paint(p, out); });
+        EXPECT_TRUE(
+            near(meanwhile.pixelColor(device_pixel(out, {450, 155.5})), CityPalette::ASPHALT, 12));
+    }
+    // Settled: the tiles themselves, as a whole picture has them.
+    const CityViewport settled = view_of(0.6, {400, 200}, {400, 300});
+    EXPECT_EQ(differing_pixels(tiled(tiles, settled), whole(tiles, settled)), 0);
+    EXPECT_GT(tiles.city().requested(), asked);
+}
+
+TEST(TileStandInTest, CutsItsTileOutOfTheSourcesStretched) {
+    // A picture of half the scale over the grid's pixels [0, 512): red on
+    // its left half, blue on the right; a green one over [0, 100).
+    QImage coarse(256, 256, QImage::Format_RGB32);
+    coarse.fill(Qt::blue);
+    {
+        QPainter p(&coarse);
+        p.fillRect(0, 0, 128, 256, Qt::red);
+    }
+    QImage green(10, 10, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const std::vector<StandInSource> sources{{coarse, QRectF(0, 0, 512, 512)},
+                                             {green, QRectF(0, 0, 100, 100)}};
+    const QImage left = TileStandIn::draw(QRect(0, 0, 256, 256), sources);
+    ASSERT_EQ(left.size(), QSize(256, 256));
+    EXPECT_EQ(left.pixelColor(50, 50), QColor(Qt::green));
+    EXPECT_EQ(left.pixelColor(200, 200), QColor(Qt::red));
+    // Cut across the middle: red up to the grid's pixel 256, then blue.
+    const QImage middle = TileStandIn::draw(QRect(128, 300, 256, 200), sources);
+    ASSERT_EQ(middle.size(), QSize(256, 200));
+    EXPECT_EQ(middle.pixelColor(100, 50), QColor(Qt::red));
+    EXPECT_EQ(middle.pixelColor(160, 50), QColor(Qt::blue));
+    // Beyond every source: the ground.
+    const QImage beyond = TileStandIn::draw(QRect(600, 0, 64, 64), sources);
+    EXPECT_EQ(beyond.pixelColor(30, 30), to_qcolor(CityPalette::GROUND));
+}
+
+TEST(TileWorkersTest, WhatIsDisposedOrDroppedIsLetGoOnAWorker) {
+    // Whatever a job holds is destroyed where its last holder lets it go.
+    struct Probe {
+        explicit Probe(std::atomic<std::thread::id>& w) : where(w) {}
+        Probe(const Probe&) = delete;
+        Probe& operator=(const Probe&) = delete;
+        ~Probe() { where.store(std::this_thread::get_id()); }
+        std::atomic<std::thread::id>& where;
+    };
+    const auto wait_for = [](const std::atomic<std::thread::id>& where) {
+        for (int i = 0; i < 2000 && where.load() == std::thread::id(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return where.load();
+    };
+    TileWorkers workers(1);
+    std::atomic<std::thread::id> disposed_on{};
+    {
+        auto probe = std::make_shared<Probe>(disposed_on);
+        workers.dispose([probe](int) {});
+    }
+    EXPECT_NE(wait_for(disposed_on), std::thread::id());
+    EXPECT_NE(disposed_on.load(), std::this_thread::get_id());
+
+    // A job taken back before it ran: its tag comes back, what it held goes on the worker.
+    std::atomic<bool> release{false};
+    workers.submit(0.0, 1, [&](int) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (workers.queued() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::atomic<std::thread::id> dropped_on{};
+    std::atomic<bool> ran{false};
+    {
+        auto probe = std::make_shared<Probe>(dropped_on);
+        workers.submit(1.0, 7, [probe, &ran](int) { ran = true; });
+    }
+    EXPECT_EQ(workers.take_queued(), std::vector<std::uint64_t>{7});
+    release = true;
+    EXPECT_NE(wait_for(dropped_on), std::thread::id());
+    EXPECT_NE(dropped_on.load(), std::this_thread::get_id());
+    workers.wait_idle();
+    EXPECT_FALSE(ran.load());
 }
 
 TEST_F(MapTilesTest, NothingWithoutACityOrAView) {

@@ -74,12 +74,13 @@ CityViewport view_on(Vec2 centre, double zoom, Vec2 size = {400.0, 300.0}) {
 // A map point given in a lot's own frame (x along the road, y across it).
 Vec2 on_lot(const Lot& lot, Vec2 local) { return lot.center + local.rotated(lot.rotation); }
 
-QImage paint_depot(const Depot& depot, const CityViewport& view, double now = 0.0) {
+QImage paint_depot(const Depot& depot, const CityViewport& view, double now = 0.0,
+                   double marker_scale = 1.0) {
     QImage image = ground(view);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setTransform(view.transform());
-    DepotPainter::paint_depot(p, depot, now);
+    DepotPainter::paint_depot(p, depot, now, marker_scale);
     p.end();
     return image;
 }
@@ -219,11 +220,10 @@ TEST(DepotPainter, BadgeInTheTypeColourStaysUpright) {
                           {DepotKind::TRAM_DEPOT, 2.0, 2.0}};
     for (const Case& c : cases) {
         LoneDepot scene(c.rotation, -1.0, c.kind);
-        Stop::marker_scale = c.marker_scale;
         const Vec2 badge = DepotPainter::badge_point(scene.depot);
         EXPECT_NEAR(badge.distance_to(on_lot(scene.lot, {-13.0, 11.0})), 0.0, 1e-9);
         const CityViewport view = view_on(badge, 4.0);
-        const QImage image = paint_depot(scene.depot, view);
+        const QImage image = paint_depot(scene.depot, view, 0.0, c.marker_scale);
         // Inside the square in map axes (clear of the house), whatever the lot's turn.
         const double d = 5.8 * c.marker_scale;
         for (const Vec2 corner : {Vec2{-d, -d}, Vec2{d, d}, Vec2{-d, d}}) {
@@ -231,7 +231,6 @@ TEST(DepotPainter, BadgeInTheTypeColourStaysUpright) {
             EXPECT_TRUE(near_color(px, scene.depot.type_color(), 12))
                 << static_cast<int>(c.kind) << " " << c.rotation << std::hex << " " << px;
         }
-        Stop::marker_scale = 1.0;
     }
 }
 
@@ -281,14 +280,9 @@ TEST(DepotPainter, NothingWithoutALot) {
 
 class NetworkPaintersTest : public NetworkFixture {
 protected:
-    void SetUp() override {
-        NetworkFixture::SetUp();
-        Stop::marker_scale = 1.0;
-    }
     void TearDown() override {
         // The vehicles here only pretend to be in traffic.
         for (const auto& bus : network->buses()) bus->in_traffic = false;
-        Stop::marker_scale = 1.0;
         NetworkFixture::TearDown();
     }
 
@@ -460,6 +454,7 @@ struct Frames {
     }
     QImage fresh() {
         NetworkPainter other;
+        other.set_marker_scale(painter.marker_scale());
         std::vector<Rect2> ignored;
         other.collect_changes(network, now, ignored);
         return whole_with(other);
@@ -564,12 +559,18 @@ TEST_F(NetworkPaintersTest, ChangesNameWhereToDrawAgainAndNothingStaysStale) {
          hall_at, east->sign_point},
         {"same half hour", [&] { frames.now = 20.0; }, std::nullopt, hall_at, false},
         {"next half hour", [&] { frames.now = 31.0; }, hall_at, east->sign_point},
-        {"marker scale", [] { Stop::marker_scale = 1.5; }, east->sign_point, far_away},
+        {"marker scale", [&] { frames.painter.set_marker_scale(1.5); }, east->sign_point, far_away},
         {"a stop goes", [&] { TransitNetworkProbe(*network).stops().take(east.get()); },
          east->sign_point, far_away},
     };
+    // Drawing reads the network and never writes into it.
+    const auto revisions = [&] {
+        return std::array<std::uint64_t, 4>{depot->revision(), west->revision(), near->revision(),
+                                            east->revision()};
+    };
     for (const Step& step : steps) {
         step.change();
+        const auto before = revisions();
         const QImage image = frames.paint();
         if (step.again) {
             EXPECT_TRUE(frames.changed_at(*step.again)) << step.what;
@@ -584,9 +585,78 @@ TEST_F(NetworkPaintersTest, ChangesNameWhereToDrawAgainAndNothingStaysStale) {
             const Difference d = differing(image, frames.fresh());
             EXPECT_EQ(d.count, 0) << step.what << " first at " << d.first.x() << "," << d.first.y();
         }
+        EXPECT_EQ(revisions(), before) << step.what;
     }
-    EXPECT_FALSE(depot->needs_redraw());
-    EXPECT_FALSE(west->needs_redraw());
+}
+
+TEST_F(NetworkPaintersTest, AStopIsDrawnAgainWhenItsLookChangedAndOnlyThen) {
+    auto west = stop_at({250.0, 300.0});
+    auto east = stop_at({900.0, 300.0});
+    auto south = stop_at({600.0, 550.0});
+    line_through({west, east}, 0xe53935);
+    state->money = 10'000'000;
+    Frames frames(*network);
+    frames.paint();
+    // The looks the painter holds, in the network's order of stops; a look
+    // drawn again is a new object.
+    const auto looks = [&] {
+        OverlayScene scene;
+        frames.painter.fill_scene(scene);
+        std::vector<std::shared_ptr<const StopLook>> out;
+        for (const auto& entry : scene.stops) out.push_back(entry.look);
+        return out;
+    };
+    ASSERT_EQ(network->stops().size(), 3u);
+    const Stop* order[] = {west.get(), east.get(), south.get()};
+    // Outside the sign at its own size, inside it at twice the size.
+    const Vec2 corner{-10.0, -10.0};
+    EXPECT_FALSE(near_color(frames.kept.pixel(pixel_of(frames.view, west->sign_point + corner)),
+                            west->type_color(), 30));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::array<bool, 3> again;  // west, east, south
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, {false, false, false}},
+        {"a revision without a new look", [&] { west->mark_redraw(); }, {false, false, false}},
+        {"a second line calls at east and south",
+         [&] {
+             line_through({east, south}, 0x2e86de);
+         },
+         {false, true, true}},
+        {"an upgrade starts at west",
+         [&] { ASSERT_TRUE(network->start_stop_upgrade(*west)); },
+         {true, false, false}},
+        {"the upgrade is done",
+         [&] {
+             state->game_minutes = west->upgrade_end + 1.0;
+             frames.now = state->game_minutes;
+             TransitNetworkProbe(*network).upgrades().update();
+             ASSERT_EQ(west->level, 2);
+         },
+         {true, false, false}},
+        {"marker scale", [&] { frames.painter.set_marker_scale(2.0); }, {true, true, true}},
+    };
+    for (const Step& step : steps) {
+        const auto before = looks();
+        step.change();
+        const QImage image = frames.paint();
+        const auto after = looks();
+        ASSERT_EQ(after.size(), before.size()) << step.what;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i] != before[i], step.again[i]) << step.what << " stop " << i;
+            if (step.again[i]) {
+                EXPECT_TRUE(frames.changed_at(order[i]->sign_point)) << step.what << " stop " << i;
+            }
+        }
+        const Difference d = differing(image, frames.fresh());
+        EXPECT_EQ(d.count, 0) << step.what << " first at " << d.first.x() << "," << d.first.y();
+    }
+    EXPECT_DOUBLE_EQ(looks().front()->marker_scale, 2.0);
+    EXPECT_TRUE(near_color(frames.kept.pixel(pixel_of(frames.view, west->sign_point + corner)),
+                           west->type_color(), 30));
 }
 
 TEST_F(NetworkPaintersTest, TheSceneHoldsTheSelectedLineLast) {
@@ -675,13 +745,16 @@ TEST_F(NetworkPaintersTest, PreviewShowsCandidatesAndThePendingLine) {
     ASSERT_EQ(network->preview_depot(), depot_site.depot.get());
     const QPoint sign = pixel_of(view, stop_site.stop->sign_point + Vec2{-6.0, -6.0});
     const QPoint hall = pixel_of(view, on_lot(*lot, {5.0, -depot_site.depot->road_side() * 1.5}));
+    const std::uint64_t depot_revision = depot_site.depot->revision();
+    const std::uint64_t stop_revision = stop_site.stop->revision();
     const QImage shown = paint();
     EXPECT_NE(shown.pixel(sign), GROUND);
     EXPECT_FALSE(
         near_color(shown.pixel(sign), stop_site.stop->type_color(), 8));  // at 0.6 over the ground
     EXPECT_NE(shown.pixel(hall), GROUND);
-    EXPECT_FALSE(near_color(shown.pixel(hall), HALL, 8));  // at 0.65
-    EXPECT_FALSE(depot_site.depot->needs_redraw());
+    EXPECT_FALSE(near_color(shown.pixel(hall), HALL, 8));     // at 0.65
+    EXPECT_EQ(depot_site.depot->revision(), depot_revision);  // drawing writes nothing back
+    EXPECT_EQ(stop_site.stop->revision(), stop_revision);
     // The candidates are no part of the tiles.
     std::vector<Rect2> changes;
     painter.collect_changes(*network, 0.0, changes);
@@ -1023,7 +1096,7 @@ TEST_F(NetworkPaintersTest, SceneForInspection) {
 
     VehicleBubbles bubbles(*network);
     bubbles.show_line(&line, other.get());
-    auto render = [&](const CityViewport& view) {
+    auto render = [&](const CityViewport& view, double marker_scale = 1.0) {
         QImage image(static_cast<int>(view.size.x), static_cast<int>(view.size.y),
                      QImage::Format_ARGB32);
         image.fill(0xffdcd6c8);
@@ -1038,6 +1111,7 @@ TEST_F(NetworkPaintersTest, SceneForInspection) {
             p.drawPolyline(poly);
         }
         NetworkPainter fresh;
+        fresh.set_marker_scale(marker_scale);
         std::vector<Rect2> changes;
         fresh.collect_changes(*network, 360.0, changes);
         EXPECT_FALSE(changes.empty());
@@ -1053,9 +1127,7 @@ TEST_F(NetworkPaintersTest, SceneForInspection) {
     EXPECT_EQ(bubbles.painted_bubbles(), 2);
     const QImage close = render(view_on({420.0, 300.0}, 3.0, {900.0, 640.0}));
     const QImage tram_close = render(view_on(tram->lot->center, 4.0, {900.0, 640.0}));
-    Stop::marker_scale = 0.5;
-    const QImage garage_close = render(view_on(garage->lot->center, 6.0, {600.0, 400.0}));
-    Stop::marker_scale = 1.0;
+    const QImage garage_close = render(view_on(garage->lot->center, 6.0, {600.0, 400.0}), 0.5);
     if (target) {
         EXPECT_TRUE(whole.save(QString::fromUtf8(target)));
         EXPECT_TRUE(close.save(QString::fromUtf8(target) + ".close.png"));

@@ -85,14 +85,14 @@ std::shared_ptr<Stop> place_stop(const RoadNetwork& roads, const std::string& ro
 }
 
 QImage paint_stops(StopPainter& painter, const CityViewport& view, std::vector<Stop*> stops,
-                   const RoadNetwork* roads, double now) {
+                   const RoadNetwork* roads, double now, double marker_scale = 1.0) {
     QImage image = ground(view);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setTransform(view.transform());
     for (Stop* stop : stops) {
         const bool platform = roads && stop->kind == StopKind::TRAM && stop->is_platform(*roads);
-        painter.paint_stop(p, *stop, platform, now);
+        painter.paint_stop(p, *stop, platform, now, marker_scale);
     }
     p.end();
     return image;
@@ -102,7 +102,6 @@ QImage paint_stops(StopPainter& painter, const CityViewport& view, std::vector<S
 
 TEST(StopPainter, MarkerShowsTheKindColourAtTheSign) {
     auto roads = town();
-    Stop::marker_scale = 1.0;
     for (const StopKind kind : {StopKind::BUS, StopKind::TRAM}) {
         auto stop = place_stop(*roads, "Mill Street", 0.5, kind);
         StopPainter painter;
@@ -124,12 +123,14 @@ TEST(StopPainter, MarkerKeepsItsScreenSizeWhenZoomedOut) {
     auto stop = place_stop(*roads, "Mill Street", 0.5);
     const CityViewport view = town_view(0.5);
     StopPainter painter;
-    Stop::marker_scale = 2.0;
-    const QImage image = paint_stops(painter, view, {stop.get()}, roads.get(), 0.0);
-    Stop::marker_scale = 1.0;
+    const QImage image = paint_stops(painter, view, {stop.get()}, roads.get(), 0.0, 2.0);
     // 6 map pixels from the centre at marker scale 2 and zoom 0.5 are still 6 view pixels.
     const QPoint at = pixel_of(view, stop->sign_point) + QPoint(-6, -6);
     EXPECT_TRUE(near_color(image.pixel(at), stop->type_color(), 8)) << std::hex << image.pixel(at);
+    // At its own size the sign is half as wide on the screen and ends short of there.
+    const QImage small = paint_stops(painter, view, {stop.get()}, roads.get(), 0.0, 1.0);
+    EXPECT_FALSE(near_color(small.pixel(at), stop->type_color(), 40))
+        << std::hex << small.pixel(at);
 }
 
 TEST(StopPainter, CatchmentOnlyWhenAskedForSelectedOrPreview) {
@@ -229,14 +230,7 @@ TEST(StopPainter, TheLookChangesWithWhatTheMarkerShows) {
              stop->add_passenger(other.get());
              return StopPainter::look_of(*stop, false, 10.0, 0.0);
          }},
-        {"marker scale",
-         [&] {
-             const double scale = Stop::marker_scale;
-             Stop::marker_scale = 1.5;
-             const StopLook look = StopPainter::look_of(*stop, false, 10.0, 0.0);
-             Stop::marker_scale = scale;
-             return look;
-         }},
+        {"marker scale", [&] { return StopPainter::look_of(*stop, false, 10.0, 0.0, 1.5); }},
     };
     for (const Case& c : cases) EXPECT_NE(c.change(), first) << c.what;
     // The look draws what the stop draws.
@@ -589,13 +583,14 @@ TEST(TransitPainters, SceneForInspection) {
     c->set_show_catchment(true);
     for (int i = 0; i < 14; ++i) a->add_passenger(b.get());
     a->set_selected(true);
-    TransitLine line{VehicleType::BUS, 1};
+    const auto owned = std::make_shared<TransitLine>(VehicleType::BUS, 1);
+    TransitLine& line = *owned;
     line.color = 0x8e24aa;
     line.add_stop(a);
     line.add_stop(b);
     ASSERT_TRUE(line.rebuild(*roads));
-    a->add_line(&line);
-    b->add_line(&line);
+    a->add_line(owned);
+    b->add_line(owned);
     line.set_selected(true);
     a->set_line_highlight(0xff8e24aa);
 

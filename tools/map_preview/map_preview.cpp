@@ -45,6 +45,7 @@ static QColor zone_colour(Zone zone) {
         case Zone::PARK:
             return rgba(0.3, 0.7, 0.3, 0.35);
         case Zone::EMPTY:
+        case Zone::DEPOT:
             return rgba(0.7, 0.8, 0.5, 0.25);
     }
     return rgba(1, 0, 1);
@@ -212,7 +213,7 @@ static void draw_lots(QPainter& p, const CityModel& city) {
     std::vector<int> per_district(zones.size(), 0);
     p.setPen(QPen(QColor(20, 20, 20, 160), 1));
     for (const auto& lot : city.lots()) {
-        QColor c = zone_colour(zone_from_code(lot->zone).value_or(Zone::EMPTY));
+        QColor c = zone_colour(lot->zone);
         c.setAlphaF(0.95f);
         p.setBrush(c);
         QPolygonF poly;

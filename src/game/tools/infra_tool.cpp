@@ -68,11 +68,10 @@ void InfraTool::_tap_edge(Vec2 point) {
     _show_refusal(_game.infrastructure().toggle_plan(*hit.edge, hit.right_side));
 }
 
-void InfraTool::_show_refusal(const Json& result) {
-    if (read_bool(result, "ok", false)) return;
-    const std::string reason = read_text(result, "reason", "");
-    const std::string line = read_text(result, "line", "");
-    _game.toast(line.empty() ? ::tr(reason) : trf(reason, line));
+void InfraTool::_show_refusal(const Infrastructure::PlanResult& result) {
+    if (result.ok()) return;
+    const std::string_view reason = plan_refusal_key(result.refusal);
+    _game.toast(result.blocker.empty() ? ::tr(reason) : trf(reason, result.blocker));
 }
 
 void InfraTool::choose_track_layout(Infrastructure::TrackChoice choice) {

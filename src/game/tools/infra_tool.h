@@ -30,7 +30,7 @@ public:
 private:
     void _tap_switch(Vec2 point);
     void _tap_edge(Vec2 point);
-    void _show_refusal(const Json& result);
+    void _show_refusal(const Infrastructure::PlanResult& result);
     void _show_summary();
 
     std::optional<InfraPlanSummary> _shown;  // what the build panel shows

@@ -35,9 +35,12 @@ void LineTool::tap(Vec2 point) {
         _game.toast(::tr("MSG_TAP_STOP"));
         return;
     }
-    const auto picked = std::find_if(_pending.begin(), _pending.end(), [stop](const auto& weak) {
-        return weak.lock().get() == stop;
-    });
+    // The same stop is the same owner, not just the same address.
+    const std::shared_ptr<Stop> handle = net.shared_stop(stop);
+    const auto picked =
+        std::find_if(_pending.begin(), _pending.end(), [&handle](const std::weak_ptr<Stop>& weak) {
+            return !weak.owner_before(handle) && !handle.owner_before(weak);
+        });
     if (picked != _pending.end()) {
         _pending.erase(picked);
         _hand_over();

@@ -12,11 +12,20 @@
 DistrictSheet::DistrictSheet(SheetContext context, District* district)
     : InfoSheet(context), _district(district) {}
 
-std::string_view DistrictSheet::zone_title(std::string_view zone) {
-    if (zone == "L") return "DISTRICT_RESIDENTIAL";
-    if (zone == "I") return "DISTRICT_OFFICE";
-    if (zone == "K") return "DISTRICT_COMMERCIAL";
-    if (zone == "P") return "DISTRICT_PARK";
+std::string_view DistrictSheet::zone_title(Zone zone) {
+    switch (zone) {
+        case Zone::RESIDENTIAL:
+            return "DISTRICT_RESIDENTIAL";
+        case Zone::OFFICE:
+            return "DISTRICT_OFFICE";
+        case Zone::COMMERCIAL:
+            return "DISTRICT_COMMERCIAL";
+        case Zone::PARK:
+            return "DISTRICT_PARK";
+        case Zone::EMPTY:
+        case Zone::DEPOT:
+            break;
+    }
     return "DISTRICT_EMPTY";
 }
 

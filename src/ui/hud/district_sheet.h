@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map/zone.h"
 #include "ui/hud/info_sheet.h"
 
 class District;
@@ -15,7 +16,7 @@ class DistrictSheet final : public InfoSheet {
 public:
     DistrictSheet(SheetContext context, District* district);
 
-    static std::string_view zone_title(std::string_view zone);
+    static std::string_view zone_title(Zone zone);
     static std::string_view health_word(double health);
     static std::string_view traffic_word(double congestion);
     static std::vector<std::string> rows(const District& district);

@@ -150,7 +150,7 @@ void Hud::_build_root() {
 void Hud::_build_docks() {
     _status_dock = new StatusDock(_state, _root);
     _dock_links.push_back(_status_dock->staff_pressed.connect(
-        [this](const std::string& kind) { toggle_window("hr", kind); }));
+        [this](StaffKind kind) { toggle_window("hr", std::string(staff_kind_id(kind))); }));
     _dock_links.push_back(_status_dock->news_pressed.connect([this] { toggle_window("news"); }));
 }
 
@@ -453,6 +453,7 @@ void Hud::_build_layers() {
     };
     hooks.bring_to_front = [this](QWidget* w) { bring_to_front(w); };
     hooks.insert = [this](QWidget* w) { w->stackUnder(_menu_dock); };
+    hooks.kept_top = [this] { return _top_bar->geometry().bottom() + 1; };
     _windows = std::make_unique<WindowRegistry>(_root, hooks);
 
     _menu_dock = new MenuDock(_root);
@@ -740,7 +741,7 @@ void Hud::bring_to_front(QWidget* node) {
 
 void Hud::_on_menu_item(const std::string& id) {
     static const std::map<std::string, std::pair<std::string, std::string>> WINDOWS = {
-        {"hr", {"hr", "drivers"}},
+        {"hr", {"hr", std::string(staff_kind_id(StaffKind::DRIVERS))}},
         {"ticket", {"ticket", ""}},
         {"maintenance", {"maintenance", ""}},
         {"loan", {"loan", ""}},
@@ -759,19 +760,11 @@ void Hud::_on_menu_item(const std::string& id) {
 // ---------------------------------------------------------------------------
 // Docks and panels
 
-void Hud::set_menu_locks(const MenuDock::LockMap& locks) {
-    _menu_dock->locked = locks;
-    _menu_dock->locked["stop_metro"] = true;
+void Hud::set_menu_locks(const MenuLocks& locks) {
+    MenuDock::LockMap map{{"stop_metro", true}};
+    for (std::string_view id : locks.ids()) map.emplace(id, true);
+    _menu_dock->locked = std::move(map);
     if (_menu_dock->is_open()) _menu_dock->rebuild();
-}
-
-void Hud::set_menu_locks(const Json& locks) {
-    MenuDock::LockMap map;
-    if (locks.is_object()) {
-        for (const auto& [id, locked] : locks.items())
-            map[id] = locked.is_boolean() && locked.get<bool>();
-    }
-    set_menu_locks(map);
 }
 
 void Hud::set_build_panel(QWidget* panel) {

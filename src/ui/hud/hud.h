@@ -28,6 +28,7 @@
 #include "transit/infrastructure.h"
 #include "ui/hud/hud_commands.h"
 #include "ui/hud/menu_dock.h"
+#include "ui/hud/menu_locks.h"
 #include "ui/hud/pause_keeper.h"
 #include "ui/hud/version_feed.h"
 #include "ui/hud/window_registry.h"
@@ -143,9 +144,8 @@ public:
     // ---- Docks ----
     MenuDock* menu_dock() const { return _menu_dock; }
     StatusDock* status_dock() const { return _status_dock; }
-    void set_menu_locks(const MenuDock::LockMap& locks);
-    // The same from a record of item id -> true; other values count as open.
-    void set_menu_locks(const Json& locks);
+    // The metro stays closed whatever the mission allows.
+    void set_menu_locks(const MenuLocks& locks);
     void set_build_panel(QWidget* panel);
     QWidget* build_panel() const { return _build_panel; }
     QWidget* map_buttons() const { return _map_buttons; }

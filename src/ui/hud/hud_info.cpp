@@ -139,9 +139,13 @@ void Hud::_frame_info(double dt) {
 // ---- Side windows ----
 
 void Hud::_place_beside_info(QWidget* side) {
-    side->resize(side->minimumSizeHint().expandedTo(side->minimumSize()));
+    const QRect room = _windows->room();
+    const int width = side->minimumSizeHint().expandedTo(side->minimumSize()).width();
+    side->resize(width, _windows->fit_height(side, width, room.height()));
     const int x = std::max(BESIDE_MIN_LEFT, _info_panel->x() - BESIDE_GAP - side->width());
-    side->move(x, _info_panel->y());
+    // Level with the panel, or higher where the screen is too short for that.
+    const int lowest = std::max(room.top(), room.bottom() + 1 - side->height());
+    side->move(x, std::clamp(_info_panel->y(), room.top(), lowest));
 }
 
 void Hud::open_vehicle_picker(TransitLine* line, std::string_view mode) {

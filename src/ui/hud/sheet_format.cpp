@@ -12,14 +12,11 @@ std::string percent(double value) {
     return format("%d%%", static_cast<std::int64_t>(std::lround(value * 100.0)));
 }
 
-std::string percent_decimal(double value) {
+std::string percent_decimal(double value) { return percent_decimal(value, formats()); }
+
+std::string percent_decimal(double value, const LocaleFormat& format) {
     if (!std::isfinite(value)) return "\u2013";
-    std::string text = format("%.1f%%", value * 100.0);
-    if (Translation::current().is_hungarian()) {
-        for (char& c : text)
-            if (c == '.') c = ',';
-    }
-    return text;
+    return format.decimal(value * 100.0, 1) + "%";
 }
 
 RgbColor lightened(std::uint32_t rgb, double amount) {

@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::array<std::string_view, 3> CHIP_ICONS = {"staff", "worker", "wrench"};
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The icon drawn in one colour over its own shape, as a tint does.
 QIcon tinted(std::string_view name, RgbColor tint) {
     const QPixmap source = KitIcons::icon(name).pixmap(26, 26);
@@ -59,9 +53,10 @@ StatusDock::StatusDock(GameState& state, QWidget* parent) : QWidget(parent), _st
     column->setSpacing(8);
     for (std::size_t i = 0; i < KINDS.size(); ++i) {
         KitButton* chip = make_chip(this, CHIP_ICONS[i]);
-        const std::string kind(KINDS[i]);
-        chip->setObjectName(QString::fromStdString("StaffChip_" + kind));
-        chip->setToolTip(QString::fromStdString(::tr("HR_TAB_" + upper(kind))));
+        const StaffKind kind = KINDS[i];
+        chip->setObjectName(
+            QString::fromStdString("StaffChip_" + std::string(staff_kind_id(kind))));
+        chip->setToolTip(QString::fromStdString(::tr(staff_key("HR_TAB_", kind))));
         connect(chip, &KitButton::clicked, this, [this, kind] { staff_pressed.emit(kind); });
         column->addWidget(chip);
         _chips[i] = chip;
@@ -125,18 +120,12 @@ void StatusDock::_show_chip(std::size_t index, const ChipView& view) {
     chip->setIcon(tinted(CHIP_ICONS[index], view.icon_tint));
 }
 
-KitButton* StatusDock::chip(std::string_view kind) const {
-    for (std::size_t i = 0; i < KINDS.size(); ++i) {
-        if (KINDS[i] == kind) return _chips[i];
-    }
-    return nullptr;
+KitButton* StatusDock::chip(StaffKind kind) const {
+    return _chips.at(static_cast<std::size_t>(kind));
 }
 
-RgbColor StatusDock::chip_tint(std::string_view kind) const {
-    for (std::size_t i = 0; i < KINDS.size(); ++i) {
-        if (KINDS[i] == kind) return _tints[i];
-    }
-    return ICON_TINT;
+RgbColor StatusDock::chip_tint(StaffKind kind) const {
+    return _tints.at(static_cast<std::size_t>(kind));
 }
 
 void StatusDock::_place_badge() {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/signal.h"
+#include "transit/staff.h"
 #include "ui/kit/ui_colors.h"
 
 class GameState;
@@ -19,7 +20,7 @@ class TransitNetwork;
 class StatusDock : public QWidget {
     Q_OBJECT
 public:
-    static constexpr std::array<std::string_view, 3> KINDS = {"drivers", "workers", "mechanics"};
+    static constexpr std::array<StaffKind, 3> KINDS = ALL_STAFF_KINDS;
     static constexpr RgbColor ICON_TINT = {0.91, 0.929, 0.961, 1.0};
     static constexpr int MARGIN = 16;
     static constexpr int CHIP_WIDTH = 92;
@@ -34,7 +35,7 @@ public:
 
     explicit StatusDock(GameState& state, QWidget* parent = nullptr);
 
-    Signal<std::string> staff_pressed;
+    Signal<StaffKind> staff_pressed;
     Signal<> news_pressed;
 
     // Does nothing without a network.
@@ -42,11 +43,11 @@ public:
 
     static ChipView chip_view(std::int64_t members, std::int64_t need, bool trouble, double mood);
 
-    KitButton* chip(std::string_view kind) const;
+    KitButton* chip(StaffKind kind) const;
     KitButton* news_button() const { return _news; }
     QLabel* badge() const { return _badge; }
     // The tint the chip's icon was last drawn in.
-    RgbColor chip_tint(std::string_view kind) const;
+    RgbColor chip_tint(StaffKind kind) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -109,9 +109,10 @@ void StopSheet::_build_level(SheetFrame& frame, const Stop& stop) {
 }
 
 void StopSheet::_build_lines(SheetFrame& frame, const Stop& stop) {
-    for (TransitLine* line : stop.lines()) {
+    for (const std::weak_ptr<TransitLine>& weak : stop.lines()) {
+        const std::shared_ptr<TransitLine> line = weak.lock();
+        if (!line) continue;
         const RgbColor tint = SheetFormat::lightened(line->color, 0.35);
-        const std::weak_ptr<TransitLine> weak = network()->shared_line(line);
         KitButton* button = frame.add_action(line->display_name(), "", [this, weak] {
             if (std::shared_ptr<TransitLine> still = weak.lock())
                 hud().line_info_requested.emit(still.get());

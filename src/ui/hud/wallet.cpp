@@ -3,9 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
-#include <cmath>
+#include <string_view>
 
-#include "platform/text_format.h"
 #include "platform/translation.h"
 #include "ui/hud/hud_look.h"
 #include "ui/kit/kit_fonts.h"
@@ -62,18 +61,4 @@ void Wallet::show_balance(std::int64_t gold, std::int64_t diamonds) {
     setMinimumWidth(std::max(MIN_WIDTH, _row->minimumSizeHint().width() + ROW_PADDING));
 }
 
-std::string Wallet::short_number(std::int64_t value, std::string_view locale_name) {
-    const bool hungarian = locale_name.substr(0, 2) == "hu";
-    const char point = hungarian ? ',' : '.';
-    const std::string thousand = hungarian ? "e" : "k";
-    const double v = static_cast<double>(value);
-    if (value >= 1'000'000) return fixed_text(v / 1e6, 1, point) + "M";
-    if (value >= 100'000)
-        return int_text(static_cast<std::int64_t>(std::llround(v / 1e3))) + thousand;
-    if (value >= 10'000) return fixed_text(v / 1e3, 1, point) + thousand;
-    return int_text(value);
-}
-
-std::string Wallet::short_number(std::int64_t value) {
-    return short_number(value, Translation::current().locale_name());
-}
+std::string Wallet::short_number(std::int64_t value) { return formats().short_count(value); }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "ui/kit/kit_button.h"
 
@@ -25,10 +24,7 @@ public:
     QLabel* gold_label() const { return _gold; }
     QLabel* diamond_label() const { return _diamonds; }
 
-    // 1.2M, 123k, 12.3k or 9999; a Hungarian locale writes a decimal comma
-    // and "e" for thousands.
-    static std::string short_number(std::int64_t value, std::string_view locale_name);
-    // In the current translation's locale.
+    // 1.2M, 123k, 12.3k or 9999, as the table's language writes short counts.
     static std::string short_number(std::int64_t value);
 
 private:

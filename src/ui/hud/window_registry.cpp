@@ -1,22 +1,108 @@
 #include "ui/hud/window_registry.h"
 
 #include <QEvent>
+#include <QLayout>
+#include <QScrollArea>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
+#include <vector>
 
-// A shown window whose texts grow after it was placed (a refresh, a longer
-// translation) is placed again, so its rows never squeeze into each other.
+namespace {
+
+// The height a list asks for itself, kept on the list while the registry
+// has it smaller, and the height the registry gave it: a list whose height
+// is not that one any more was given a new one by its window.
+constexpr const char* OWN_MIN_HEIGHT = "windowRegistryOwnMinHeight";
+constexpr const char* GIVEN_MIN_HEIGHT = "windowRegistryGivenMinHeight";
+// The same for a window's width, which a narrow screen may take from.
+constexpr const char* OWN_MIN_WIDTH = "windowRegistryOwnMinWidth";
+constexpr const char* GIVEN_MIN_WIDTH = "windowRegistryGivenMinWidth";
+
+int own_size(const QWidget* widget, int now, const char* own, const char* given) {
+    const QVariant kept = widget->property(own);
+    const QVariant set = widget->property(given);
+    return kept.isValid() && set.isValid() && set.toInt() == now ? kept.toInt() : now;
+}
+
+void give_size(QWidget* widget, int now, int size, const char* own, const char* given,
+               const std::function<void(int)>& apply) {
+    widget->setProperty(own, own_size(widget, now, own, given));
+    widget->setProperty(given, size);
+    if (size != now) apply(size);
+}
+
+int own_min_height(const QScrollArea* list) {
+    return own_size(list, list->minimumHeight(), OWN_MIN_HEIGHT, GIVEN_MIN_HEIGHT);
+}
+
+void set_min_height(QScrollArea* list, int height) {
+    give_size(list, list->minimumHeight(), height, OWN_MIN_HEIGHT, GIVEN_MIN_HEIGHT,
+              [list](int h) { list->setMinimumHeight(h); });
+}
+
+int own_min_width(const QWidget* window) {
+    return own_size(window, window->minimumWidth(), OWN_MIN_WIDTH, GIVEN_MIN_WIDTH);
+}
+
+void set_min_width(QWidget* window, int width) {
+    give_size(window, window->minimumWidth(), width, OWN_MIN_WIDTH, GIVEN_MIN_WIDTH,
+              [window](int w) { window->setMinimumWidth(w); });
+}
+
+// The window's lists that may give height: shown, not inside another list,
+// asking a height of their own and not a fixed one; tallest first.
+std::vector<QScrollArea*> squeezable_lists(QWidget* window, int floor) {
+    std::vector<QScrollArea*> out;
+    for (QScrollArea* list : window->findChildren<QScrollArea*>()) {
+        if (!list->isVisibleTo(window)) continue;
+        const int own = own_min_height(list);
+        if (own <= floor || list->maximumHeight() <= own) continue;
+        bool nested = false;
+        for (QWidget* up = list->parentWidget(); up != nullptr && up != window;
+             up = up->parentWidget()) {
+            nested = nested || qobject_cast<QScrollArea*>(up) != nullptr;
+        }
+        if (!nested) out.push_back(list);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const QScrollArea* a, const QScrollArea* b) {
+        return own_min_height(a) > own_min_height(b);
+    });
+    return out;
+}
+
+// Lays out again now, from `inner` up to the window, what a change of
+// `inner` touched: each layer only learns of it when the one inside has run,
+// which the event loop would do later.
+void settle(QWidget* inner, QWidget* window) {
+    for (QWidget* w = inner; w != nullptr; w = w->parentWidget()) {
+        if (QLayout* layout = w->layout()) layout->activate();
+        if (w == window) break;
+    }
+}
+
+// The height the window's content needs at the least at that width.
+int minimum_height(const QWidget* window, int width) {
+    const QLayout* layout = window->layout();
+    if (layout == nullptr) return window->minimumHeight();
+    return layout->hasHeightForWidth() ? layout->totalMinimumHeightForWidth(width)
+                                       : layout->totalMinimumSize().height();
+}
+
+}  // namespace
+
+// Hands the shown windows' layout requests to `regrow`.
 class WindowRegistry::Regrow : public QObject {
 public:
     explicit Regrow(const WindowRegistry& registry) : _registry(registry) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::LayoutRequest) return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (window->isVisible() && window->hasHeightForWidth() &&
-            window->heightForWidth(window->width()) > window->height())
-            _registry.place(window);
+        if (event->type() == QEvent::LayoutRequest) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isVisible()) _registry.regrow(window);
+        }
         return false;
     }
 
@@ -54,6 +140,7 @@ void WindowRegistry::add_panel(const std::string& key, QWidget* panel, const std
     panel->setObjectName(QString::fromStdString(name));
     panel->hide();
     if (_hooks.insert) _hooks.insert(panel);
+    panel->installEventFilter(_regrow.get());
     _windows[key] = panel;
 }
 
@@ -134,11 +221,12 @@ bool WindowRegistry::any_shown() const {
 }
 
 void WindowRegistry::_show(QWidget* window) {
-    // The theme's fonts come with the polish; the size is measured in them.
+    // The theme's fonts come with the polish, and the content the window
+    // shows with its first refresh on showing: the size is measured in both.
     window->ensurePolished();
+    window->show();
     window->adjustSize();
     place(window);
-    window->show();
     if (_hooks.bring_to_front) _hooks.bring_to_front(window);
 }
 
@@ -148,17 +236,70 @@ void WindowRegistry::place_all() {
     }
 }
 
-void WindowRegistry::place(QWidget* window) const {
-    if (window == nullptr || _parent == nullptr) return;
-    const QSize area = _parent->size();
-    const int width =
-        std::min(std::max(window->sizeHint().width(), window->minimumWidth()), area.width());
+void WindowRegistry::regrow(QWidget* window) const {
+    settle(window, window);
+    const QRect area = room();
+    const int wanted = window->hasHeightForWidth() ? window->heightForWidth(window->width()) : 0;
+    // A tab shown later may need more than the one the window was placed for.
+    const bool grew = std::min(wanted, area.height()) > window->height() ||
+                      minimum_height(window, window->width()) > window->height();
+    if (!grew) return;
+    window->resize(window->width(), fit_height(window, window->width(), area.height()));
+    // Grows downwards from where it stands, and up only where the bottom stops it.
+    const int lowest = std::max(area.top(), area.bottom() + 1 - window->height());
+    window->move(window->x(), std::clamp(window->y(), area.top(), lowest));
+}
+
+QRect WindowRegistry::room() const {
+    if (_parent == nullptr) return {};
+    const int top = _hooks.kept_top ? _hooks.kept_top() + BAR_GAP : 0;
+    QRect all = _parent->rect();
+    all.setTop(std::clamp(top, 0, std::max(0, all.bottom())));
+    return all;
+}
+
+int WindowRegistry::fit_width(QWidget* window, int room_width) const {
+    if (window == nullptr) return 0;
+    const int own = own_min_width(window);
+    settle(window, window);
+    // The width asked for is a wish; what the content needs is not.
+    const QLayout* layout = window->layout();
+    const int content = layout != nullptr ? layout->totalMinimumSize().width() : 0;
+    const int least = std::max(content, std::min(own, room_width));
+    set_min_width(window, least);
+    return std::max(std::min(std::max(window->sizeHint().width(), own), room_width), least);
+}
+
+int WindowRegistry::fit_height(QWidget* window, int width, int room_height) const {
+    if (window == nullptr) return 0;
+    const std::vector<QScrollArea*> lists = squeezable_lists(window, LIST_FLOOR);
+    // Measured with every list at its own height again.
+    for (QScrollArea* list : lists) {
+        set_min_height(list, own_min_height(list));
+        settle(list->parentWidget(), window);
+    }
+    int lacking = std::max(0, minimum_height(window, width) - room_height);
+    for (QScrollArea* list : lists) {
+        const int given = std::min(lacking, own_min_height(list) - LIST_FLOOR);
+        lacking -= given;
+        set_min_height(list, own_min_height(list) - given);
+        settle(list->parentWidget(), window);
+    }
     // Wrapped texts need the height their lines take at that width, which the
     // size hint alone does not count.
-    const int height =
+    const int wanted =
         window->hasHeightForWidth() ? window->heightForWidth(width) : window->sizeHint().height();
-    window->resize(QSize(width, height).expandedTo(window->minimumSize()).boundedTo(area));
+    // Never less than the content needs, even where that leaves the room.
+    return std::max(std::min(wanted, room_height), minimum_height(window, width));
+}
+
+void WindowRegistry::place(QWidget* window) const {
+    if (window == nullptr || _parent == nullptr) return;
+    const QRect area = room();
+    const int width = fit_width(window, area.width());
+    window->resize(width, fit_height(window, width, area.height()));
     const int x = (area.width() - window->width()) / 2;
-    const int y = (area.height() - window->height()) / 2 + WINDOW_CENTER_SHIFT;
-    window->move(std::max(0, x), std::clamp(y, 0, std::max(0, area.height() - window->height())));
+    const int y = (_parent->height() - window->height()) / 2 + WINDOW_CENTER_SHIFT;
+    const int lowest = std::max(area.top(), area.bottom() + 1 - window->height());
+    window->move(std::max(0, x), std::clamp(y, area.top(), lowest));
 }

@@ -4,10 +4,12 @@
 // window is made by its factory when it is added and lives as long as the
 // HUD. One window is normally shown at a time; a window can also be opened
 // over the others (the months table over the finance window). Windows are
-// centred a little below the middle of the screen, where the top bar leaves
-// room.
+// centred a little below the middle of the screen and never cover the top
+// bar: a window taller than the room under it is cut to that room, and its
+// scrolling lists give up the height it lacks.
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -21,6 +23,10 @@
 class WindowRegistry {
 public:
     static constexpr int WINDOW_CENTER_SHIFT = 40;
+    // Between the top bar and a window pushed up against it.
+    static constexpr int BAR_GAP = 8;
+    // A list squeezed for room still shows a few rows.
+    static constexpr int LIST_FLOOR = 120;
 
     using Factory = std::function<GameWindow*(QWidget* parent)>;
     using Anchor = std::variant<std::string, GameWindow::HelpMap>;
@@ -32,6 +38,9 @@ public:
         std::function<void(QWidget*)> bring_to_front;
         // Places a newly made window among the HUD's nodes.
         std::function<void(QWidget*)> insert;
+        // The bottom edge of what the windows leave uncovered at the top of
+        // the container (the top bar); none: 0.
+        std::function<int()> kept_top;
     };
 
     // `parent` is the container the windows live in.
@@ -68,6 +77,19 @@ public:
     // Centres every window again, after the screen changed size.
     void place_all();
     void place(QWidget* window) const;
+    // The part of the container a window may cover: all of it below the top bar.
+    QRect room() const;
+    // Readies `window` for a room `room_height` high: its lists give up what
+    // its minimum height lacks (down to LIST_FLOOR each, and back up when
+    // there is room again). Answers the height to give it at that width.
+    int fit_height(QWidget* window, int width, int room_height) const;
+    // The same across: a window wider than the room gives up its own wish of
+    // a width, never what its content needs. Answers the width to give it.
+    int fit_width(QWidget* window, int room_width) const;
+    // A shown window whose texts grew after it was placed (a refresh, a
+    // longer translation, another tab) grows to hold them where it stands,
+    // so its rows never squeeze into each other.
+    void regrow(QWidget* window) const;
 
 private:
     class Regrow;

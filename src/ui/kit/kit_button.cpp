@@ -1,5 +1,6 @@
 #include "ui/kit/kit_button.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
@@ -13,6 +14,15 @@ constexpr int ICON_GAP = 8;
 // The second line reads as a note to the first, not as a rival.
 constexpr double SECOND_LINE_SCALE = 0.8;
 constexpr int SECOND_LINE_MIN_PIXELS = 8;
+
+// Whole pixels enough for the text as drawn: the label is clipped to its
+// rectangle, and a rounded advance can fall short of the last glyph.
+int drawn_width(const QFont& font, const QString& text) {
+    if (text.isEmpty()) return 0;
+    const QFontMetricsF fm(font);
+    return static_cast<int>(
+        std::ceil(std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right())));
+}
 }  // namespace
 
 void ButtonLook::set_text_color(RgbColor c) {
@@ -122,10 +132,10 @@ bool KitButton::_has_icon_area() const { return !icon().isNull() || !_glyph.isEm
 QSize KitButton::_label_size() const {
     if (text().isEmpty() && _second.isEmpty()) return {0, 0};
     const QFontMetrics fm(font());
-    QSize size(fm.horizontalAdvance(text()), fm.height());
+    QSize size(drawn_width(font(), text()), fm.height());
     if (_second.isEmpty()) return size;
     const QFontMetrics small(second_line_font());
-    return {std::max(size.width(), small.horizontalAdvance(_second)),
+    return {std::max(size.width(), drawn_width(second_line_font(), _second)),
             size.height() + small.height()};
 }
 

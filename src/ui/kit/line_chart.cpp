@@ -18,6 +18,12 @@ const RgbColor TAP_OUTLINE = {1.0, 1.0, 1.0, 0.35};
 
 bool is_value(double v) { return std::isfinite(v); }
 
+// The left edge of a text `text_width` wide that wants to start at `left`,
+// kept within a chart `width` wide (from its left edge when it is wider).
+double inside(double left, double text_width, double width) {
+    return std::max(0.0, std::min(left, width - text_width));
+}
+
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
 
 // Smallest and largest drawable value of all series; none when there is none.
@@ -116,6 +122,21 @@ std::vector<int> LineChart::captioned_columns(const ChartLayout& l) const {
     return out;
 }
 
+QFont LineChart::caption_font() { return KitFonts::font(InfoLabel::FONT_CAPTION, CAPTION_SIZE); }
+
+std::vector<ChartCaption> LineChart::caption_boxes(const ChartLayout& l, QSizeF size) const {
+    const QFontMetricsF fm(caption_font());
+    const double baseline = size.height() - CAPTION_BASELINE;
+    std::vector<ChartCaption> out;
+    for (int i : captioned_columns(l)) {
+        const QString text = qtext(labels[static_cast<std::size_t>(i)]);
+        const double w = fm.horizontalAdvance(text);
+        const double left = inside(l.column_x(i) - w / 2.0, w, size.width());
+        out.push_back({i, QRectF(left, baseline - fm.ascent(), w, fm.height())});
+    }
+    return out;
+}
+
 std::vector<std::pair<double, double>> LineChart::dash_spans(double length) {
     std::vector<std::pair<double, double>> spans;
     if (!std::isfinite(length)) return spans;
@@ -157,7 +178,7 @@ void LineChart::mouseReleaseEvent(QMouseEvent* event) {
 void LineChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), to_qcolor(BACKGROUND));
-    p.setFont(KitFonts::font(InfoLabel::FONT_CAPTION, CAPTION_SIZE));
+    p.setFont(caption_font());
     const ChartLayout l = layout_for(size());
     if (l.empty) {
         p.setPen(to_qcolor(TEXT));
@@ -183,7 +204,8 @@ void LineChart::_draw_grid(QPainter& p, const ChartLayout& l) const {
         p.fillRect(QRectF(l.area.left(), y - 0.5, l.area.width(), 1.0), to_qcolor(GRID));
         const QString text = format ? qtext(format(value)) : QString();
         p.setPen(to_qcolor(TEXT));
-        p.drawText(QPointF(2.0 + 44.0 - fm.horizontalAdvance(text), y + 4.0), text);
+        const double w = fm.horizontalAdvance(text);
+        p.drawText(QPointF(inside(ChartLayout::LEFT - 4.0 - w, w, width()), y + 4.0), text);
     }
     if (symmetric || (from_zero && l.low < 0.0)) {
         const double y = l.value_y(0.0);
@@ -199,7 +221,9 @@ void LineChart::_draw_marks(QPainter& p, const ChartLayout& l) const {
             p.fillRect(QRectF(x - 0.5, l.area.top() + a, 1.0, b - a), colour);
         }
         p.setPen(colour);
-        p.drawText(QPointF(x + 3.0, l.area.top() + 11.0), qtext(mark.text));
+        const QString text = qtext(mark.text);
+        const double w = QFontMetricsF(p.font()).horizontalAdvance(text);
+        p.drawText(QPointF(inside(x + 3.0, w, width()), l.area.top() + 11.0), text);
     }
 }
 
@@ -268,10 +292,9 @@ void LineChart::_draw_line(QPainter& p, const ChartLayout& l, const ChartSeries&
 void LineChart::_draw_captions(QPainter& p, const ChartLayout& l) const {
     p.setPen(to_qcolor(TEXT));
     const QFontMetricsF fm(p.font());
-    for (int i : captioned_columns(l)) {
-        const QString text = qtext(labels[static_cast<std::size_t>(i)]);
-        const double x = l.column_x(i) - fm.horizontalAdvance(text) / 2.0;
-        p.drawText(QPointF(x, height() - 5.0), text);
+    for (const ChartCaption& caption : caption_boxes(l, size())) {
+        const QString text = qtext(labels[static_cast<std::size_t>(caption.column)]);
+        p.drawText(QPointF(caption.box.left(), caption.box.top() + fm.ascent()), text);
     }
 }
 

@@ -6,6 +6,7 @@
 // layout (range, plot area, columns, captions, dashes) is computed apart from
 // the painting so it can be checked without pixels.
 
+#include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
@@ -52,6 +53,12 @@ struct ChartLayout {
     int column_at(double x, int count) const;
 };
 
+// One column's caption under the plot and the box its text covers.
+struct ChartCaption {
+    int column = -1;
+    QRectF box;
+};
+
 class LineChart : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +69,7 @@ public:
     static constexpr RgbColor BACKGROUND = {0.0, 0.0, 0.0, 0.15};
     static constexpr RgbColor ZERO_LINE = {1.0, 1.0, 1.0, 0.5};
     static constexpr int CAPTION_SIZE = 12;
+    static constexpr double CAPTION_BASELINE = 5.0;  // above the chart's bottom edge
     static constexpr int TAP_SIZE = 13;
     static constexpr double TAP_DISTANCE = 12.0;
     static constexpr double DASH = 6.0, DASH_PERIOD = 10.0;
@@ -87,6 +95,11 @@ public:
     ChartLayout layout_for(QSizeF size) const;
     // The captioned columns, newest first.
     std::vector<int> captioned_columns(const ChartLayout& layout) const;
+    // Where their captions are written in a chart of that size, newest first:
+    // under their columns, moved inwards where the first or last would stand
+    // past the chart's edge.
+    std::vector<ChartCaption> caption_boxes(const ChartLayout& layout, QSizeF size) const;
+    static QFont caption_font();
     // Where a dashed segment of that length is drawn: (from, to) along it.
     static std::vector<std::pair<double, double>> dash_spans(double length);
     static std::string whole_text(double v);

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-RgbColor UiColors::staff_color(std::string_view kind) {
-    if (kind == "drivers") return YELLOW;
-    if (kind == "workers") return GREEN;
-    if (kind == "mechanics") return BLUE;
+#include "transit/staff.h"
+
+RgbColor UiColors::staff_color(StaffKind kind) {
+    switch (kind) {
+        case StaffKind::DRIVERS:
+            return YELLOW;
+        case StaffKind::WORKERS:
+            return GREEN;
+        case StaffKind::MECHANICS:
+            return BLUE;
+    }
     return HINT;
 }
 

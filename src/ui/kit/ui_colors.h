@@ -7,6 +7,8 @@
 
 #include "view/city_palette.h"
 
+enum class StaffKind;
+
 class UiColors {
 public:
     UiColors() = delete;
@@ -21,9 +23,8 @@ public:
     static constexpr RgbColor WARNING_TEXT = RgbColor::hex(0xffb74d);
     static constexpr RgbColor WHITE = RgbColor::hex(0xffffff);
 
-    // The series colour of a staff kind ("drivers", "workers", "mechanics");
-    // an unknown kind is drawn as a hint.
-    static RgbColor staff_color(std::string_view kind);
+    // The series colour of a staff group, in its charts and chips.
+    static RgbColor staff_color(StaffKind kind);
 
     // A 0-to-1 score (satisfaction, condition, mood) from red through yellow to green.
     static RgbColor mood_color(double value);

@@ -198,7 +198,7 @@ void MainMenu::back() {
     }
 }
 
-void MainMenu::start_game(const Json& request) {
+void MainMenu::start_game(const StartRequest& request) {
     _state.start_request = request;
     Q_EMIT game_scene_requested();
 }
@@ -273,9 +273,8 @@ void MainMenu::show_main() {
     _new_page("main");
     const bool autosave = SaveGame::exists(SaveGame::AUTOSAVE);
     if (autosave) {
-        _add_button(_column, ::tr("MENU_CONTINUE"), true, [this] {
-            start_game(Json{{"action", "load"}, {"slot", std::string(SaveGame::AUTOSAVE)}});
-        });
+        _add_button(_column, ::tr("MENU_CONTINUE"), true,
+                    [this] { start_game(StartRequest::load(std::string(SaveGame::AUTOSAVE))); });
         _add_hint(without_title(SaveGame::describe(SaveGame::AUTOSAVE, _state)))
             ->setAlignment(Qt::AlignHCenter);
     }
@@ -330,9 +329,8 @@ void MainMenu::show_mission(int mission_index) {
     QHBoxLayout* buttons = _add_row();
     _add_button(buttons, ::tr("MENU_BACK"), false, [this] { show_campaign(); });
     const std::string id(mission.id);
-    _add_button(buttons, ::tr("MENU_START"), true, [this, id] {
-        start_game(Json{{"action", "new"}, {"mode", "campaign"}, {"mission", id}});
-    });
+    _add_button(buttons, ::tr("MENU_START"), true,
+                [this, id] { start_game(StartRequest::mission_game(id)); });
     _finish_page();
 }
 
@@ -367,9 +365,8 @@ void MainMenu::show_free_play() {
     _write_difficulty_hint();
     QHBoxLayout* buttons = _add_row();
     _add_button(buttons, ::tr("MENU_BACK"), false, [this] { show_main(); });
-    _add_button(buttons, ::tr("MENU_START"), true, [this] {
-        start_game(Json{{"action", "new"}, {"mode", "free"}, {"difficulty", _difficulty}});
-    });
+    _add_button(buttons, ::tr("MENU_START"), true,
+                [this] { start_game(StartRequest::free_game(_difficulty)); });
     _finish_page();
 }
 
@@ -402,10 +399,8 @@ void MainMenu::show_load() {
     _new_page("load");
     _add_title(::tr("MENU_LOAD"));
     for (const std::string& slot : SaveGame::all_slots()) {
-        KitButton* button =
-            _add_button(_column, SaveGame::describe(slot, _state), false, [this, slot] {
-                start_game(Json{{"action", "load"}, {"slot", slot}});
-            });
+        KitButton* button = _add_button(_column, SaveGame::describe(slot, _state), false,
+                                        [this, slot] { start_game(StartRequest::load(slot)); });
         button->set_content_alignment(Qt::AlignLeft | Qt::AlignVCenter);
         button->setEnabled(SaveGame::exists(slot));
     }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/json_fields.h"
+#include "core/start_request.h"
 #include "view/city_palette.h"
 
 class GameState;
@@ -63,7 +63,7 @@ public:
     // The system back button: quit from the main page, else one page up.
     void back();
     // Hands the request to the next game scene and asks for the switch.
-    void start_game(const Json& request);
+    void start_game(const StartRequest& request);
 
 Q_SIGNALS:
     void game_scene_requested();

@@ -101,7 +101,6 @@ std::vector<TransitLine*> DepotVehiclesWindow::served_lines() const {
 
 void DepotVehiclesWindow::_build_content() {
     auto* holder = new QWidget();
-    holder->setMinimumHeight(HEIGHT);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     content->addWidget(holder, 1);
@@ -124,6 +123,7 @@ void DepotVehiclesWindow::_build_content() {
     stack->addLayout(_grid);
     stack->addStretch(1);
     _list = vertical_list(tiles);
+    _list->setMinimumHeight(LIST_HEIGHT);
     page->addWidget(_list, 1);
 }
 

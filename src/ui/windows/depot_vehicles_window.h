@@ -30,7 +30,8 @@ class TransitNetwork;
 class DepotVehiclesWindow final : public GameWindow {
     Q_OBJECT
 public:
-    static constexpr int HEIGHT = 540;
+    // The tile list's own height; it gives some up where the screen is short.
+    static constexpr int LIST_HEIGHT = 316;
     static constexpr int LINE_BUTTON_WIDTH = 78;
     static constexpr int FILTER_HEIGHT = 50;
     static constexpr QSize TILE_SIZE{96, 72};

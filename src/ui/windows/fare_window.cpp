@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
-#include <map>
+#include <optional>
+#include <vector>
 
 #include "core/balance.h"
 #include "core/game_state.h"
@@ -34,6 +35,14 @@ long long whole_percent(double share) { return std::llround(share * 100.0); }
 
 void show_text(QLabel* label, const std::string& text) {
     label->setText(QString::fromStdString(text));
+}
+
+// The factor's value when the network listed it; the last entry wins.
+std::optional<double> factor_value(const std::vector<FarePart>& parts, FareFactor factor) {
+    std::optional<double> value;
+    for (const FarePart& part : parts)
+        if (part.factor == factor) value = part.value;
+    return value;
 }
 
 }  // namespace
@@ -93,7 +102,8 @@ void TicketPanel::_build_fare_card() {
         row.name = factor_label(FACTOR_SIZE, UiColors::HINT);
         row.effect = factor_label(FACTOR_SIZE, UiColors::WHITE);
         InfoLabel::style(row.effect, FACTOR_SIZE);
-        row.name->setObjectName(QString::fromUtf8(FACTOR_KEYS[i].data(), FACTOR_KEYS[i].size()));
+        const std::string_view key = fare_factor_key(FARE_FACTORS[i]);
+        row.name->setObjectName(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
         row.effect->setObjectName(row.name->objectName() + "_effect");
         grid->addWidget(row.name, static_cast<int>(i), 0);
         grid->addWidget(row.effect, static_cast<int>(i), 1);
@@ -146,21 +156,13 @@ void TicketPanel::_refresh_band() {
 }
 
 void TicketPanel::_refresh_factors() {
-    std::map<std::string, double, std::less<>> values;
-    if (_state.fare_parts.is_array()) {
-        for (const Json& part : _state.fare_parts) {
-            if (!part.is_object()) continue;
-            values[read_text(part, "key", "")] = read_real(part, "value", 1.0);
-        }
-    }
     for (std::size_t i = 0; i < _factors.size(); ++i) {
         const FactorRow& row = _factors[i];
-        const auto it = values.find(FACTOR_KEYS[i]);
-        const bool known = it != values.end();
-        row.name->setVisible(known);
-        row.effect->setVisible(known);
-        const Effect effect = effect_of(known ? it->second : 1.0);
-        show_text(row.name, ::tr(FACTOR_KEYS[i]));
+        const std::optional<double> value = factor_value(_state.fare_parts, FARE_FACTORS[i]);
+        row.name->setVisible(value.has_value());
+        row.effect->setVisible(value.has_value());
+        const Effect effect = effect_of(value.value_or(1.0));
+        show_text(row.name, ::tr(fare_factor_key(FARE_FACTORS[i])));
         show_text(row.effect, ::tr(effect.key));
         tint_text(row.effect, effect.color);
     }

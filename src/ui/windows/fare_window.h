@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/fare_part.h"
 #include "platform/signal.h"
 #include "ui/kit/game_window.h"
 
@@ -22,8 +23,6 @@ class TicketPanel final : public GameWindow {
 public:
     // Within this much of 1 a fare factor moves nothing.
     static constexpr double FARE_NEUTRAL = 0.02;
-    static constexpr std::array<std::string_view, 5> FACTOR_KEYS = {
-        "FARE_ECONOMY", "FARE_VEHICLES", "FARE_STOPS", "FARE_WAITING", "FARE_FUEL"};
 
     struct Effect {
         std::string_view key;
@@ -64,6 +63,6 @@ private:
     InfoLabel* _effect = nullptr;
     QLabel* _last_month = nullptr;
     InfoLabel* _band = nullptr;
-    std::array<FactorRow, 5> _factors;
+    std::array<FactorRow, FARE_FACTORS.size()> _factors;  // in the order of FARE_FACTORS
     QLabel* _fare_hint = nullptr;
 };

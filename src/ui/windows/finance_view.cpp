@@ -35,14 +35,10 @@ const Balance::EnergyTypeRow& energy_row(std::size_t kind) {
 
 std::vector<ChartMark> week_marks(const Economy& economy, std::int64_t day, int index) {
     std::vector<ChartMark> marks;
-    for (const Json& event : economy.events) {
-        const std::int64_t e = read_int(event, "day", std::numeric_limits<std::int64_t>::min());
-        if (!(day - 7 < e && e <= day)) continue;
-        const std::string id = read_text(event, "id", "");
-        const Balance::EconomyEventRow* row = Balance::find_economy_events(id);
-        const bool good = row != nullptr && row->good;
-        marks.push_back({index, tr(format("NEWS_%s_SHORT", id)),
-                         good ? UiColors::GREEN : UiColors::DANGER_TEXT});
+    for (const FiredEvent& fired : economy.events) {
+        if (fired.event == nullptr || !(day - 7 < fired.day && fired.day <= day)) continue;
+        marks.push_back({index, tr(format("NEWS_%s_SHORT", fired.event->id)),
+                         fired.event->good ? UiColors::GREEN : UiColors::DANGER_TEXT});
     }
     return marks;
 }
@@ -132,13 +128,14 @@ std::string day_label(const GameState& state, std::int64_t day) {
                        second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
-std::string signed_percent(double value) {
+std::string signed_percent(double value) { return signed_percent(value, formats()); }
+
+std::string signed_percent(double value, const LocaleFormat& format) {
     if (!std::isfinite(value)) value = 0.0;
-    const char point = Translation::current().is_hungarian() ? ',' : '.';
     const double tenths = std::round(value * 1000.0);
     // A change too small to print is no change: never "-0.0%" or "+0.0%".
-    if (tenths == 0.0) return fixed_text(0.0, 1, point) + "%";
-    const std::string digits = fixed_text(tenths / 10.0, 1, point) + "%";
+    if (tenths == 0.0) return format.decimal(0.0, 1) + "%";
+    const std::string digits = format.decimal(tenths / 10.0, 1) + "%";
     return tenths > 0.0 ? "+" + digits : digits;
 }
 
@@ -173,10 +170,10 @@ ChartData gdp_chart(const GameState& state) {
     line.width = 2.5;
     const auto weeks = last_entries(economy.gdp_weeks, GDP_WEEKS_SHOWN);
     for (std::size_t i = 0; i < weeks.size(); ++i) {
-        const std::int64_t day = read_int(*weeks[i], "day", 0);
+        const std::int64_t day = weeks[i]->day;
         const int index = static_cast<int>(i);
         data.labels.push_back(i % GDP_CAPTION_EVERY == 0 ? day_label(state, day) : std::string());
-        line.values.push_back(read_real(*weeks[i], "gdp", GAP));
+        line.values.push_back(weeks[i]->gdp);
         for (ChartMark& mark : week_marks(economy, day, index))
             data.marks.push_back(std::move(mark));
     }
@@ -197,9 +194,9 @@ ChartData rate_chart(const Economy& economy) {
     line.step = true;
     const auto months =
         last_entries(economy.history, static_cast<std::size_t>(Balance::ECONOMY_HISTORY_MONTHS));
-    for (const Json* entry : months) {
-        data.labels.push_back(short_month_caption(read_int(*entry, "month", 1)));
-        line.values.push_back(read_real(*entry, "rate", economy.base_rate));
+    for (const EconomyMonth* entry : months) {
+        data.labels.push_back(short_month_caption(entry->month));
+        line.values.push_back(entry->rate);
     }
     data.series.push_back(std::move(line));
     return data;
@@ -207,18 +204,18 @@ ChartData rate_chart(const Economy& economy) {
 
 std::vector<std::string> energy_labels(const Energy& energy) {
     std::vector<std::string> labels;
-    for (const Json* entry : last_entries(energy.history, MONTHS_CHARTED))
-        labels.push_back(short_month_caption(read_int(*entry, "month", 1)));
+    for (const EnergyMonth* entry : last_entries(energy.history, MONTHS_CHARTED))
+        labels.push_back(short_month_caption(entry->month));
     return labels;
 }
 
 ChartSeries energy_series(const Energy& energy, std::size_t kind) {
-    const std::string_view id = Energy::KINDS[std::min(kind, Energy::KIND_COUNT - 1)];
+    kind = std::min(kind, Energy::KIND_COUNT - 1);
     ChartSeries bars;
-    bars.color = energy_color(id);
+    bars.color = energy_color(Energy::KINDS[kind]);
     bars.bars = true;
-    for (const Json* entry : last_entries(energy.history, MONTHS_CHARTED))
-        bars.values.push_back(read_real(*entry, id, GAP));
+    for (const EnergyMonth* entry : last_entries(energy.history, MONTHS_CHARTED))
+        bars.values.push_back(entry->prices[kind].value_or(GAP));
     return bars;
 }
 

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "core/month_record.h"
+#include "transit/staff.h"
 #include "ui/kit/line_chart.h"
 #include "ui/kit/ui_colors.h"
 
 class Economy;
 class Energy;
 class GameState;
+class LocaleFormat;
 
 namespace finance_view {
 
@@ -57,7 +59,10 @@ struct DetailGroup {
 };
 
 inline constexpr std::array<DetailGroup, 2> DETAILS{{
-    {MonthRecord::WAGES, {"drivers", "workers", "mechanics"}, 3},
+    {MonthRecord::WAGES,
+     {staff_kind_id(StaffKind::DRIVERS), staff_kind_id(StaffKind::WORKERS),
+      staff_kind_id(StaffKind::MECHANICS)},
+     3},
     {MonthRecord::DEPOTS, {"garage", "tram", ""}, 2},
 }};
 
@@ -97,7 +102,8 @@ std::string short_month_caption(std::int64_t month);
 // The caption of a game day, the second word of its translated date.
 std::string day_label(const GameState& state, std::int64_t day);
 // "+1.5%", "-0.3%", "0.0%"; the sign follows the printed figure.
-std::string signed_percent(double value);
+std::string signed_percent(double value);  // in the table's language
+std::string signed_percent(double value, const LocaleFormat& format);
 
 Cell bankruptcy_line(std::int64_t negative_months);
 

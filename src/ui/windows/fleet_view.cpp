@@ -205,14 +205,14 @@ std::vector<TransitLine*> lines_of_type(const TransitNetwork& network, VehicleTy
 
 // ---- Vehicle shop ----
 
-ShopModels shop_models(VehicleType type) {
+ShopModels shop_models(VehicleType type, const DateTime& today) {
     ShopModels out;
     bool has_specials = false;
     bool special_shown = false;
     for (std::string_view id : VehicleModels::models_for(type)) {
         if (VehicleModels::is_special(id)) {
             has_specials = true;
-            if (!VehicleModels::available_now(id)) continue;
+            if (!VehicleModels::available_on(id, today)) continue;
             special_shown = true;
         }
         out.shown.emplace_back(id);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/vehicle_type.h"
+#include "platform/calendar.h"
 #include "view/city_palette.h"
 
 class Bus;
@@ -78,7 +79,7 @@ struct ShopModels {
     std::vector<std::string> shown;  // catalogue order
     bool specials_hint = false;      // the type has specials, none on sale today
 };
-ShopModels shop_models(VehicleType type);
+ShopModels shop_models(VehicleType type, const DateTime& today);
 // The refusal a card shows ("" for none): the mission lock first, then the network's check.
 std::string card_problem(const TransitNetwork* network, const Depot* depot, std::string_view model,
                          bool type_allowed);

@@ -1,11 +1,15 @@
 #include "ui/windows/fleet_widgets.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/scroll_style.h"
@@ -15,10 +19,20 @@ namespace {
 constexpr int ICON_SIZE = 22;
 constexpr int ICON_GAP = 8;
 constexpr int SMALLEST_WIDTH = 40;
+// Room left beside a cut text, for the ellipsis' own overhang.
+constexpr double ELIDE_SLACK = 1.0;
 
 }  // namespace
 
 ElidedButton::ElidedButton(QWidget* parent) : KitButton(parent) {}
+
+double ElidedButton::painted_width(const QFont& font, const QString& text) {
+    if (text.isEmpty()) return 0.0;
+    // A last glyph may reach past its advance, and the label is clipped to
+    // its rectangle: count whichever ends further right.
+    const QFontMetricsF fm(font);
+    return std::max(fm.horizontalAdvance(text), fm.tightBoundingRect(text).right());
+}
 
 void ElidedButton::set_full_text(const QString& text) {
     _full = text;
@@ -27,8 +41,8 @@ void ElidedButton::set_full_text(const QString& text) {
 
 QSize ElidedButton::sizeHint() const {
     const QSize base = KitButton::sizeHint();
-    const QFontMetrics fm(font());
-    const int missing = fm.horizontalAdvance(_full) - fm.horizontalAdvance(text());
+    const int shown = QFontMetrics(font()).horizontalAdvance(text());
+    const int missing = static_cast<int>(std::ceil(painted_width(font(), _full))) - shown;
     return QSize(std::min(base.width() + std::max(0, missing), maximumWidth()), base.height());
 }
 
@@ -42,11 +56,21 @@ void ElidedButton::resizeEvent(QResizeEvent* event) {
     _fit();
 }
 
+void ElidedButton::changeEvent(QEvent* event) {
+    KitButton::changeEvent(event);
+    // A font from the parent arrives after the text was fitted.
+    if (event->type() == QEvent::FontChange) _fit();
+}
+
 void ElidedButton::_fit() {
-    const QMargins m = look().idle.margins;
-    int room = width() - m.left() - m.right();
+    // In the margins of the state it is drawn in, beside its icon.
+    const QMargins m = current_box().margins;
+    double room = width() - m.left() - m.right();
     if (!icon().isNull()) room -= iconSize().width() + ICON_GAP;
-    const QString shown = QFontMetrics(font()).elidedText(_full, Qt::ElideRight, std::max(0, room));
+    const QString shown = painted_width(font(), _full) <= room
+                              ? _full
+                              : QFontMetricsF(font()).elidedText(_full, Qt::ElideRight,
+                                                                 std::max(0.0, room - ELIDE_SLACK));
     if (shown != text()) setText(shown);
 }
 

@@ -30,9 +30,12 @@ public:
     // As wide as the whole text wants, up to the maximum width.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // How wide `text` is drawn in `font`, to its last lit pixel.
+    static double painted_width(const QFont& font, const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void _fit();

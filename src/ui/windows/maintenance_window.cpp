@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cctype>
@@ -17,6 +18,7 @@
 #include "ui/kit/kit_theme.h"
 #include "ui/kit/repeat_button.h"
 #include "ui/kit/ui_colors.h"
+#include "ui/windows/fleet_widgets.h"
 #include "ui/windows/score_bar.h"
 #include "ui/windows/window_format.h"
 
@@ -26,6 +28,8 @@ constexpr std::array<VehicleType, 3> VEHICLE_TYPES = {VehicleType::BUS, VehicleT
                                                       VehicleType::TRAM};
 constexpr int COLUMN_SPACING = 24;
 constexpr int RIGHT_COLUMN_WIDTH = 330;
+// All the settings with the list's inner margins.
+constexpr int SETTINGS_HEIGHT = 520;
 constexpr int SWITCH_FONT_SIZE = 16;
 constexpr int AVERAGES_SIZE = 16;
 constexpr int WORKERS_SIZE = 15;
@@ -72,11 +76,16 @@ MaintenancePanel::MaintenancePanel(TransitNetwork& network, QWidget* parent)
 
 void MaintenancePanel::_build_content() {
     QHBoxLayout* columns = add_row(content, COLUMN_SPACING);
-    auto* left = new QVBoxLayout();
+    // The settings scroll where the screen is too short for all of them.
+    auto* settings = new QWidget();
+    auto* left = new QVBoxLayout(settings);
+    left->setContentsMargins(0, 0, 0, 0);
     auto* right = new QVBoxLayout();
     left->setSpacing(8);
     right->setSpacing(8);
-    columns->addLayout(left, 1);
+    QScrollArea* list = vertical_list(settings);
+    list->setMinimumHeight(SETTINGS_HEIGHT);
+    columns->addWidget(list, 1);
     auto* right_box = new QWidget();
     right_box->setMinimumWidth(RIGHT_COLUMN_WIDTH);
     right_box->setLayout(right);

@@ -16,6 +16,7 @@
 #include "ui/kit/scroll_style.h"
 #include "ui/windows/finance_view.h"
 #include "ui/windows/finance_window.h"
+#include "ui/windows/fleet_widgets.h"
 #include "ui/windows/months_view.h"
 #include "ui/windows/table_cell.h"
 
@@ -49,7 +50,11 @@ MonthsWindow::~MonthsWindow() = default;
 
 void MonthsWindow::_build_content() {
     title_label->setText(qtext(::tr("FIN_ALL_MONTHS_TITLE")));
-    QHBoxLayout* body = add_row(content, 0);
+    // The rows scroll where the screen is too short for all of them.
+    auto* table = new QWidget();
+    auto* body = new QHBoxLayout(table);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
 
     auto* captions = new QWidget();
     _captions = make_grid(captions);
@@ -67,6 +72,8 @@ void MonthsWindow::_build_content() {
     _scroll->setWidget(columns);
     ScrollStyle::apply(_scroll);
     body->addWidget(_scroll, 1);
+    _rows = vertical_list(table);
+    content->addWidget(_rows, 1);
 
     add_label(content, HINT_FONT_SIZE, UiColors::HINT)->setText(qtext(::tr("FIN_ALL_MONTHS_HINT")));
 }
@@ -104,6 +111,8 @@ void MonthsWindow::_rebuild(const std::vector<MonthRecordPtr>& records) {
     _add_signed_rows(records, row);
     _captions->setRowStretch(row, 1);
     _grid->setRowStretch(row, 1);
+    // Every row in sight wherever the screen has room for them.
+    _rows->setMinimumHeight(_rows->widget()->minimumSizeHint().height() + 2 * ScrollStyle::MARGIN);
 }
 
 void MonthsWindow::_add_money_rows(const std::vector<MonthRecordPtr>& records, int& row) {

@@ -56,6 +56,7 @@ private:
     QGridLayout* _captions = nullptr;
     QGridLayout* _grid = nullptr;
     QScrollArea* _scroll = nullptr;
+    QScrollArea* _rows = nullptr;
     int _columns = 0;
     bool _shown_end = false;
     std::uint64_t _scroll_generation = 0;

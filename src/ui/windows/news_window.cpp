@@ -28,43 +28,27 @@ QLabel* text_label(QBoxLayout* parent, const std::string& text, int size, RgbCol
     return label;
 }
 
-// A key filled with the item's arguments; without arguments it is shown as translated.
-std::string item_text(const Json& item, const char* key, const char* args_key) {
-    const std::string text_key = read_text(item, key, "");
-    const Json* args = read_list(item, args_key);
-    return args == nullptr ? tr(text_key) : tr_with_args(text_key, *args);
-}
-
 }  // namespace
 
-RgbColor NewsPanel::tone_color(const Json& item) {
-    const std::string tone = read_text(item, "tone", "info");
-    if (tone == "good") return UiColors::GREEN;
-    if (tone == "bad") return UiColors::RED;
+RgbColor NewsPanel::tone_color(NewsTone tone) {
+    switch (tone) {
+        case NewsTone::GOOD:
+            return UiColors::GREEN;
+        case NewsTone::BAD:
+            return UiColors::RED;
+        case NewsTone::INFO:
+            break;
+    }
     return UiColors::BLUE;
 }
 
 std::vector<NewsPanel::Entry> NewsPanel::entries(const GameState& state) {
     std::vector<Entry> out;
     for (auto it = state.news.rbegin(); it != state.news.rend(); ++it) {
-        const Json& item = *it;
-        if (!item.is_object()) continue;
-        out.push_back({state.format_date_at(read_real(item, "minutes", 0.0)),
-                       item_text(item, "title", "title_args"), item_text(item, "body", "args"),
-                       tone_color(item)});
+        out.push_back({state.format_date_at(it->minutes), tr_with_args(it->title, it->title_args),
+                       tr_with_args(it->body, it->args), tone_color(it->tone)});
     }
     return out;
-}
-
-std::string NewsPanel::change_key(const std::vector<Json>& news) {
-    std::string key;
-    for (const Json& item : news) {
-        if (!item.is_object()) continue;
-        // The separators cannot occur in a number, and a title is a key.
-        key += dump_json(item.value("minutes", Json(0))) + '\x1f' + read_text(item, "title", "") +
-               '\x1e';
-    }
-    return key;
 }
 
 NewsPanel::NewsPanel(GameState& state, QWidget* parent) : GameWindow(parent), _state(state) {
@@ -91,9 +75,8 @@ void NewsPanel::_build_content() {
 void NewsPanel::_refresh() {
     title_label->setText(QString::fromStdString(::tr("NEWS_TITLE")));
     _state.mark_news_read();
-    std::string key = change_key(_state.news);
-    if (_shown_once && key == _shown_key) return;
-    _shown_key = std::move(key);
+    if (_shown_once && _state.news == _shown) return;
+    _shown = _state.news;
     _shown_once = true;
     _rebuild();
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_fields.h"
+#include "core/news_item.h"
 #include "ui/kit/game_window.h"
 
 class GameState;
@@ -26,9 +26,7 @@ public:
     };
     // The items to show, newest first.
     static std::vector<Entry> entries(const GameState& state);
-    // What the list shows: each item's minute and title, in order.
-    static std::string change_key(const std::vector<Json>& news);
-    static RgbColor tone_color(const Json& item);
+    static RgbColor tone_color(NewsTone tone);
 
     // Ready to show once made; the owner only places it and hides it on `closed`.
     explicit NewsPanel(GameState& state, QWidget* parent = nullptr);
@@ -50,7 +48,7 @@ private:
     QScrollArea* _area = nullptr;
     QWidget* _list_box = nullptr;
     QVBoxLayout* _list = nullptr;
-    std::string _shown_key;
+    std::vector<NewsItem> _shown;  // the items the list was last made from
     bool _shown_once = false;
     int _rebuilds = 0;
 };

@@ -136,9 +136,9 @@ void SatisfactionPanel::_refresh_chart() {
     ChartSeries weekly;
     weekly.color = UiColors::GREEN;
     weekly.width = CHART_WIDTH;
-    for (const Json& week : _state.satisfaction_weeks) {
-        labels.push_back(finance_view::day_label(_state, read_int(week, "day", 0)));
-        weekly.values.push_back(read_real(week, "value", 0.0));
+    for (const SatisfactionWeek& week : _state.satisfaction_weeks) {
+        labels.push_back(finance_view::day_label(_state, week.day));
+        weekly.values.push_back(week.value);
     }
     _chart->set_data(std::move(labels), {std::move(weekly)});
 }

@@ -10,34 +10,23 @@
 #include <string_view>
 #include <vector>
 
+#include "transit/staff.h"
 #include "ui/kit/line_chart.h"
 
 class Economy;
 class GameState;
-class Staff;
 class TransitNetwork;
 
-// The three groups of employees, as the player's requests name them.
-enum class StaffKind { DRIVERS, WORKERS, MECHANICS };
-
 namespace staff_view {
-
-// The group's id in the network, which is also its tab: "drivers", ...
-std::string_view kind_id(StaffKind kind);
-// Nothing for an id that names no group (the market tab).
-std::optional<StaffKind> kind_of(std::string_view id);
 
 struct ColoredText {
     std::string text;
     RgbColor color;
 };
 
-// A caption key of one of the staff kinds: the prefix and the kind in capitals.
-std::string kind_key(std::string_view prefix, std::string_view kind);
-
 // "HR_COUNT", or "HR_COUNT_ONBOARDING" while members are still in training.
 std::string count_line(const Staff& group);
-std::string need_line(std::string_view kind, std::int64_t need);
+std::string need_line(StaffKind kind, std::int64_t need);
 // A strike outranks its announcement, which outranks a shortage.
 ColoredText status_line(const Staff& group, std::int64_t need, const GameState& state);
 // All vehicles, running, in repair, broken down, and parked spares.

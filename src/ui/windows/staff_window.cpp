@@ -85,7 +85,7 @@ void show_text(QLabel* label, const std::string& text) {
 StaffPanel::StaffPanel(GameState& state, TransitNetwork& network, QWidget* parent)
     : GameWindow(parent), _state(state), _network(network) {
     setObjectName("StaffPanel");
-    current_tab = "drivers";
+    current_tab = std::string(TABS.front());
     help_anchor = staff_help();
     ready();
 }
@@ -100,7 +100,9 @@ std::vector<GameWindow::TabRow> StaffPanel::_tabs() const {
     std::vector<TabRow> rows;
     for (std::size_t i = 0; i < TABS.size(); ++i) {
         const std::string id(TABS[i]);
-        rows.push_back({id, std::string(TAB_ICONS[i]), staff_view::kind_key("HR_TAB_", id)});
+        const std::optional<StaffKind> kind = staff_kind_of(id);
+        const std::string caption = kind ? staff_key("HR_TAB_", *kind) : "HR_TAB_MARKET";
+        rows.push_back({id, std::string(TAB_ICONS[i]), caption});
     }
     return rows;
 }
@@ -217,39 +219,36 @@ void StaffPanel::_on_tab_changed() {
         }
     }
     if (_group_page == nullptr) return;
-    const bool market = current_tab == "market";
+    const bool market = !_shown_kind();
     _group_page->setVisible(!market);
     _market_page->setVisible(market);
 }
 
-Staff* StaffPanel::_shown_group() const {
-    if (current_tab == "market" || !is_tab(current_tab)) return nullptr;
-    return &_network.staff_group(current_tab);
-}
+std::optional<StaffKind> StaffPanel::_shown_kind() const { return staff_kind_of(current_tab); }
 
 void StaffPanel::_refresh() {
     if (_group_page == nullptr) return;
-    if (Staff* group = _shown_group()) {
-        _refresh_group(*group);
+    if (const std::optional<StaffKind> kind = _shown_kind()) {
+        _refresh_group(*kind, _network.staff_group(*kind));
     } else {
         _refresh_market();
     }
 }
 
-void StaffPanel::_refresh_group(Staff& group) {
-    const std::int64_t need = _network.staff_needed(current_tab);
-    show_text(title_label, ::tr(staff_view::kind_key("HR_TAB_", current_tab)));
+void StaffPanel::_refresh_group(StaffKind kind, Staff& group) {
+    const std::int64_t need = _network.staff_needed(kind);
+    show_text(title_label, ::tr(staff_key("HR_TAB_", kind)));
     show_text(_mood,
               format("  %d%%", static_cast<long long>(std::llround(group.satisfaction * 100.0))));
     tint_text(_mood, UiColors::mood_color(group.satisfaction));
-    show_text(_hint, ::tr(staff_view::kind_key("HR_HINT_", current_tab)));
-    _refresh_counts(group, need);
+    show_text(_hint, ::tr(staff_key("HR_HINT_", kind)));
+    _refresh_counts(kind, group, need);
     _refresh_wages(group);
-    _refresh_mood(group, need);
+    _refresh_mood(kind, group, need);
 }
 
-void StaffPanel::_refresh_counts(Staff& group, std::int64_t need) {
-    const bool mechanics = current_tab == "mechanics";
+void StaffPanel::_refresh_counts(StaffKind kind, Staff& group, std::int64_t need) {
+    const bool mechanics = kind == StaffKind::MECHANICS;
     _count->set_info(staff_view::count_line(group));
     tint_text(_count, group.is_short(need) ? UiColors::DANGER_TEXT : UiColors::WHITE);
     // Mechanics are set per depot, in the rows below.
@@ -258,7 +257,7 @@ void StaffPanel::_refresh_counts(Staff& group, std::int64_t need) {
     _count_minus->setEnabled(group.count > 0);
     _depot_box->setVisible(mechanics);
     if (mechanics) _refresh_depot_rows();
-    show_text(_need, staff_view::need_line(current_tab, need));
+    show_text(_need, staff_view::need_line(kind, need));
     const std::int64_t missing = need - group.count;
     _hire_missing_button->setVisible(!mechanics && missing > 0);
     _hire_missing_button->setText(QString::fromStdString(trf("HR_HIRE_MISSING", missing)));
@@ -273,13 +272,14 @@ void StaffPanel::_refresh_wages(Staff& group) {
                          ::tr("HR_WAGE_HINT"));
 }
 
-void StaffPanel::_refresh_mood(Staff& group, std::int64_t need) {
+void StaffPanel::_refresh_mood(StaffKind kind, Staff& group, std::int64_t need) {
     _mood_bar->set_score(group.satisfaction, UiColors::mood_color(group.satisfaction));
     const staff_view::ColoredText status = staff_view::status_line(group, need, _state);
     show_text(_status, status.text);
     tint_text(_status, status.color);
     _quits->set_info(trf("HR_QUITS", group.recent_quits(_state.game_minutes)));
-    const std::string extra = current_tab == "drivers" ? staff_view::fleet_line(_network) : "";
+    const std::string extra =
+        kind == StaffKind::DRIVERS ? staff_view::fleet_line(_network) : std::string();
     show_text(_extra, extra);
     _extra->setVisible(!extra.empty());
 }
@@ -344,7 +344,7 @@ void StaffPanel::_ask_for_mechanics(const std::weak_ptr<Depot>& handle, std::int
 }
 
 void StaffPanel::_ask_for_group(const std::function<void(StaffKind)>& ask) {
-    if (const std::optional<StaffKind> kind = staff_view::kind_of(current_tab)) ask(*kind);
+    if (const std::optional<StaffKind> kind = _shown_kind()) ask(*kind);
     refresh();
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,11 @@ class TransitNetwork;
 class StaffPanel final : public GameWindow {
     Q_OBJECT
 public:
-    static constexpr std::array<std::string_view, 4> TABS = {"drivers", "workers", "mechanics",
-                                                             "market"};
+    // One tab per staff group, named by its kind's id, then the labour market.
+    static constexpr std::string_view MARKET_TAB = "market";
+    static constexpr std::array<std::string_view, 4> TABS = {
+        staff_kind_id(StaffKind::DRIVERS), staff_kind_id(StaffKind::WORKERS),
+        staff_kind_id(StaffKind::MECHANICS), MARKET_TAB};
     static constexpr int HINT_SIZE = 14;
     static constexpr int CONTENT_WIDTH = 700;
 
@@ -75,17 +79,18 @@ private:
     void _build_mood_label();
     void _build_group_page();
     void _build_market_page();
-    void _refresh_group(Staff& group);
-    void _refresh_counts(Staff& group, std::int64_t need);
+    void _refresh_group(StaffKind kind, Staff& group);
+    void _refresh_counts(StaffKind kind, Staff& group, std::int64_t need);
     void _refresh_wages(Staff& group);
-    void _refresh_mood(Staff& group, std::int64_t need);
+    void _refresh_mood(StaffKind kind, Staff& group, std::int64_t need);
     void _refresh_depot_rows();
     void _rebuild_depot_rows();
     void _refresh_market();
     // Raises a request about the shown group, then shows what became of it.
     void _ask_for_group(const std::function<void(StaffKind)>& ask);
     void _ask_for_mechanics(const std::weak_ptr<Depot>& handle, std::int64_t step);
-    Staff* _shown_group() const;
+    // The group of the tab shown; nothing on the market tab.
+    std::optional<StaffKind> _shown_kind() const;
 
     GameState& _state;
     TransitNetwork& _network;

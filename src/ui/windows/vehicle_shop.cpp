@@ -106,7 +106,8 @@ void VehicleShop::open_for(Depot* target, VehicleType type) {
     _list->setFixedHeight(LIST_HEIGHT);
     content->addWidget(_list);
 
-    const ShopModels models = shop_models(type);
+    const ShopModels models =
+        shop_models(type, network != nullptr ? network->device_date() : local_date_now());
     _fill(models.shown);
     _specials = nullptr;
     if (models.specials_hint)

@@ -59,6 +59,6 @@ inline CityFingerprint fingerprint(const CityModel& city) {
             static_cast<std::uint64_t>(lot->district->id) * 31u;
     }
     for (const auto& d : city.districts())
-        f.district_sum += (d->id + 1) * (d->lots.size() * 1009u + d->zone[0]);
+        f.district_sum += (d->id + 1) * (d->lots.size() * 1009u + zone_code(d->zone)[0]);
     return f;
 }

@@ -21,6 +21,7 @@
 #include "roads/lane.h"
 #include "roads/road_edge.h"
 #include "roads/route_piece.h"
+#include "support/scoped_seeds.h"
 #include "traffic/traffic_sim.h"
 #include "traffic/vehicle.h"
 
@@ -45,17 +46,9 @@ public:
 };
 
 // Every random generator made while it lives starts from a fixed sequence of seeds.
-class FixedSeeds {
+class FixedSeeds : public test_support::ScopedSeeds {
 public:
-    explicit FixedSeeds(std::uint64_t first = 1234) : _next(first) {
-        Rng::set_seed_source([this] { return _next++; });
-    }
-    ~FixedSeeds() { Rng::set_seed_source(nullptr); }
-    FixedSeeds(const FixedSeeds&) = delete;
-    FixedSeeds& operator=(const FixedSeeds&) = delete;
-
-private:
-    std::uint64_t _next;
+    explicit FixedSeeds(std::uint64_t first = 1234) : ScopedSeeds(first) {}
 };
 
 // One residential street of 800 pixels east through a residential district,

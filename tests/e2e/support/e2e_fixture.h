@@ -28,6 +28,8 @@
 #include "game/main_window.h"
 #include "platform/file_roots.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "ui/hud/hud.h"
 #include "ui/kit/frame_clock.h"
 #include "ui/kit/kit_button.h"
@@ -48,9 +50,8 @@ protected:
         folder = std::filesystem::temp_directory_path() /
                  ("e2e_test_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
-        FileRoots::set_asset_root(build_asset_dir());
-        FileRoots::set_user_dir(folder);
-        Translation::current().load_locale(build_asset_dir(), "en");
+        roots.set_asset_root(build_asset_dir());
+        roots.set_user_dir(folder);
         open_window();
     }
 
@@ -59,8 +60,6 @@ protected:
         settle();
         state.reset();
         profile.reset();
-        Translation::current().clear();
-        FileRoots::set_user_dir({});
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -171,6 +170,9 @@ protected:
     }
 
     // Every generator of the game starts from the same seeds on every run.
+    const test_support::ScopedLanguage language{
+        test_support::shipped_table("en", build_asset_dir())};
+    const test_support::ScopedFileRoots roots;
     FixedSeeds seeds;
     std::filesystem::path folder;
     std::unique_ptr<Profile> profile;

@@ -36,7 +36,7 @@ public:
     // ---- What was asked ----
     TransitNetwork* network = nullptr;
     int setup_calls = 0;
-    Json locks;
+    MenuLocks locks;
     int mission_calls = 0;
     MissionTracker* mission = nullptr;
     std::vector<bool> mission_results;  // the `over` flag of each result shown
@@ -77,7 +77,7 @@ public:
         network = &n;
         ++setup_calls;
     }
-    void set_menu_locks(const Json& l) override { locks = l; }
+    void set_menu_locks(const MenuLocks& l) override { locks = l; }
     void show_mission(MissionTracker* tracker, TransitNetwork*, CityModel*) override {
         mission = tracker;
         ++mission_calls;

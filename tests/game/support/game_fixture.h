@@ -17,8 +17,9 @@
 #include "core/support/game_state_fixture.h"
 #include "game/game.h"
 #include "game/support/fake_hud.h"
-#include "platform/file_roots.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 
 class GameFixture : public GameStateFixture {
 protected:
@@ -27,20 +28,16 @@ protected:
 
     void SetUp() override {
         GameStateFixture::SetUp();
-        _previous_user_dir = FileRoots::user_dir();
-        FileRoots::set_user_dir(folder);
-        Translation::current().clear();
+        roots.set_user_dir(folder);
     }
     void TearDown() override {
         game.reset();
         hud.reset();
-        Translation::current().clear();
-        FileRoots::set_user_dir(_previous_user_dir);
         GameStateFixture::TearDown();
     }
 
     template <class G = Game>
-    G& make_game(Json request = Json::object()) {
+    G& make_game(StartRequest request = {}) {
         game.reset();
         hud = std::make_unique<FakeHud>();
         state->start_request = std::move(request);
@@ -52,7 +49,7 @@ protected:
 
     // Makes and starts a controller for the start request.
     template <class G = Game>
-    G& start(Json request = Json::object()) {
+    G& start(StartRequest request = {}) {
         G& made = make_game<G>(std::move(request));
         EXPECT_TRUE(made.start()) << made.load_error();
         return made;
@@ -77,10 +74,9 @@ protected:
 
     static bool slot_file_exists(std::string_view slot) { return SaveGame::exists(slot); }
 
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
     FixedSeeds seeds;
     std::unique_ptr<FakeHud> hud;
     std::unique_ptr<Game> game;
-
-private:
-    std::filesystem::path _previous_user_dir;
 };

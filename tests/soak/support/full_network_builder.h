@@ -179,8 +179,8 @@ private:
             for (std::size_t i = 0; i < plans.size(); ++i) {
                 if (plans[i].type != type) continue;
                 for (RoadEdge* edge : chains[i].edges) {
-                    const Json result = infra.toggle_plan(*edge);
-                    EXPECT_TRUE(read_bool(result, "ok", false)) << read_text(result, "reason", "");
+                    const Infrastructure::PlanResult result = infra.toggle_plan(*edge);
+                    EXPECT_TRUE(result.ok()) << plan_refusal_key(result.refusal);
                 }
             }
             if (!infra.is_plan_empty()) {
@@ -191,8 +191,8 @@ private:
         for (std::size_t i = 0; i < plans.size(); ++i) {
             if (plans[i].type != VehicleType::TRAM || chains[i].edges.empty()) continue;
             for (RoadNode* end : {chains[i].first_end, chains[i].last_end}) {
-                const Json result = infra.toggle_switch(*end);
-                EXPECT_TRUE(read_bool(result, "ok", false)) << read_text(result, "reason", "");
+                const Infrastructure::PlanResult result = infra.toggle_switch(*end);
+                EXPECT_TRUE(result.ok()) << plan_refusal_key(result.refusal);
             }
         }
         if (!infra.is_plan_empty()) {
@@ -306,7 +306,7 @@ private:
     // mechanic in every depot.
     void _hire_staff(const BuiltNetwork& built) {
         TransitNetwork& network = _world.network();
-        for (const char* kind : {"drivers", "workers"}) {
+        for (const StaffKind kind : {StaffKind::DRIVERS, StaffKind::WORKERS}) {
             Staff& group = network.staff_group(kind);
             group.hire(std::max<std::int64_t>(network.staff_needed(kind) - group.count, 0) + 1);
         }

@@ -244,12 +244,12 @@ private:
     // mechanics left and every bus and trolley-bus stood in a workshop.
     void _manage_staff() {
         TransitNetwork& network = world->network();
-        for (const char* kind : {"drivers", "workers", "mechanics"}) {
+        for (const StaffKind kind : ALL_STAFF_KINDS) {
             Staff& group = network.staff_group(kind);
             const auto market = static_cast<std::int64_t>(group.market() + 0.5);
             if (group.wage < market) group.set_wage(market + Balance::STAFF_WAGE_STEP);
         }
-        for (const char* kind : {"drivers", "workers"}) {
+        for (const StaffKind kind : {StaffKind::DRIVERS, StaffKind::WORKERS}) {
             Staff& group = network.staff_group(kind);
             const std::int64_t missing = network.staff_needed(kind) - group.count;
             if (missing > 0) group.hire(missing);
@@ -306,22 +306,12 @@ private:
     // The saved record as the load is meant to bring it back. A broken-down
     // vehicle comes back in its workshop: REPAIR from the moment of loading,
     // as if towed there, without a second bill. A running vehicle whose stop
-    // is taken by another comes back parked on its line, for the dispatch to
-    // send out once there is room.
-    static Json _as_loaded(Json saved, const Json& again) {
-        Json& buses = saved["network"]["buses"];
-        const Json& loaded = again["network"]["buses"];
-        for (std::size_t i = 0; i < buses.size(); ++i) {
-            Json& bus = buses[i];
-            const std::int64_t status = read_int(bus, "status", Bus::RUNNING);
-            if (status == Bus::BROKEN) {
-                bus["status"] = Bus::REPAIR;
-                bus["busy_until"] = saved["state"]["game_minutes"];
-            } else if (status == Bus::RUNNING && i < loaded.size() &&
-                       read_int(loaded[i], "status", -1) == Bus::PARKED &&
-                       read_int(loaded[i], "line", -1) == read_int(bus, "line", -1)) {
-                bus["status"] = Bus::PARKED;
-            }
+    // mark is taken waits on its line, still in service, and saves as it was.
+    static Json _as_loaded(Json saved) {
+        for (Json& bus : saved["network"]["buses"]) {
+            if (read_int(bus, "status", Bus::RUNNING) != Bus::BROKEN) continue;
+            bus["status"] = Bus::REPAIR;
+            bus["busy_until"] = saved["state"]["game_minutes"];
         }
         return _lasting(std::move(saved));
     }
@@ -345,7 +335,7 @@ private:
         _loaded_at = state->game_minutes;
 
         const Json again = SaveGame::capture(*_context);
-        const Json expected = _as_loaded(saved, again);
+        const Json expected = _as_loaded(saved);
         if (const auto diff = first_difference(expected, _lasting(again))) {
             _fault("the loaded game saves differently", *diff);
         }

@@ -65,7 +65,7 @@ protected:
             ASSERT_TRUE(stop->setup(roads, dir(p.road), p.t));
             stops.push_back(stop);
             line.add_stop(stop);
-            stop->add_line(&line);
+            stop->add_line(owned_line);
         }
         for (const StopPlace& p : extra) {
             auto stop = std::make_shared<Stop>();
@@ -103,7 +103,9 @@ protected:
 
     RoadNetwork roads;
     TrafficSim sim;
-    TransitLine line{VehicleType::BUS, 1};
+    // Held as the network holds its lines, since stops keep handles to it.
+    std::shared_ptr<TransitLine> owned_line = std::make_shared<TransitLine>(VehicleType::BUS, 1);
+    TransitLine& line = *owned_line;
     std::vector<std::shared_ptr<Stop>> stops;
     std::vector<std::shared_ptr<Bus>> buses;
 };

@@ -14,6 +14,7 @@
 
 #include "platform/file_roots.h"
 #include "platform/log.h"
+#include "support/scoped_file_roots.h"
 #include "ui/help/help_book.h"
 #include "ui/kit/help_button.h"
 
@@ -35,21 +36,15 @@ std::vector<std::string> pictures_of(const HelpBook& book) {
 class HelpAssetsTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        _old_root = FileRoots::asset_root();
-        FileRoots::set_asset_root(TEST_SOURCE_ASSET_DIR);
+        roots.set_asset_root(TEST_SOURCE_ASSET_DIR);
         set_warning_sink([this](std::string_view m) { warnings.emplace_back(m); });
         book = HelpBook::load_language(GetParam());
     }
-    void TearDown() override {
-        set_warning_sink(nullptr);
-        FileRoots::set_asset_root(_old_root);
-    }
+    void TearDown() override { set_warning_sink(nullptr); }
 
+    const test_support::ScopedFileRoots roots;
     HelpBook book;
     std::vector<std::string> warnings;
-
-private:
-    std::filesystem::path _old_root;
 };
 
 TEST_P(HelpAssetsTest, PagesReadWithoutErrorsAndDefineEveryTopic) {
@@ -132,8 +127,8 @@ TEST_P(HelpAssetsTest, EveryPictureAPageShowsIsItsLanguagesOwnAtFullSize) {
 
 // A picture no page shows is dead weight in the game's assets.
 TEST(HelpPicturesTest, EveryShippedPictureIsShownByAPageOfItsLanguage) {
-    const std::filesystem::path old_root = FileRoots::asset_root();
-    FileRoots::set_asset_root(TEST_SOURCE_ASSET_DIR);
+    const test_support::ScopedFileRoots roots;
+    roots.set_asset_root(TEST_SOURCE_ASSET_DIR);
     std::set<std::string> shown;
     for (std::string_view language : HelpBook::LANGUAGES) {
         for (const std::string& name : pictures_of(HelpBook::load_language(language)))
@@ -145,7 +140,6 @@ TEST(HelpPicturesTest, EveryShippedPictureIsShownByAPageOfItsLanguage) {
         EXPECT_TRUE(shown.count(entry.path().filename().string()))
             << entry.path().filename().string() << " is shown by no page";
     }
-    FileRoots::set_asset_root(old_root);
 }
 
 }  // namespace

@@ -14,20 +14,18 @@
 #include "platform/log.h"
 #include "platform/support/temp_dir.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 
 namespace {
 
 class HelpBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _old_root = FileRoots::asset_root();
-        FileRoots::set_asset_root(_dir.path());
+        roots.set_asset_root(_dir.path());
         set_warning_sink([this](std::string_view m) { warnings.emplace_back(m); });
     }
-    void TearDown() override {
-        set_warning_sink(nullptr);
-        FileRoots::set_asset_root(_old_root);
-    }
+    void TearDown() override { set_warning_sink(nullptr); }
 
     void write(const std::string& relative, const std::string& text) {
         const auto file = _dir.path() / relative;
@@ -60,8 +58,8 @@ protected:
     std::vector<std::string> warnings;
 
 private:
+    const test_support::ScopedFileRoots roots;
     TempDir _dir;
-    std::filesystem::path _old_root;
 };
 
 std::vector<std::string> chapter_ids(const HelpBook& book) {
@@ -293,13 +291,12 @@ TEST_F(HelpBookTest, MissingFolderBomAndLanguageChoice) {
     EXPECT_EQ(chapter_ids(hu), std::vector<std::string>{"hu"});
     EXPECT_EQ(hu.chapters[0].lines[1], "text");
 
-    const std::string old_locale = Translation::current().locale_name();
-    Translation::current().set_locale_name("en_GB");
+    const test_support::ScopedLanguage language;
+    language.table().set_locale_name("en_GB");
     EXPECT_EQ(HelpBook::current().language, "en");
-    Translation::current().set_locale_name("de_DE");
+    language.table().set_locale_name("de_DE");
     EXPECT_EQ(HelpBook::current().language, "hu");
     EXPECT_EQ(chapter_ids(HelpBook::current()), std::vector<std::string>{"hu"});
-    Translation::current().set_locale_name(old_locale);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "platform/file_roots.h"
 #include "platform/support/temp_dir.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "ui/kit/frame_clock.h"
 #include "ui/kit/support/kit_test_support.h"
 
@@ -30,10 +32,8 @@ std::string filler(int lines) {
 class HelpWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _old_root = FileRoots::asset_root();
-        _old_locale = Translation::current().locale_name();
-        FileRoots::set_asset_root(_dir.path());
-        Translation::current().set_locale_name("hu");
+        roots.set_asset_root(_dir.path());
+        language.table().set_locale_name("hu");
         page("hu", "01_start.md",
              "# Start {#start}\nWelcome. [To two](#b.two)\n## One {#start.one}\n" + filler(40));
         page("hu", "02_b.md", "# Bee {#b}\n" + filler(40) + "## Two {#b.two}\n" + filler(40));
@@ -44,11 +44,7 @@ protected:
         window = std::make_unique<HelpWindow>();
         window->resize(HelpWindow::WINDOW_SIZE);
     }
-    void TearDown() override {
-        window.reset();
-        FileRoots::set_asset_root(_old_root);
-        Translation::current().set_locale_name(_old_locale);
-    }
+    void TearDown() override { window.reset(); }
 
     void page(const std::string& lang, const std::string& name, const std::string& text) {
         const auto file = _dir.path() / "help" / lang / name;
@@ -75,9 +71,9 @@ protected:
     std::unique_ptr<HelpWindow> window;
 
 private:
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
     TempDir _dir;
-    std::filesystem::path _old_root;
-    std::string _old_locale;
 };
 
 TEST_F(HelpWindowTest, EmptyOrUnknownTopicsShowTheFirstChapterAtTheTop) {
@@ -227,8 +223,8 @@ TEST_F(HelpWindowTest, DraggingTheContentsOpensNothing) {
 
 TEST(HelpWindowEmptyTest, ABookWithoutChaptersLeavesTheWindowEmpty) {
     TempDir dir;
-    const std::filesystem::path old_root = FileRoots::asset_root();
-    FileRoots::set_asset_root(dir.path());
+    const test_support::ScopedFileRoots roots;
+    roots.set_asset_root(dir.path());
     HelpWindow window;
     window.open_help("start");
     EXPECT_TRUE(window.toc_entries().empty());
@@ -239,7 +235,6 @@ TEST(HelpWindowEmptyTest, ABookWithoutChaptersLeavesTheWindowEmpty) {
     QObject::connect(&window, &HelpWindow::closed, [&] { ++closed; });
     window.close_button()->click();
     EXPECT_EQ(closed, 1);
-    FileRoots::set_asset_root(old_root);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "city/district.h"
 #include "platform/translation.h"
+#include "support/scoped_language.h"
 #include "ui/hud/sheet_format.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(DistrictSheetTest, TrafficWordsChangeAtTheirThresholds) {
 
 TEST(DistrictSheetTest, AParkWithoutBuildingsShowsOnlyItsKind) {
     District park;
-    park.zone = "P";
+    park.zone = Zone::PARK;
     EXPECT_EQ(DistrictSheet::rows(park),
               (std::vector<std::string>{tr("DISTRICT_PARK"), tr("INFO_NO_BUILDINGS")}));
 }
@@ -38,11 +39,13 @@ TEST(DistrictSheetTest, AParkWithoutBuildingsShowsOnlyItsKind) {
 TEST(DistrictSheetTest, PercentsShowADashForNoDataAndADecimalCommaInHungarian) {
     EXPECT_EQ(SheetFormat::percent(-1.0), "\u2013");
     EXPECT_EQ(SheetFormat::percent(0.857), "86%");
-    Translation::current().set_locale_name("en");
-    EXPECT_EQ(SheetFormat::percent_decimal(0.085), "8.5%");
-    Translation::current().set_locale_name("hu");
+    {
+        const test_support::ScopedLanguage english(test_support::shipped_table("en"));
+        EXPECT_EQ(SheetFormat::percent_decimal(0.085), "8.5%");
+    }
+    const test_support::ScopedLanguage hungarian(test_support::shipped_table("hu"));
     EXPECT_EQ(SheetFormat::percent_decimal(0.085), "8,5%");
-    Translation::current().set_locale_name("en");
+    EXPECT_EQ(SheetFormat::percent_decimal(-0.013), "-1,3%");
 }
 
 }  // namespace

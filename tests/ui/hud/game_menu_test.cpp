@@ -13,6 +13,7 @@
 #include "core/support/game_state_fixture.h"
 #include "platform/file_roots.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/support/kit_test_support.h"
 
@@ -22,8 +23,8 @@ class GameMenuTest : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
-        kit_test::use_build_assets();
-        FileRoots::set_user_dir(folder);
+        roots.set_asset_root(kit_test::build_asset_dir());
+        roots.set_user_dir(folder);
         menu = std::make_unique<GameMenu>(*state);
         menu->show();
     }
@@ -38,6 +39,7 @@ protected:
             << ", \"meta\": {\"mode\": \"free\", \"difficulty\": 1, \"money\": " << money
             << ", \"game_minutes\": " << minutes << "}}";
     }
+    const test_support::ScopedFileRoots roots;
     std::unique_ptr<GameMenu> menu;
 };
 

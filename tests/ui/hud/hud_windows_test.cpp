@@ -107,7 +107,7 @@ TEST_F(HudWindowsTest, TopBarAndStatusDockButtonsToggleTheirWindows) {
     EXPECT_EQ(shown_keys(), std::vector<std::string>{"satisfaction"});
     kit_test::click(button("WalletButton"));
     EXPECT_EQ(shown_keys(), std::vector<std::string>{"exchange"});
-    kit_test::click(hud->status_dock()->chip("workers"));
+    kit_test::click(hud->status_dock()->chip(StaffKind::WORKERS));
     EXPECT_EQ(shown_keys(), std::vector<std::string>{"hr"});
     EXPECT_EQ(hud->window("hr")->current_tab, "workers");
     kit_test::click(hud->status_dock()->news_button());
@@ -180,14 +180,17 @@ TEST_F(HudWindowsTest, MenuLocksAlwaysKeepTheMetroLockedAndRebuildAnOpenMenu) {
     kit_test::click(hud->menu_dock()->item_button("stop"));
     ASSERT_NE(hud->menu_dock()->item_button("stop_tram"), nullptr);
     EXPECT_TRUE(hud->menu_dock()->item_button("stop_tram")->isEnabled());
-    // Only a true value locks; anything else from the controller's record is open.
-    hud->set_menu_locks(Json{{"stop_tram", true}, {"stop_bus", "yes"}, {"stop_metro", false}});
+    hud->set_menu_locks(MenuLocks{MenuLock::STOP_TRAM});
     EXPECT_TRUE(hud->menu_dock()->is_open());
     EXPECT_FALSE(hud->menu_dock()->item_button("stop_tram")->isEnabled());
     EXPECT_FALSE(hud->menu_dock()->item_button("stop_metro")->isEnabled());
     EXPECT_TRUE(hud->menu_dock()->item_button("stop_bus")->isEnabled());
     QApplication::processEvents();
     grab("hud_menu_dock_open");
+    // Lifting the mission's locks opens the tram stop again; the metro stays closed.
+    hud->set_menu_locks(MenuLocks{});
+    EXPECT_TRUE(hud->menu_dock()->item_button("stop_tram")->isEnabled());
+    EXPECT_FALSE(hud->menu_dock()->item_button("stop_metro")->isEnabled());
 }
 
 // ---- Pausing ----

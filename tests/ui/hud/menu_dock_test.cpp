@@ -17,7 +17,6 @@ namespace {
 class MenuDockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit_test::use_build_assets();
         screen.resize(1280, 720);
         dock = new MenuDock(&screen);
         dock->resize(screen.size());
@@ -34,6 +33,7 @@ protected:
         kit_test::click(b);
     }
 
+    const kit_test::BuildAssets assets;
     QWidget screen;
     MenuDock* dock = nullptr;
     std::vector<std::string> chosen;

@@ -52,7 +52,6 @@ class StatusDockTest : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
-        kit_test::use_build_assets();
         network = std::make_unique<TransitNetwork>(*state);
         dock = std::make_unique<StatusDock>(*state);
         dock->show();
@@ -62,6 +61,8 @@ protected:
         network.reset();
         GameStateFixture::TearDown();
     }
+
+    const kit_test::BuildAssets assets;
     std::unique_ptr<TransitNetwork> network;
     std::unique_ptr<StatusDock> dock;
 };
@@ -70,9 +71,9 @@ TEST_F(StatusDockTest, ANewGameShowsDashesInTheHintColour) {
     // The economy may open the game with news of its own.
     state->unread_news = 0;
     dock->refresh(network.get());
-    for (std::string_view kind : StatusDock::KINDS) {
+    for (StaffKind kind : StatusDock::KINDS) {
         KitButton* chip = dock->chip(kind);
-        EXPECT_EQ(chip->text(), QString("–")) << kind;
+        EXPECT_EQ(chip->text(), QString("–")) << staff_kind_id(kind);
         EXPECT_EQ(qc(chip->look().text_idle), qc(UiColors::HINT));
         EXPECT_EQ(qc(chip->look().text_hover_pressed), qc(UiColors::HINT));
         EXPECT_EQ(qc(dock->chip_tint(kind)), qc(StatusDock::ICON_TINT));
@@ -85,9 +86,9 @@ TEST_F(StatusDockTest, StrikingDriversShowARedIconAndTheirMood) {
     network->drivers().satisfaction = 0.31;
     network->drivers().strike_until = state->game_minutes + 600.0;
     dock->refresh(network.get());
-    EXPECT_EQ(dock->chip("drivers")->text(), QString("31%"));
-    EXPECT_EQ(qc(dock->chip_tint("drivers")), qc(UiColors::RED));
-    EXPECT_EQ(qc(dock->chip_tint("workers")), qc(StatusDock::ICON_TINT));
+    EXPECT_EQ(dock->chip(StaffKind::DRIVERS)->text(), QString("31%"));
+    EXPECT_EQ(qc(dock->chip_tint(StaffKind::DRIVERS)), qc(UiColors::RED));
+    EXPECT_EQ(qc(dock->chip_tint(StaffKind::WORKERS)), qc(StatusDock::ICON_TINT));
 }
 
 TEST_F(StatusDockTest, TheBadgeShowsUnreadNewsOnly) {
@@ -107,15 +108,16 @@ TEST_F(StatusDockTest, WithoutANetworkNothingChanges) {
 }
 
 TEST_F(StatusDockTest, ChipsAndNewsRaiseTheirSignals) {
-    std::vector<std::string> kinds;
+    std::vector<StaffKind> kinds;
     int news = 0;
-    Connection a = dock->staff_pressed.connect([&](const std::string& k) { kinds.push_back(k); });
+    Connection a = dock->staff_pressed.connect([&](StaffKind k) { kinds.push_back(k); });
     Connection b = dock->news_pressed.connect([&] { ++news; });
-    for (std::string_view kind : StatusDock::KINDS) kit_test::click(dock->chip(kind));
+    for (StaffKind kind : StatusDock::KINDS) kit_test::click(dock->chip(kind));
     kit_test::click(dock->news_button());
-    EXPECT_EQ(kinds, (std::vector<std::string>{"drivers", "workers", "mechanics"}));
+    EXPECT_EQ(kinds, (std::vector<StaffKind>{StaffKind::DRIVERS, StaffKind::WORKERS,
+                                             StaffKind::MECHANICS}));
     EXPECT_EQ(news, 1);
-    EXPECT_EQ(dock->chip("mechanics")->toolTip().toStdString(), tr("HR_TAB_MECHANICS"));
+    EXPECT_EQ(dock->chip(StaffKind::MECHANICS)->toolTip().toStdString(), tr("HR_TAB_MECHANICS"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/translation.h"
 #include "support/hud_test_support.h"
+#include "support/scoped_language.h"
 #include "ui/hud/hud_look.h"
 #include "ui/hud/toast_panel.h"
 #include "ui/hud/wallet.h"
@@ -78,27 +79,19 @@ TEST_F(ToastTest, ToastTextIsPlainText) {
     EXPECT_EQ(toast()->label()->text(), QString("<b>Line</b> %s"));
 }
 
-struct ShortCase {
-    std::int64_t value;
-    const char* en;
-    const char* hu;
-};
-
-class ShortNumberTest : public ::testing::TestWithParam<ShortCase> {};
-
-TEST_P(ShortNumberTest, CompactCountsPerLocale) {
-    const ShortCase& c = GetParam();
-    EXPECT_EQ(Wallet::short_number(c.value, "en_GB"), c.en);
-    EXPECT_EQ(Wallet::short_number(c.value, "hu_HU"), c.hu);
+// The compact counts themselves are the language's (see the format tests); the
+// wallet writes them as the table it finds does.
+TEST(WalletShortNumber, WritesCountsInTheTablesLanguage) {
+    {
+        const test_support::ScopedLanguage english(test_support::shipped_table("en_GB"));
+        EXPECT_EQ(Wallet::short_number(12'345), "12.3k");
+        EXPECT_EQ(Wallet::short_number(1'234'567), "1.2M");
+    }
+    const test_support::ScopedLanguage hungarian(test_support::shipped_table("hu_HU"));
+    EXPECT_EQ(Wallet::short_number(12'345), "12,3e");
+    EXPECT_EQ(Wallet::short_number(1'234'567), "1,2M");
+    EXPECT_EQ(Wallet::short_number(9'999), "9999");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, ShortNumberTest,
-    ::testing::Values(ShortCase{0, "0", "0"}, ShortCase{9'999, "9999", "9999"},
-                      ShortCase{10'000, "10.0k", "10,0e"}, ShortCase{12'345, "12.3k", "12,3e"},
-                      ShortCase{99'999, "100.0k", "100,0e"}, ShortCase{100'000, "100k", "100e"},
-                      ShortCase{123'456, "123k", "123e"}, ShortCase{999'999, "1000k", "1000e"},
-                      ShortCase{1'000'000, "1.0M", "1,0M"}, ShortCase{1'234'567, "1.2M", "1,2M"}));
 
 class WalletTest : public HudFixture {};
 

@@ -10,6 +10,7 @@
 
 #include "platform/translation.h"
 #include "support/kit_test_support.h"
+#include "support/scoped_language.h"
 #include "ui/kit/help_router.h"
 
 namespace {
@@ -75,14 +76,14 @@ TEST_F(HelpButtonTest, AGoneHudIsNoLongerAsked) {
 }
 
 TEST_F(HelpButtonTest, MadeWithItsSizeTooltipAndNoFocus) {
-    Translation::current().set_text("HELP_TITLE", "Help");
+    const test_support::ScopedLanguage language;
+    language.set("HELP_TITLE", "Help");
     std::unique_ptr<HelpButton> button(HelpButton::make("", QSize(60, 52)));
     EXPECT_EQ(button->minimumSize(), QSize(60, 52));
     EXPECT_EQ(button->toolTip(), "Help");
     EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
     EXPECT_LE(button->iconSize().width(), HelpButton::MAX_ICON_WIDTH);
     EXPECT_EQ(button->current_anchor(), "");
-    Translation::current().clear();
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(BbcodeTest, OnlyKnownTagsBecomeFormatting) {
 
 class InfoLabelWidget : public ::testing::Test {
 protected:
-    void SetUp() override { kit_test::use_build_assets(); }
+    const kit_test::BuildAssets assets;
 };
 
 TEST_F(InfoLabelWidget, PlayerTextShowsAsTyped) {

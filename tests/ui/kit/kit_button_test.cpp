@@ -29,7 +29,7 @@ struct Made {
 
 class TwoLineButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override { kit_test::use_build_assets(); }
+    const kit_test::BuildAssets assets;
 
     static int first_height(const KitButton& b) { return QFontMetrics(b.font()).height(); }
     static int second_height(const KitButton& b) {

@@ -192,7 +192,7 @@ void add_vehicles(QVBoxLayout* column) {
 }
 
 TEST(KitDemo, EveryControlOnOneScreen) {
-    kit_test::use_build_assets();
+    const kit_test::BuildAssets assets;
     Screen screen;
     auto* columns = new QHBoxLayout(&screen);
     columns->setContentsMargins(20, 20, 20, 20);
@@ -246,7 +246,7 @@ private:
 };
 
 TEST(KitDemo, WindowUnderAnOpenDialog) {
-    kit_test::use_build_assets();
+    const kit_test::BuildAssets assets;
     Screen screen;
     screen.resize(1280, 720);
     auto* window = new FinanceDemo();
@@ -278,7 +278,7 @@ TEST(KitDemo, WindowUnderAnOpenDialog) {
 namespace {
 
 TEST(KitDemo, EveryVehicleLarge) {
-    kit_test::use_build_assets();
+    const kit_test::BuildAssets assets;
     Screen screen;
     auto* grid = new QGridLayout(&screen);
     int i = 0;

@@ -90,6 +90,61 @@ TEST(LineChartTest, WeeklyCaptionsCountFromTheNewestColumn) {
     EXPECT_EQ(chart.captioned_columns(l), (std::vector<int>{51, 39, 27, 15, 3}));
 }
 
+TEST(LineChartTest, CaptionsAtTheEndsStayWhollyInsideTheChart) {
+    const std::vector<std::string> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const struct {
+        const char* name;
+        std::vector<std::string> labels;
+        bool bars;
+        QSizeF size;
+    } cases[] = {
+        {"a year of months as a line", months, false, {560, 200}},
+        {"a year of months as bars", months, true, {560, 200}},
+        {"long captions on a narrow chart", {"Sept. 2031", "Oct. 2031"}, false, {150, 120}},
+        {"a caption wider than the chart", {"A very long first caption"}, false, {90, 80}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineChart chart;
+        const std::vector<double> values(c.labels.size(), 1.0);
+        chart.set_data(c.labels, {c.bars ? bars(values) : line(values)});
+        const ChartLayout l = chart.layout_for(c.size);
+        const std::vector<ChartCaption> boxes = chart.caption_boxes(l, c.size);
+        ASSERT_EQ(boxes.size(), chart.captioned_columns(l).size());
+        ASSERT_FALSE(boxes.empty());
+        for (const ChartCaption& caption : boxes) {
+            SCOPED_TRACE(caption.column);
+            EXPECT_GT(caption.box.width(), 0.0);
+            EXPECT_GE(caption.box.top(), 0.0);
+            EXPECT_LE(caption.box.bottom(), c.size.height());
+            // A caption wider than the chart starts at its left edge.
+            EXPECT_GE(caption.box.left(), 0.0);
+            if (caption.box.width() <= c.size.width()) {
+                EXPECT_LE(caption.box.right(), c.size.width());
+            }
+        }
+    }
+}
+
+TEST(LineChartTest, OnlyTheEndCaptionsMoveInwards) {
+    LineChart chart;
+    chart.set_data(
+        {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+        {line(std::vector<double>(12, 1.0))});
+    const QSizeF size(560, 200);
+    const ChartLayout l = chart.layout_for(size);
+    const std::vector<ChartCaption> boxes = chart.caption_boxes(l, size);
+    ASSERT_EQ(boxes.front().column, 11);
+    // The newest column stands RIGHT pixels from the edge, closer than half a caption.
+    EXPECT_GT(l.column_x(11) + boxes.front().box.width() / 2.0, size.width());
+    EXPECT_NEAR(boxes.front().box.right(), size.width(), 1e-9);
+    for (const ChartCaption& caption : boxes) {
+        if (caption.column == 11) continue;
+        EXPECT_NEAR(caption.box.center().x(), l.column_x(caption.column), 1e-9) << caption.column;
+    }
+}
+
 TEST(LineChartTest, DashesRepeatEveryTenPixelsFromTheSegmentStart) {
     using Spans = std::vector<std::pair<double, double>>;
     EXPECT_EQ(LineChart::dash_spans(25), (Spans{{0, 6}, {10, 16}, {20, 25}}));

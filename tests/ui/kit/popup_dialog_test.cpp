@@ -13,6 +13,8 @@
 
 #include "platform/translation.h"
 #include "support/kit_test_support.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "ui/kit/help_button.h"
 #include "ui/kit/help_router.h"
 #include "ui/kit/kit_button.h"
@@ -24,8 +26,8 @@ namespace {
 class Dialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit_test::use_build_assets();
-        Translation::current().set_text("HUD_CANCEL", "Cancel");
+        roots.set_asset_root(kit_test::build_asset_dir());
+        language.set("HUD_CANCEL", "Cancel");
         screen.resize(1280, 720);
         beneath = new KitButton("Map button", &screen);
         beneath->setGeometry(40, 620, 120, 40);
@@ -33,12 +35,13 @@ protected:
         screen.show();
         QObject::connect(dialog, &PopupDialog::closed, [this] { log.push_back("closed"); });
     }
-    void TearDown() override { Translation::current().clear(); }
     void settle() {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
     QWidget screen;
     KitButton* beneath = nullptr;
     PopupDialog* dialog = nullptr;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "transit/staff.h"
+
 namespace {
 
 void expect_colour(RgbColor actual, RgbColor expected) {
@@ -32,9 +34,9 @@ TEST(UiColorsTest, MoodScaleRunsFromRedThroughYellowToGreen) {
 }
 
 TEST(UiColorsTest, StaffKindsHaveTheirSeriesColours) {
-    expect_colour(UiColors::staff_color("drivers"), UiColors::YELLOW);
-    expect_colour(UiColors::staff_color("workers"), UiColors::GREEN);
-    expect_colour(UiColors::staff_color("mechanics"), UiColors::BLUE);
+    expect_colour(UiColors::staff_color(StaffKind::DRIVERS), UiColors::YELLOW);
+    expect_colour(UiColors::staff_color(StaffKind::WORKERS), UiColors::GREEN);
+    expect_colour(UiColors::staff_color(StaffKind::MECHANICS), UiColors::BLUE);
 }
 
 TEST(UiColorsTest, HintAsMarkupDigits) {

@@ -10,6 +10,7 @@
 
 #include "core/balance.h"
 #include "support/kit_test_support.h"
+#include "support/scoped_file_roots.h"
 #include "support/temp_folder.h"
 #include "transit/vehicle_models.h"
 
@@ -49,7 +50,9 @@ QImage rendered(QWidget& w) {
 
 class VehicleArtTest : public ::testing::Test {
 protected:
-    void SetUp() override { kit_test::use_build_assets(); }
+    void SetUp() override { roots.set_asset_root(kit_test::build_asset_dir()); }
+
+    const test_support::ScopedFileRoots roots;
 };
 
 TEST_F(VehicleArtTest, ArtLengthFollowsTheModelLength) {
@@ -220,7 +223,7 @@ TEST_F(VehicleArtTest, APictureFileWinsForCatalogueModelsOnly) {
     ASSERT_TRUE(
         red.save(QString::fromStdString((root / "ui/vehicles/bus_christmas.png").string())));
     ASSERT_TRUE(red.save(QString::fromStdString((root / "ui/vehicles/bus_rocket.png").string())));
-    FileRoots::set_asset_root(root);
+    roots.set_asset_root(root);
 
     EXPECT_TRUE(VehicleArt::picture("bus_christmas").has_value());
     EXPECT_FALSE(VehicleArt::picture("bus_rocket").has_value());

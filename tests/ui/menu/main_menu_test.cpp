@@ -83,7 +83,7 @@ TEST_F(MainMenuTest, AnAutosaveIsOfferedFirstWithItsDescription) {
                 ElementsAre("1 Jan 2027 \u00b7 MENU_FREE_PLAY (DIFFICULTY_HARD) \u00b7 1,234 Ft"));
 
     press(*menu, "MENU_CONTINUE");
-    EXPECT_EQ(state->start_request, (Json{{"action", "load"}, {"slot", "auto"}}));
+    EXPECT_EQ(state->start_request, StartRequest::load("auto"));
     EXPECT_EQ(switches, 1);
 }
 
@@ -107,8 +107,7 @@ TEST_F(MainMenuTest, FreePlayStartsAtEachDifficulty) {
         ASSERT_EQ(menu->page(), "free");
         press(*menu, std::string(Balance::DIFFICULTIES[difficulty].name));
         press(*menu, "MENU_START");
-        EXPECT_EQ(state->start_request,
-                  (Json{{"action", "new"}, {"mode", "free"}, {"difficulty", difficulty}}));
+        EXPECT_EQ(state->start_request, StartRequest::free_game(difficulty));
     }
     EXPECT_EQ(switches, 3);
 }
@@ -212,8 +211,7 @@ TEST_F(MainMenuTest, MissionPageShowsGoalsAndStartsThatMission) {
     EXPECT_TRUE(primary(buttons(*menu)[1]));
 
     press(*menu, "MENU_START");
-    EXPECT_EQ(state->start_request,
-              (Json{{"action", "new"}, {"mode", "campaign"}, {"mission", "first_line"}}));
+    EXPECT_EQ(state->start_request, StartRequest::mission_game("first_line"));
     EXPECT_EQ(switches, 1);
 }
 
@@ -265,7 +263,7 @@ TEST_F(MainMenuTest, LoadPageListsEverySlotAndLoadsAFilledOne) {
     EXPECT_THAT(enabled(*menu), ElementsAre(false, false, true, false, true));
 
     buttons(*menu)[2]->click();
-    EXPECT_EQ(state->start_request, (Json{{"action", "load"}, {"slot", "slot_2"}}));
+    EXPECT_EQ(state->start_request, StartRequest::load("slot_2"));
     EXPECT_EQ(switches, 1);
 }
 
@@ -318,12 +316,12 @@ TEST_F(MainMenuTest, FrameShowsSubtitleAndVersion) {
 // without its file the game's name takes its place.
 TEST_F(MainMenuTest, TheLogoFitsTheTopAndTheNameStandsInWithoutIt) {
     const QTemporaryDir no_assets;
-    FileRoots::set_asset_root(no_assets.path().toStdString());
+    roots.set_asset_root(no_assets.path().toStdString());
     auto bare = make_menu();
     EXPECT_TRUE(bare->logo_label()->pixmap().isNull());
     EXPECT_EQ(bare->logo_label()->text().toStdString(), "MENU_TITLE");
 
-    kit_test::use_build_assets();
+    roots.set_asset_root(kit_test::build_asset_dir());
     const QPixmap drawn(
         QString::fromStdString(FileRoots::asset("ui/brand/logo_dark.png").string()));
     ASSERT_FALSE(drawn.isNull());
@@ -339,7 +337,6 @@ TEST_F(MainMenuTest, TheLogoFitsTheTopAndTheNameStandsInWithoutIt) {
                     0.02);
         EXPECT_TRUE(menu->logo_label()->text().isEmpty());
     }
-    FileRoots::set_asset_root({});
 }
 
 }  // namespace

@@ -60,12 +60,8 @@ class MenuShotsTest : public MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        kit_test::use_build_assets();
-        Translation::current().load_locale(FileRoots::asset_root(), "en");
-    }
-    void TearDown() override {
-        FileRoots::set_asset_root({});
-        MenuFixture::TearDown();
+        roots.set_asset_root(kit_test::build_asset_dir());
+        language.table() = test_support::shipped_table("en", kit_test::build_asset_dir());
     }
 };
 

@@ -73,15 +73,15 @@ TEST_F(FareWindowTest, AFactorWithinTheNeutralZoneMovesNothing) {
 }
 
 TEST_F(FareWindowTest, OnlyTheFactorsTheNetworkWroteAreShown) {
-    state->fare_parts = Json::array();
+    state->fare_parts.clear();
     window->refresh();
-    for (std::string_view key : TicketPanel::FACTOR_KEYS) {
-        EXPECT_FALSE(row_shown(std::string(key).c_str())) << key;
+    for (FareFactor factor : FARE_FACTORS) {
+        const std::string key(fare_factor_key(factor));
+        EXPECT_FALSE(row_shown(key.c_str())) << key;
     }
 
     // No vehicles on lines and no served stops: only the economy and the fuel.
-    state->fare_parts = Json::array(
-        {{{"key", "FARE_ECONOMY"}, {"value", 1.1}}, {{"key", "FARE_FUEL"}, {"value", 0.98}}});
+    state->fare_parts = {{FareFactor::ECONOMY, 1.1}, {FareFactor::FUEL, 0.98}};
     window->refresh();
     EXPECT_TRUE(row_shown("FARE_ECONOMY"));
     EXPECT_TRUE(row_shown("FARE_FUEL"));
@@ -95,11 +95,12 @@ TEST_F(FareWindowTest, OnlyTheFactorsTheNetworkWroteAreShown) {
     // What the network writes itself reads the same way.
     probe().costs().update_fare_parts();
     window->refresh();
-    for (const Json& part : state->fare_parts) {
-        const std::string key = read_text(part, "key", "");
+    ASSERT_FALSE(state->fare_parts.empty());
+    for (const FarePart& part : state->fare_parts) {
+        const std::string key(fare_factor_key(part.factor));
         EXPECT_TRUE(row_shown(key.c_str())) << key;
         EXPECT_EQ(text_of(label((key + "_effect").c_str())),
-                  tr(TicketPanel::effect_of(read_real(part, "value", 1.0)).key));
+                  tr(TicketPanel::effect_of(part.value).key));
     }
 }
 

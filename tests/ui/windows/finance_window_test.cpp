@@ -109,7 +109,7 @@ TEST_F(FinanceViewTest, SignedPercentTakesTheSignFromThePrintedFigure) {
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(finance_view::signed_percent(value), expected);
 
-    Translation::current().set_locale_name("hu");
+    const test_support::ScopedLanguage hungarian(test_support::shipped_table("hu"));
     EXPECT_EQ(finance_view::signed_percent(0.015), "+1,5%");
     EXPECT_EQ(finance_view::signed_percent(-0.125), "-12,5%");
 }
@@ -137,13 +137,16 @@ TEST_F(FinanceViewTest, DayLabelIsTheSecondWordOfTheDate) {
 TEST_F(FinanceViewTest, GdpChartShowsTheLastYearWithEventsInTheirWeeks) {
     Economy& economy = state->economy;
     economy.gdp_weeks.clear();
-    for (int w = 1; w <= 60; ++w) economy.gdp_weeks.push_back({{"day", w * 7}, {"gdp", 100.0 + w}});
+    for (int w = 1; w <= 60; ++w) economy.gdp_weeks.push_back({w * 7, 100.0 + w});
+    const auto fired = [](std::int64_t day, std::string_view id) {
+        return FiredEvent{day, Balance::find_economy_events(id)};
+    };
     // Points of the shown year lie on days 63, 70, 77, ... (weeks 9 to 60).
-    economy.events = {{{"day", 20}, {"id", "TAX_CUT"}},         // before the first shown point
-                      {{"day", 70}, {"id", "TAX_CUT"}},         // on the point of day 70
-                      {{"day", 70}, {"id", "STOCK_CRASH"}},     // the same week
-                      {{"day", 77 - 7}, {"id", "GOLD_FOUND"}},  // 7 days before 77: still day 70's
-                      {{"day", 78}, {"id", "CREDIT_CRISIS"}}};  // inside the week ending on 84
+    economy.events = {fired(20, "TAX_CUT"),         // before the first shown point
+                      fired(70, "TAX_CUT"),         // on the point of day 70
+                      fired(70, "STOCK_CRASH"),     // the same week
+                      fired(77 - 7, "GOLD_FOUND"),  // 7 days before 77: still day 70's
+                      fired(78, "CREDIT_CRISIS")};  // inside the week ending on 84
     const finance_view::ChartData data = finance_view::gdp_chart(*state);
     ASSERT_EQ(data.labels.size(), 52u);
     ASSERT_EQ(data.series.size(), 1u);
@@ -163,16 +166,15 @@ TEST_F(FinanceViewTest, GdpChartShowsTheLastYearWithEventsInTheirWeeks) {
     EXPECT_EQ(data.marks[1].color, UiColors::DANGER_TEXT);
 }
 
-TEST_F(FinanceViewTest, RateChartIsAStepLineWithTheBaseRateForMissingEntries) {
+TEST_F(FinanceViewTest, RateChartIsAStepLineOverTheLastYear) {
     Economy& economy = state->economy;
-    economy.base_rate = 6.5;
     economy.history.clear();
     for (int m = 1; m <= 14; ++m)
-        economy.history.push_back(
-            {{"year", 2026}, {"month", (m - 1) % 12 + 1}, {"rate", 5.0 + m * 0.25}});
-    economy.history.push_back({{"year", 2027}, {"month", 3}});
+        economy.history.push_back({2026, (m - 1) % 12 + 1, 5.0 + m * 0.25, 0, 0, 0});
+    economy.history.push_back({2027, 3, 6.5, 0, 0, 0});
     const finance_view::ChartData data = finance_view::rate_chart(economy);
     ASSERT_EQ(data.labels.size(), 12u);
+    EXPECT_EQ(data.labels.back(), finance_view::short_month_caption(3));
     EXPECT_TRUE(data.series[0].step);
     EXPECT_DOUBLE_EQ(data.series[0].values.back(), 6.5);
     EXPECT_DOUBLE_EQ(data.series[0].values.front(), 5.0 + 4 * 0.25);
@@ -316,8 +318,9 @@ TEST_F(FinanceWindowTest, TabsSwitchPageAndTitleAndTheButtonAsksForAllMonths) {
 
 TEST_F(FinanceWindowTest, AnEnergyBarTapShowsThatMonthsPriceWithItsUnit) {
     Energy& energy = state->economy.energy;
-    energy.history = {{{"year", 2026}, {"month", 11}, {"diesel", 601.4}, {"gas", 300.0}},
-                      {{"year", 2026}, {"month", 12}, {"diesel", 612.6}}};
+    // A save may lack a month's price: the chart leaves a gap there.
+    energy.history = {{2026, 11, {601.4, std::nullopt, std::nullopt, 300.0}},
+                      {2026, 12, {612.6, std::nullopt, std::nullopt, std::nullopt}}};
     window->show_tab("energy");
     window->show();
     LineChart* gas = chart("energy_chart:gas");

@@ -15,7 +15,8 @@
 
 #include "core/month_record.h"
 #include "core/support/game_state_fixture.h"
-#include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "ui/kit/support/kit_test_support.h"
 #include "view/city_palette.h"
 
@@ -23,15 +24,13 @@ class MoneyWindowFixture : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
-        kit_test::use_build_assets();
-        Translation::current().load_locale(TEST_SOURCE_ASSET_DIR, "en");
-        Translation::current().set_text("MONEY_FORMAT", "%s Ft");
+        roots.set_asset_root(kit_test::build_asset_dir());
+        language.set("MONEY_FORMAT", "%s Ft");
     }
     void TearDown() override {
         // Queued scrolls and freed widgets of this test must not reach the next one.
         kit_test::run_frames(0.05);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Translation::current().load_locale(TEST_SOURCE_ASSET_DIR, "en");
         GameStateFixture::TearDown();
     }
 
@@ -58,6 +57,9 @@ protected:
         kit_test::run_frames(1.0 / 60.0);
         QApplication::processEvents();
     }
+
+    const test_support::ScopedLanguage language{test_support::shipped_table("en")};
+    const test_support::ScopedFileRoots roots;
 };
 
 template <class T = QLabel>

@@ -31,12 +31,12 @@ protected:
         ManagementWindowFixture::TearDown();
     }
 
-    void add(const std::string& title, const std::string& tone = "info") {
-        state->add_news({{"title", title},
-                         {"body", "TEST_NEWS_BODY"},
-                         {"args", {2, "rates"}},
-                         {"title_args", Json::array()},
-                         {"tone", tone}});
+    void add(const std::string& title) {
+        NewsItem item;
+        item.title = title;
+        item.body = "TEST_NEWS_BODY";
+        item.args = {2, "rates"};
+        state->add_news(item);
     }
     std::vector<std::string> titles() {
         std::vector<std::string> out;
@@ -78,43 +78,33 @@ TEST_F(NewsWindowTest, NewestFirstAndTheCapDropsTheOldest) {
 }
 
 TEST_F(NewsWindowTest, AnItemShowsItsDateToneAndFilledTexts) {
+    state->advance_time(3.0 * 1440.0 / Balance::GAME_MINUTES_PER_SECOND);  // three days on
     state->news.clear();
-    state->add_news({{"title", "TEST_NEWS_TITLE"},
-                     {"title_args", {"3.25%"}},
-                     {"body", "TEST_NEWS_BODY"},
-                     {"args", {2, "rates"}},
-                     {"tone", "bad"},
-                     {"minutes", 1000}});
+    NewsItem item;
+    item.title = "TEST_NEWS_TITLE";
+    item.title_args = {"3.25%"};
+    item.body = "TEST_NEWS_BODY";
+    item.args = {2, "rates"};
+    item.tone = NewsTone::BAD;
+    state->add_news(item);
     const std::vector<NewsPanel::Entry> shown = NewsPanel::entries(*state);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Rate now 3.25%");
     EXPECT_EQ(shown[0].body, "2 banks changed rates");
-    EXPECT_EQ(shown[0].date, state->format_date_at(read_real(state->news[0], "minutes", 0.0)));
+    EXPECT_EQ(shown[0].date, state->format_date_at(state->game_minutes));
+    EXPECT_NE(shown[0].date, state->format_date_at(0.0));
     EXPECT_EQ(shown[0].tone, UiColors::RED);
 
-    struct Case {
-        Json tone;
-        RgbColor color;
-    };
-    for (const Case& c :
-         {Case{"good", UiColors::GREEN}, Case{"info", UiColors::BLUE},
-          Case{"weird", UiColors::BLUE}, Case{Json(), UiColors::BLUE}, Case{42, UiColors::BLUE}}) {
-        Json item = {{"title", "X"}};
-        if (!c.tone.is_null()) item["tone"] = c.tone;
-        EXPECT_EQ(NewsPanel::tone_color(item), c.color) << c.tone.dump();
-    }
+    EXPECT_EQ(NewsPanel::tone_color(NewsTone::GOOD), UiColors::GREEN);
+    EXPECT_EQ(NewsPanel::tone_color(NewsTone::INFO), UiColors::BLUE);
 }
 
 TEST_F(NewsWindowTest, SavedItemsAreShownAsPlainTextWhateverTheyHold) {
-    state->news.clear();
     // A tampered save: markup in an argument, arguments of every kind, missing fields.
-    state->news.push_back({{"title", "TEST_NEWS_TITLE"},
-                           {"title_args", {"<b>bold</b>"}},
-                           {"body", "TEST_NEWS_BODY"},
-                           {"args", {Json::object(), nullptr}},
-                           {"minutes", "soon"}});
-    state->news.push_back(Json{{"title", 5}});
-    state->news.push_back(Json("not a record"));
+    state->apply_dict(Json::parse(R"({"news": [
+        {"title": "TEST_NEWS_TITLE", "title_args": ["<b>bold</b>"], "body": "TEST_NEWS_BODY",
+         "args": [{}, null], "minutes": "soon"},
+        {"title": 5}, "not a record"]})"));
     window->refresh();
     const std::vector<std::string> shown = titles();
     ASSERT_EQ(shown.size(), 2u);

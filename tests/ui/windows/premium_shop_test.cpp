@@ -14,6 +14,8 @@
 #include "core/balance.h"
 #include "core/support/game_state_fixture.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "support/temp_folder.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/support/kit_test_support.h"
@@ -27,8 +29,7 @@ class PremiumTest : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
-        kit_test::use_build_assets();
-        Translation::current().clear();
+        roots.set_asset_root(kit_test::build_asset_dir());
         Translation::current().set_text("EXCHANGE_BONUS", "+%d%%");
         Translation::current().set_text("SHOP_GOT_MONEY", "got %s");
         Translation::current().set_text("SHOP_GOT_GOLD", "got %d gold");
@@ -36,10 +37,6 @@ protected:
         Translation::current().set_text("SHOP_BALANCE", "%d gold, %d diamonds");
         Translation::current().set_text("EXCHANGE_WALLET", "%d/%d");
         set_wallet(0, 0);
-    }
-    void TearDown() override {
-        Translation::current().clear();
-        GameStateFixture::TearDown();
     }
 
     void set_wallet(std::int64_t gold, std::int64_t diamonds) {
@@ -70,6 +67,9 @@ protected:
         for (const KitButton* b : buttons) out.push_back(b->isEnabled());
         return out;
     }
+
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
 };
 
 // Every text a window's `message` signal sent.
@@ -287,7 +287,7 @@ TEST_F(PremiumTest, PackButtonsShowTheAmountOverTheFreeNote) {
 // Run by hand with --gtest_also_run_disabled_tests and TEST_SHOT_DIR set to look at
 // both windows.
 TEST_F(PremiumTest, DISABLED_Screenshots) {
-    Translation::current().load_locale(TEST_SOURCE_ASSET_DIR, "en");
+    language.table() = test_support::shipped_table("en");
     set_wallet(60, 5);
     ExchangePanel window(*state);
     ShopPanel shop(*state);

@@ -141,8 +141,7 @@ TEST_F(SatisfactionWindowTest, TheChartIsEmptyBeforeTheFirstWeek) {
     EXPECT_TRUE(chart->layout_for(QSizeF(600, 170)).empty);
     EXPECT_EQ(chart->empty_text, tr("CHART_EMPTY"));
 
-    state->satisfaction_weeks = {Json{{"day", 7}, {"value", 0.7}},
-                                 Json{{"day", 14}, {"value", 0.65}}};
+    state->satisfaction_weeks = {{7, 0.7}, {14, 0.65}};
     window->refresh();
     EXPECT_EQ(chart->labels, (std::vector<std::string>{finance_view::day_label(*state, 7),
                                                        finance_view::day_label(*state, 14)}));

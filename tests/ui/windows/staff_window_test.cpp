@@ -55,7 +55,7 @@ protected:
     }
 
     // Answers the way the game's commands do: on the group the request names.
-    Staff& group(StaffKind kind) { return network->staff_group(staff_view::kind_id(kind)); }
+    Staff& group(StaffKind kind) { return network->staff_group(kind); }
     void hire(StaffKind kind, std::int64_t n) { group(kind).hire(n); }
     void fire(StaffKind kind, std::int64_t n) { group(kind).fire(n); }
     void step_wage(StaffKind kind, std::int64_t steps) {
@@ -106,7 +106,7 @@ TEST_F(StaffWindowTest, EachTabShowsItsOwnGroupAndHelpTopic) {
 
 TEST_F(StaffWindowTest, TraineesMakeTheGroupShortWhileTheCountMeetsTheNeed) {
     run_one_vehicle();
-    ASSERT_EQ(network->staff_needed("drivers"), 2);
+    ASSERT_EQ(network->staff_needed(StaffKind::DRIVERS), 2);
     Staff& drivers = network->drivers();
     ASSERT_EQ(drivers.count, 2);
     ASSERT_EQ(drivers.onboarding.size(), 2u);
@@ -126,7 +126,7 @@ TEST_F(StaffWindowTest, TheHireMissingButtonFillsTheGap) {
     drivers.fire(drivers.count);
     window->show_tab("drivers");
     RequestLog<StaffKind> asked(window->hire_missing_requested, [&](StaffKind kind) {
-        hire(kind, network->staff_needed(staff_view::kind_id(kind)) - group(kind).count);
+        hire(kind, network->staff_needed(kind) - group(kind).count);
     });
     auto* hire_button = named<KitButton>(*window, "hire_missing");
     ASSERT_TRUE(hire_button->isVisibleTo(window.get()));
@@ -232,7 +232,7 @@ TEST_F(StaffWindowTest, UnansweredPressesChangeNothing) {
     window->show_tab("market");
     tap(named<KitButton>(*window, "research"));
     EXPECT_EQ(state->money, money);
-    EXPECT_TRUE(state->economy.last_research().empty());
+    EXPECT_FALSE(state->economy.last_research());
 }
 
 TEST_F(StaffWindowTest, AStrikeOutranksItsWarningAndAShortage) {
@@ -376,16 +376,15 @@ TEST_F(StaffWindowTest, TheWageChartKeepsTwelveMonthsWithGapsBeforeTheGame) {
     Economy& economy = state->economy;
     ASSERT_FALSE(economy.history.empty());
     // Fewer months than a year: one column each.
-    std::vector<Json> months(economy.history.end() - 3, economy.history.end());
+    std::vector<EconomyMonth> months(economy.history.end() - 3, economy.history.end());
     std::swap(economy.history, months);
     staff_view::WageChart few = staff_view::wage_chart(economy, network->staff_groups());
     EXPECT_EQ(few.labels.size(), 3u);
     std::swap(economy.history, months);
 
     while (economy.history.size() < 15) economy.history.push_back(economy.history.back());
-    const Json& last = economy.history.back();
-    network->workers().history.push_back(
-        {read_int(last, "year", 0), read_int(last, "month", 0), 123000, 0.5});
+    const EconomyMonth last = economy.history.back();
+    network->workers().history.push_back({last.year, last.month, 123000, 0.5});
     const staff_view::WageChart chart = staff_view::wage_chart(economy, network->staff_groups());
     ASSERT_EQ(chart.labels.size(), 12u);
     ASSERT_EQ(chart.series.size(), 6u);
@@ -394,11 +393,11 @@ TEST_F(StaffWindowTest, TheWageChartKeepsTwelveMonthsWithGapsBeforeTheGame) {
     EXPECT_FALSE(chart.series[2].dashed);
     EXPECT_TRUE(chart.series[3].dashed);
     EXPECT_EQ(chart.series[3].color, UiColors::GREEN);
-    EXPECT_DOUBLE_EQ(chart.series[2].values.back(), read_real(last, "workers", -1.0));
+    EXPECT_DOUBLE_EQ(chart.series[2].values.back(), static_cast<double>(last.workers));
     EXPECT_DOUBLE_EQ(chart.series[3].values.back(), 123000.0);
     EXPECT_TRUE(std::isnan(chart.series[3].values.front()));
     EXPECT_TRUE(std::isnan(chart.series[1].values.back()));
-    EXPECT_EQ(chart.labels.back(), finance_view::short_month_caption(read_int(last, "month", 1)));
+    EXPECT_EQ(chart.labels.back(), finance_view::short_month_caption(last.month));
 }
 
 TEST_F(StaffWindowTest, ResearchIsAskedForOnceAffordableAndShownWithItsDate) {
@@ -421,13 +420,13 @@ TEST_F(StaffWindowTest, ResearchIsAskedForOnceAffordableAndShownWithItsDate) {
     tap(research);
     EXPECT_EQ(asked.seen.size(), 1u);
     EXPECT_EQ(state->money, 10);
-    const Json done = economy.last_research();
-    ASSERT_TRUE(done.is_object() && !done.empty());
+    const std::optional<WageResearch> done = economy.last_research();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->drivers % 1000, 0);
     EXPECT_EQ(label("research_line"),
-              trf("HR_RESEARCH_RESULT", state->format_date_at(read_real(done, "minutes", 0.0)),
-                  state->format_money(read_int(done, "drivers", 0)),
-                  state->format_money(read_int(done, "workers", 0)),
-                  state->format_money(read_int(done, "mechanics", 0))));
+              trf("HR_RESEARCH_RESULT", state->format_date_at(done->minutes),
+                  state->format_money(done->drivers), state->format_money(done->workers),
+                  state->format_money(done->mechanics)));
     EXPECT_FALSE(research->isEnabled());
 }
 

@@ -19,6 +19,8 @@
 #include "core/profile.h"
 #include "platform/file_roots.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "support/temp_folder.h"
 #include "ui/hud/hud.h"
 #include "ui/kit/frame_clock.h"
@@ -59,16 +61,15 @@ inline const std::vector<GameWindow::TabRow> STAFF_TABS = {
 class HudFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        kit_test::use_build_assets();
+        roots.set_asset_root(kit_test::build_asset_dir());
         folder = std::filesystem::temp_directory_path() /
                  ("hud_test_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
-        FileRoots::set_user_dir(folder);
+        roots.set_user_dir(folder);
         profile = std::make_unique<Profile>(folder);
         state = std::make_unique<GameState>(*profile);
     }
     void TearDown() override {
-        if (_saved_texts) Translation::current() = *_saved_texts;
         hud.reset();
         state.reset();
         profile.reset();
@@ -103,9 +104,8 @@ protected:
     }
 
     // Real texts instead of keys, for pictures; the table is restored afterwards.
-    void use_english() {
-        if (!_saved_texts) _saved_texts = std::make_unique<Translation>(Translation::current());
-        Translation::current().load_locale(kit_test::build_asset_dir(), "en");
+    void use_english() const {
+        language.table() = test_support::shipped_table("en", kit_test::build_asset_dir());
     }
 
     // A flat stand-in for the city under the HUD, so pictures show the HUD
@@ -125,14 +125,13 @@ protected:
         hud->grab().save(dir + "/" + QString::fromStdString(name) + ".png");
     }
 
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
     std::filesystem::path folder;
     std::unique_ptr<Profile> profile;
     std::unique_ptr<GameState> state;
     FrameClock clock;
     std::unique_ptr<Hud> hud;
-
-private:
-    std::unique_ptr<Translation> _saved_texts;
 };
 
 }  // namespace hud_test

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/file_roots.h"
+#include "support/scoped_file_roots.h"
 #include "ui/kit/frame_clock.h"
 
 namespace kit_test {
@@ -21,7 +22,11 @@ inline std::filesystem::path build_asset_dir() {
     return std::filesystem::path(TEST_GENERATED_DIR).parent_path() / "assets";
 }
 
-inline void use_build_assets() { FileRoots::set_asset_root(build_asset_dir()); }
+// The build's assets as the game's asset root while it lives.
+class BuildAssets : public test_support::ScopedFileRoots {
+public:
+    BuildAssets() { set_asset_root(build_asset_dir()); }
+};
 
 // Runs the frame clock for `seconds` in frames of `dt`.
 inline void run_frames(double seconds, double dt = 1.0 / 60.0) {

@@ -24,6 +24,8 @@
 #include "platform/file_roots.h"
 #include "platform/json_fields.h"
 #include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "ui/kit/kit_button.h"
 
 namespace menu_test {
@@ -61,12 +63,10 @@ protected:
         folder = std::filesystem::temp_directory_path() /
                  ("menu_test_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
-        FileRoots::set_user_dir(folder);
+        roots.set_user_dir(folder);
         profile = std::make_unique<Profile>(folder);
         state = std::make_unique<GameState>(*profile);
-        Translation& t = Translation::current();
-        t.clear();
-        t.set_locale_name("en");
+        Translation& t = language.table();
         t.set_text("MONEY_FORMAT", "%s Ft");
         t.set_text("DATE_FORMAT", "{day} {month} {year}");
         t.set_text("MONTH_SHORT_1", "Jan");
@@ -77,10 +77,8 @@ protected:
     }
     void TearDown() override {
         flush_deletes();
-        Translation::current().clear();
         state.reset();
         profile.reset();
-        FileRoots::set_user_dir({});
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -94,6 +92,8 @@ protected:
         write_file(slot, Json{{"version", Balance::SAVE_VERSION}, {"meta", meta}}.dump());
     }
 
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
     std::filesystem::path folder;
     std::unique_ptr<Profile> profile;
     std::unique_ptr<GameState> state;

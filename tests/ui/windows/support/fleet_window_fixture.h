@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "transit/support/network_fixture.h"
 #include "transit/support/transit_network_probe.h"
 #include "transit/vehicle_models.h"
@@ -27,8 +28,7 @@ protected:
                   .road({{100.0, 502.0}, {1100.0, 502.0}}, RoadTypes::AVENUE, "Tram Avenue")
                   .zone(box(0, 0, 1200, 700), Zone::EMPTY, 1, "Everywhere")
                   .build());
-        kit_test::use_build_assets();
-        Translation::current().clear();
+        roots.set_asset_root(kit_test::build_asset_dir());
         state->money = 100'000'000;
         for (const auto& e : roads().edges()) {
             if (e->road_name == "Tram Avenue") e->has_track = true;
@@ -43,8 +43,6 @@ protected:
     }
     void TearDown() override {
         screen.reset();
-        VehicleModels::set_today_source(nullptr);
-        Translation::current().clear();
         NetworkFixture::TearDown();
     }
 
@@ -97,8 +95,8 @@ protected:
         state->add_diamonds(diamonds);
     }
 
-    static void on_date(int year, int month, int day) {
-        VehicleModels::set_today_source([=] {
+    void on_date(int year, int month, int day) {
+        network->set_device_date([=] {
             DateTime d;
             d.year = year;
             d.month = month;
@@ -112,6 +110,8 @@ protected:
         return button->text().toStdString();
     }
 
+    const test_support::ScopedLanguage language;
+    const test_support::ScopedFileRoots roots;
     Depot* garage = nullptr;
     Depot* tram_depot = nullptr;
     std::unique_ptr<QWidget> screen;

@@ -9,31 +9,14 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QWidget>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "platform/json_fields.h"
-#include "platform/translation.h"
+#include "support/scoped_file_roots.h"
+#include "support/scoped_language.h"
 #include "transit/support/network_fixture.h"
 #include "ui/kit/support/kit_test_support.h"
 
 namespace window_test {
-
-// Adds the game's English texts to the current table without dropping
-// anything other tests put there.
-inline void add_english_texts() {
-    std::ifstream in(std::filesystem::path(TEST_SOURCE_ASSET_DIR) / "i18n" / "en.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::optional<Json> table = parse_json(text.str());
-    ASSERT_TRUE(table && table->is_object());
-    for (const auto& [key, value] : table->items()) {
-        if (value.is_string()) Translation::current().set_text(key, value.get<std::string>());
-    }
-    Translation::current().set_locale_name("en");
-}
 
 template <class T = QWidget>
 T* named(const QWidget& window, const char* name) {
@@ -57,8 +40,7 @@ class ManagementWindowFixture : public NetworkFixture {
 protected:
     void SetUp() override {
         NetworkFixture::SetUp();
-        kit_test::use_build_assets();
-        window_test::add_english_texts();
+        roots.set_asset_root(kit_test::build_asset_dir());
         // Rich enough that building for a test never fails on money.
         state->money = 100'000'000;
     }
@@ -75,4 +57,7 @@ protected:
         ADD_FAILURE() << "no lot takes a garage";
         return nullptr;
     }
+
+    const test_support::ScopedLanguage language{test_support::shipped_table("en")};
+    const test_support::ScopedFileRoots roots;
 };
