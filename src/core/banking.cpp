@@ -291,8 +291,12 @@ void Banking::_add_bank_offers(std::size_t bank_index, double score, std::int64_
         static_cast<double>(round_half_away(static_cast<double>(bank.months.longest) * terms));
     const std::int64_t longest =
         std::max(truncate_to_int(nearest_multiple(term_rounded, 3.0)), bank.months.shortest + 3);
+    // Held to the amounts a save keeps: a larger offer would read back as an
+    // offer of nothing, so the offers made on loading an older save from its
+    // results would not survive the next save.
     const std::int64_t amount =
-        floor_to_loan_step(static_cast<double>(limit) * bank.limit_share * terms);
+        std::min(floor_to_loan_step(static_cast<double>(limit) * bank.limit_share * terms),
+                 floor_to_loan_step(SAVED_AMOUNT_MAX));
 
     LoanOffer base;
     base.bank = std::string(bank.id);

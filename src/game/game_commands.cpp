@@ -7,6 +7,7 @@
 #include "core/game_state.h"
 #include "game/game.h"
 #include "platform/translation.h"
+#include "transit/handle.h"
 #include "transit/vehicle_models.h"
 
 namespace {
@@ -18,11 +19,13 @@ bool is_premium_shortfall(std::string_view reason) {
 }  // namespace
 
 bool Game::_is_selected_stop(const Stop* stop) const {
-    return _selection.kind == Selection::Kind::STOP && _selection.stop.lock().get() == stop;
+    return _selection.kind == Selection::Kind::STOP && stop != nullptr &&
+           handle::names(_selection.stop, *stop);
 }
 
 bool Game::_is_selected_depot(const Depot* depot) const {
-    return _selection.kind == Selection::Kind::DEPOT && _selection.depot.lock().get() == depot;
+    return _selection.kind == Selection::Kind::DEPOT && depot != nullptr &&
+           handle::names(_selection.depot, *depot);
 }
 
 // ---- Vehicles ----
@@ -71,7 +74,7 @@ void Game::_sell_vehicle(const std::weak_ptr<Bus>& target) {
     // The answer comes later; the vehicle may have been sold or scrapped meanwhile.
     if (!vehicle) return;
     const std::int64_t price = VehicleModels::sell_price(vehicle->model_id);
-    std::weak_ptr<Depot> home = net.shared_depot(vehicle->depot);
+    const std::weak_ptr<Depot> home = vehicle->depot;
     if (!net.sell_vehicle(vehicle.get())) return;
     _toast(trf("MSG_BUS_SOLD", _state.format_money(price)));
     select(Selection::of_depot(home));

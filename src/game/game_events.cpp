@@ -19,8 +19,9 @@ std::string capitals(std::string_view text) {
 // A vehicle as the breakdown message names it: its name and, when it runs on
 // a line, the line's name in parentheses.
 std::string vehicle_on_line(const Bus& bus) {
-    if (bus.line == nullptr) return bus.display_name();
-    return bus.display_name() + " (" + bus.line->display_name() + ")";
+    const auto line = bus.line.lock();
+    if (!line) return bus.display_name();
+    return bus.display_name() + " (" + line->display_name() + ")";
 }
 
 std::string stop_level_name(const Stop& stop) { return tr(Stop::level_info(stop.level).name); }

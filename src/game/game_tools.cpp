@@ -149,8 +149,8 @@ void Game::_unmark_selection() {
             if (auto line = _selection.line.lock()) line->set_selected(false);
             break;
         case Selection::Kind::VEHICLE:
-            if (auto bus = _selection.vehicle.lock(); bus && bus->line != nullptr)
-                bus->line->set_selected(false);
+            if (auto bus = _selection.vehicle.lock())
+                if (auto line = bus->line.lock()) line->set_selected(false);
             break;
         case Selection::Kind::STOP:
             if (auto stop = _selection.stop.lock()) stop->set_selected(false);
@@ -185,10 +185,10 @@ void Game::select(const Selection& target) {
 
     std::shared_ptr<TransitLine> line = _selection.line.lock();
     std::shared_ptr<Bus> vehicle = _selection.vehicle.lock();
-    TransitLine* shown = line.get();
     // A deleted line leaves its vehicles as spares, so a vehicle's line, when
     // it has one, is always one the network still runs.
-    if (vehicle && vehicle->line != nullptr) shown = vehicle->line;
+    if (vehicle && !vehicle->is_spare()) line = vehicle->line.lock();
+    TransitLine* shown = line.get();
     _highlight_line_stops(shown);
     if (_bubbles) _bubbles->show_line(shown, vehicle.get());
     _show_selection_sheet();
@@ -204,7 +204,7 @@ void Game::_show_selection_sheet() {
         }
         case Selection::Kind::VEHICLE: {
             std::shared_ptr<Bus> bus = _selection.vehicle.lock();
-            if (bus->line != nullptr) bus->line->set_selected(true);
+            if (auto line = bus->line.lock()) line->set_selected(true);
             _hud.show_vehicle_info(*bus);
             break;
         }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/text_format.h"
+#include "transit/depot.h"
+#include "transit/handle.h"
 #include "transit/transit_line.h"
 #include "transit/transit_types.h"
 #include "transit/vehicle_models.h"
@@ -22,6 +24,7 @@ Bus::Bus(std::string_view model) {
     vehicle.owner = this;
     _capacity = row.capacity;
     wear_per_day = row.wear;
+    _model_index = static_cast<std::size_t>(&row - Balance::VEHICLE_MODELS.data());
 }
 
 // The body must not point back at a vehicle that is gone, even for the
@@ -29,6 +32,13 @@ Bus::Bus(std::string_view model) {
 Bus::~Bus() { vehicle.owner = nullptr; }
 
 const Balance::VehicleModelRow& Bus::model() const { return VehicleModels::info(model_id); }
+
+// The id kept from purchase answers without a search through the catalogue;
+// an id changed since is looked up again.
+std::size_t Bus::model_index() const {
+    if (Balance::VEHICLE_MODELS[_model_index].id == model_id) return _model_index;
+    return static_cast<std::size_t>(&model() - Balance::VEHICLE_MODELS.data());
+}
 
 std::string Bus::display_name() const {
     if (!plate.empty()) return plate;
@@ -57,7 +67,18 @@ std::uint32_t Bus::roof_color() const {
     return colors ? colors->roof : TransitTypes::roof_color(type);
 }
 
-std::uint32_t Bus::line_color() const { return line != nullptr ? line->color : 0xffffffu; }
+std::uint32_t Bus::line_color() const {
+    const auto held = line.lock();
+    return held ? held->color : 0xffffffu;
+}
+
+bool Bus::serves(const TransitLine& l) const { return handle::names(line, l); }
+
+bool Bus::is_based_at(const Depot& d) const { return handle::names(depot, d); }
+
+void Bus::redraw_depot() const {
+    if (const auto home = depot.lock()) home->mark_redraw();
+}
 
 std::int64_t Bus::passenger_count() const {
     std::int64_t total = 0;

@@ -64,7 +64,7 @@ struct BusRecord {
     std::optional<std::int64_t> bought;  // none: today
 };
 
-class Bus : public VehicleOwner {
+class Bus : public VehicleOwner, public std::enable_shared_from_this<Bus> {
 public:
     // The stop cycle of a running vehicle; never saved.
     enum State : int { DRIVING = 0, AT_STOP = 1 };
@@ -91,7 +91,9 @@ public:
     Bus& operator=(const Bus&) = delete;
 
     // ---- Record ----
-    TransitLine* line = nullptr;  // none makes it a spare
+    // Handles of the network's line and depot: none, or a line that left the
+    // game, makes it a spare; none, or a depot that is gone, leaves it homeless.
+    std::weak_ptr<TransitLine> line;
     VehicleType type = VehicleType::BUS;
     std::string model_id;
     std::int64_t number = 0;
@@ -99,7 +101,7 @@ public:
     Vehicle vehicle;  // its traffic body, owned for life
     RiderCounts onboard;
     TransferCounts transfers;
-    Depot* depot = nullptr;
+    std::weak_ptr<Depot> depot;
     Status status = PARKED;
     double condition = 1.0;
     double wear_per_day = 0.05;  // condition lost per game day of running
@@ -122,17 +124,21 @@ public:
 
     // ---- Model, names and colours ----
     const Balance::VehicleModelRow& model() const;
+    // Where that row stands in the catalogue, for tables kept by model.
+    std::size_t model_index() const;
     // The plate, or the model's name and the fleet number.
     std::string display_name() const;
     std::string full_name() const;
     std::int64_t age_days(std::int64_t today) const;
-    bool is_spare() const { return line == nullptr; }
+    bool is_spare() const { return line.expired(); }
+    bool serves(const TransitLine& l) const;
+    bool is_based_at(const Depot& d) const;
     // A spare at the depot, not on its way anywhere: it may be assigned or sold.
     bool is_available(double now_minutes) const;
-    bool needs_driver() const { return line != nullptr && status != REPAIR; }
+    bool needs_driver() const { return !line.expired() && status != REPAIR; }
     // The status the save records (see waiting_for_room).
     Status saved_status() const {
-        return status == PARKED && waiting_for_room && line != nullptr ? RUNNING : status;
+        return status == PARKED && waiting_for_room && !line.expired() ? RUNNING : status;
     }
 
     std::uint32_t body_color() const override;
@@ -149,7 +155,9 @@ public:
     double breakdown_chance_per_day() const;
     // The chance of breaking down within a frame of that many game days, at most 1.
     double breakdown_probability(double game_days) const;
-    bool needs_service() const { return depot != nullptr && condition < service_threshold; }
+    // Tells the home depot, if any, that the vehicle's yard place or look changed.
+    void redraw_depot() const;
+    bool needs_service() const { return !depot.expired() && condition < service_threshold; }
 
     // ---- Satisfaction ----
     double target_satisfaction() const;
@@ -203,6 +211,7 @@ public:
 
 private:
     std::int64_t _capacity = Balance::BUS_CAPACITY;
+    std::size_t _model_index = 0;  // of model_id when it was bought; checked before use
     State _state = DRIVING;
     std::int64_t _stop_index = 0;
     bool _spacing_wait = false;

@@ -8,6 +8,7 @@
 #include "platform/number_rules.h"
 #include "traffic/traffic_sim.h"
 #include "transit/bus.h"
+#include "transit/handle.h"
 #include "transit/transit_line.h"
 #include "transit/vehicle_models.h"
 
@@ -28,7 +29,7 @@ bool same_pieces(const PieceList& a, const std::vector<RoutePiece>& b) {
 SharedPieces route_of(const TransitLine& line, const Bus& self) {
     for (const auto& weak : line.buses) {
         const auto other = weak.lock();
-        if (!other || other.get() == &self || !other->vehicle.pieces) continue;
+        if (!other || handle::same(weak, self.weak_from_this()) || !other->vehicle.pieces) continue;
         if (same_pieces(*other->vehicle.pieces, line.pieces())) return other->vehicle.pieces;
     }
     if (self.vehicle.pieces && same_pieces(*self.vehicle.pieces, line.pieces()))
@@ -44,18 +45,25 @@ bool Bus::_line_ready(const TransitLine& l) const {
     return !l.stops.empty() && l.stop_marks().size() == l.stops.size() && !l.pieces().empty();
 }
 
-std::size_t Bus::_stop_count() const { return line != nullptr ? line->stops.size() : 0; }
-
-Stop* Bus::_stop_at(std::int64_t index) const {
-    if (line == nullptr || index < 0 || static_cast<std::size_t>(index) >= line->stops.size())
-        return nullptr;
-    return line->stops[static_cast<std::size_t>(index)].stop.lock().get();
+std::size_t Bus::_stop_count() const {
+    const auto held = line.lock();
+    return held ? held->stops.size() : 0;
 }
 
-bool Bus::_calls_at(const Stop* stop) const { return line != nullptr && line->has_stop(stop); }
+Stop* Bus::_stop_at(std::int64_t index) const {
+    const auto held = line.lock();
+    if (!held || index < 0 || static_cast<std::size_t>(index) >= held->stops.size()) return nullptr;
+    return held->stops[static_cast<std::size_t>(index)].stop.lock().get();
+}
+
+bool Bus::_calls_at(const Stop* stop) const {
+    const auto held = line.lock();
+    return held && held->has_stop(stop);
+}
 
 bool Bus::start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop, bool needs_room) {
-    if (!_line_ready(line_to_serve)) return false;
+    // Only a line the network holds can be served: the vehicle keeps a handle to it.
+    if (line_to_serve.weak_from_this().expired() || !_line_ready(line_to_serve)) return false;
     const std::int64_t count = static_cast<std::int64_t>(line_to_serve.stops.size());
     const std::int64_t index = pos_mod(stop, count);
     const StopMark& mark = line_to_serve.stop_marks()[static_cast<std::size_t>(index)];
@@ -64,7 +72,7 @@ bool Bus::start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop, 
     if (needs_room && !sim.has_room(pieces[mark.piece].lane, mark.distance, vehicle.length))
         return false;
 
-    line = &line_to_serve;
+    line = line_to_serve.weak_from_this();
     vehicle.pieces = route_of(line_to_serve, *this);
     vehicle.broken = false;
     _stop_index = index;
@@ -100,14 +108,16 @@ void Bus::leave_traffic(TrafficSim& sim) {
 }
 
 void Bus::advance(double dt_sim, GameState& state) {
-    if (!in_traffic || status != RUNNING || line == nullptr || !_line_ready(*line)) return;
+    if (!in_traffic || status != RUNNING) return;
+    const auto served = line.lock();
+    if (!served || !_line_ready(*served)) return;
     if (_state == DRIVING) {
         if (vehicle.held) _arrive(state);
         return;
     }
     _wait_left -= dt_sim;
     if (_wait_left > 0.0) return;
-    if (line->spacing_hold && !next_section_free()) {
+    if (served->spacing_hold && !next_section_free()) {
         _spacing_wait = true;
         _wait_left = Balance::SPACING_CHECK_SECONDS;
         Stop* stop = _stop_at(_stop_index);
@@ -142,9 +152,12 @@ bool Bus::next_section_free() const {
     const std::int64_t next = pos_mod(_stop_index + 1, static_cast<std::int64_t>(count));
     bool blocked = false;
     bool all_holding = true;
-    for (const auto& weak : line->buses) {
+    const auto served = line.lock();
+    if (!served) return true;
+    const auto self = weak_from_this();
+    for (const auto& weak : served->buses) {
         const auto other = weak.lock();
-        if (!other || other.get() == this || other->line != line) continue;
+        if (!other || handle::same(weak, self) || !handle::same(other->line, line)) continue;
         if (!other->in_traffic || other->status == BROKEN) continue;
         if (other->_stop_index == next) blocked = true;
         if (other->_state != AT_STOP || !other->_spacing_wait) all_holding = false;
@@ -163,7 +176,7 @@ void Bus::_depart(double now_minutes) {
         if (stop != nullptr && !stop->is_closed(now_minutes)) break;
     }
     _stop_index = index;
-    const StopMark& mark = line->stop_marks()[static_cast<std::size_t>(index)];
+    const StopMark& mark = line.lock()->stop_marks()[static_cast<std::size_t>(index)];
     vehicle.hold_at(static_cast<int>(mark.piece), mark.distance);
     _state = DRIVING;
 }
@@ -258,7 +271,7 @@ std::int64_t Bus::_board(Stop& stop, GameState& state) {
     rider_tally.boarded += boarded;
     if (boarded > 0) {
         const std::int64_t fare = state.collect_fares(boarded, VehicleModels::is_special(model_id));
-        line->add_boardings(boarded, fare);
+        if (const auto served = line.lock()) served->add_boardings(boarded, fare);
         stop.boardings_today += boarded;
         stop.month_passengers += boarded;
     }
@@ -266,17 +279,18 @@ std::int64_t Bus::_board(Stop& stop, GameState& state) {
 }
 
 bool Bus::reroute(TrafficSim& sim) {
-    if (line == nullptr) return true;
+    const auto served = line.lock();
+    if (!served) return true;
     for (std::size_t i = 0; i < onboard.size();) {
         Stop* hop = onboard[i].first;
-        if (line->has_stop(hop)) {
+        if (served->has_stop(hop)) {
             ++i;
         } else {
             rider_tally.lose(RiderTally::HOP_LEFT_LINE, onboard[i].second);
             _drop_hop(hop);
         }
     }
-    std::erase_if(transfers, [this](const auto& e) { return !line->has_stop(e.first); });
+    std::erase_if(transfers, [&served](const auto& e) { return !served->has_stop(e.first); });
     if (!in_traffic) return true;
 
     const Vec2 here = vehicle.world_position;
@@ -285,7 +299,7 @@ bool Bus::reroute(TrafficSim& sim) {
     in_traffic = false;
     std::int64_t nearest = 0;
     double best = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < line->stops.size(); ++i) {
+    for (std::size_t i = 0; i < served->stops.size(); ++i) {
         const Stop* stop = _stop_at(static_cast<std::int64_t>(i));
         if (stop == nullptr) continue;
         const double d = stop->curb_point.distance_to(here);
@@ -294,7 +308,7 @@ bool Bus::reroute(TrafficSim& sim) {
             nearest = static_cast<std::int64_t>(i);
         }
     }
-    if (start(*line, sim, nearest)) return true;
+    if (start(*served, sim, nearest)) return true;
     // The line lost its stops or its marks: the vehicle waits at its depot
     // for dispatch instead of standing in the road with nowhere to go.
     rider_tally.lose(RiderTally::LEFT_BETWEEN_STOPS, passenger_count());

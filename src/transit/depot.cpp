@@ -9,6 +9,7 @@
 #include "platform/number_rules.h"
 #include "platform/translation.h"
 #include "transit/bus.h"
+#include "transit/handle.h"
 #include "transit/stop.h"
 #include "transit/transit_line.h"
 
@@ -129,7 +130,7 @@ std::size_t Depot::vehicle_count() const {
 bool Depot::has_vehicle(const Bus* bus) const {
     if (bus == nullptr) return false;
     return std::any_of(vehicles.begin(), vehicles.end(),
-                       [bus](const std::weak_ptr<Bus>& v) { return v.lock().get() == bus; });
+                       [bus](const std::weak_ptr<Bus>& v) { return handle::names(v, *bus); });
 }
 
 bool Depot::add_vehicle(const std::shared_ptr<Bus>& bus) {
@@ -143,8 +144,7 @@ bool Depot::remove_vehicle(const Bus* bus) {
     const auto before = vehicles.size();
     // Dead entries go too: they only ever mislead the counts.
     std::erase_if(vehicles, [bus](const std::weak_ptr<Bus>& v) {
-        const auto held = v.lock();
-        return !held || held.get() == bus;
+        return v.expired() || (bus != nullptr && handle::names(v, *bus));
     });
     const bool removed = vehicles.size() != before;
     if (removed) mark_redraw();
@@ -298,8 +298,11 @@ int Depot::nearest_stop_index(const TransitLine& line) const {
 }
 
 std::int64_t Depot::deadhead_cost_per_day(const TransitLine& line, double cost_multiplier) const {
-    return round_half_away(distance_to_line(line) * Balance::DEADHEAD_COST_PER_PIXEL *
-                           cost_multiplier);
+    return deadhead_cost(distance_to_line(line), cost_multiplier);
+}
+
+std::int64_t Depot::deadhead_cost(double distance, double cost_multiplier) {
+    return round_half_away(distance * Balance::DEADHEAD_COST_PER_PIXEL * cost_multiplier);
 }
 
 bool Depot::contains_point(Vec2 point, double margin) const {

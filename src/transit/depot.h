@@ -73,7 +73,7 @@ struct DepotParking {
     bool in_repair = false;
 };
 
-class Depot {
+class Depot : public std::enable_shared_from_this<Depot> {
 public:
     static constexpr std::string_view COLOR_YARD = "a3a8ad";
     static constexpr std::string_view COLOR_HALL = "5c6b79";
@@ -160,6 +160,8 @@ public:
     double distance_to_line(const TransitLine& line) const;
     int nearest_stop_index(const TransitLine& line) const;
     std::int64_t deadhead_cost_per_day(const TransitLine& line, double cost_multiplier) const;
+    // The same for a trip out of that many map pixels.
+    static std::int64_t deadhead_cost(double distance, double cost_multiplier);
     bool contains_point(Vec2 point, double margin = 0.0) const;
 
     // Construction: placing a preview starts it with one mechanic in training.

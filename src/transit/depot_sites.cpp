@@ -15,6 +15,7 @@
 #include "roads/road_edge.h"
 #include "roads/road_network.h"
 #include "roads/road_types.h"
+#include "transit/handle.h"
 #include "transit/line_book.h"
 #include "transit/network_context.h"
 #include "transit/transit_line.h"
@@ -280,10 +281,13 @@ Depot* DepotSites::depot_for(const TransitLine& line, const Depot* excluded,
         if (const auto found = memo->find(key); found != memo->end()) return found->second;
         return memo->emplace(key, reaches(depot, line)).first->second;
     };
+    const auto is_excluded = [excluded](const std::shared_ptr<Depot>& depot) {
+        return excluded != nullptr && handle::names(depot, *excluded);
+    };
     Depot* best = nullptr;
     double best_distance = std::numeric_limits<double>::infinity();
     for (const auto& depot : _depots) {
-        if (depot.get() == excluded || !depot->accepts(line.vehicle_type)) continue;
+        if (is_excluded(depot) || !depot->accepts(line.vehicle_type)) continue;
         if (depot->free_capacity() <= 0) continue;
         const double distance = depot->distance_to_line(line);
         // The route search is the dear test; a depot that could not win is never searched.
@@ -296,11 +300,13 @@ Depot* DepotSites::depot_for(const TransitLine& line, const Depot* excluded,
 }
 
 Depot* DepotSites::nearest_with_room(VehicleType type, Vec2 point, const Depot* excluded) const {
+    const auto is_excluded = [excluded](const std::shared_ptr<Depot>& depot) {
+        return excluded != nullptr && handle::names(depot, *excluded);
+    };
     Depot* best = nullptr;
     double best_distance = std::numeric_limits<double>::infinity();
     for (const auto& depot : _depots) {
-        if (depot.get() == excluded || !depot->accepts(type) || depot->free_capacity() <= 0)
-            continue;
+        if (is_excluded(depot) || !depot->accepts(type) || depot->free_capacity() <= 0) continue;
         const double distance = depot->gate_point.distance_to(point);
         if (best == nullptr || distance < best_distance) {
             best = depot.get();
@@ -313,7 +319,7 @@ Depot* DepotSites::nearest_with_room(VehicleType type, Vec2 point, const Depot* 
 bool DepotSites::can_remove(const Depot& depot) const {
     std::int64_t room = 0;
     for (const auto& other : _depots) {
-        if (other.get() == &depot || other->kind != depot.kind) continue;
+        if (handle::names(other, depot) || other->kind != depot.kind) continue;
         room += std::max<std::int64_t>(other->free_capacity(), 0);
     }
     return room >= static_cast<std::int64_t>(depot.vehicle_count());

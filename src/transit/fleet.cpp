@@ -13,6 +13,7 @@
 #include "traffic/traffic_sim.h"
 #include "transit/depot.h"
 #include "transit/depot_sites.h"
+#include "transit/handle.h"
 #include "transit/network_context.h"
 #include "transit/staff_office.h"
 #include "transit/transit_line.h"
@@ -68,8 +69,8 @@ void Fleet::adopt(std::shared_ptr<Bus> bus) {
 void Fleet::clear_links(TrafficSim* traffic) {
     for (const auto& bus : _buses) {
         if (bus->in_traffic && traffic != nullptr) bus->leave_traffic(*traffic);
-        bus->line = nullptr;
-        bus->depot = nullptr;
+        bus->line.reset();
+        bus->depot.reset();
         bus->vehicle.owner = nullptr;
     }
     _buses.clear();
@@ -121,7 +122,7 @@ std::shared_ptr<Bus> Fleet::_new_vehicle(std::string_view model_id) {
     bus->bought_day = _context.state.get_days_elapsed();
     bus->wear_per_day = bus->model().wear * _context.fleet_rng.randf_range(0.8, 1.2);
     bus->status = Bus::PARKED;
-    bus->line = nullptr;
+    bus->line.reset();
     bus->busy_until = 0.0;
     return bus;
 }
@@ -147,15 +148,15 @@ bool Fleet::sell(Bus* bus) {
 }
 
 void Fleet::set_home_depot(Bus& bus, Depot* depot) {
-    if (bus.depot != nullptr) bus.depot->remove_vehicle(&bus);
-    bus.depot = nullptr;
+    if (const auto old = bus.depot.lock()) old->remove_vehicle(&bus);
+    bus.depot.reset();
     if (depot == nullptr) return;
     // The depot keeps weak references, so only a vehicle of this fleet can live there.
     const std::shared_ptr<Bus> held = shared(&bus);
     if (!held) return;
     depot->add_vehicle(held);
     depot->mark_redraw();
-    bus.depot = depot;
+    bus.depot = depot->weak_from_this();
 }
 
 // Regular plates run in series of PLATE_NUMBERS per letter, A to Z; the
@@ -188,10 +189,10 @@ std::vector<Bus*> Fleet::spares_for(const TransitLine& line, double min_conditio
     for (const auto& bus : _buses) {
         if (bus->type != line.vehicle_type || !bus->is_available(now)) continue;
         if (!(bus->condition >= min_condition)) continue;
+        const auto home = bus->depot.lock();
         const double distance =
-            bus->depot != nullptr
-                ? std::round(bus->depot->distance_to_line(line) / SPARE_DISTANCE_GRAIN)
-                : std::numeric_limits<double>::infinity();
+            home ? std::round(home->distance_to_line(line) / SPARE_DISTANCE_GRAIN)
+                 : std::numeric_limits<double>::infinity();
         ranked.push_back({bus.get(), distance});
     }
     // Ties keep the fleet's order, so the same fleet always offers the same spare.
@@ -213,13 +214,15 @@ std::int64_t Fleet::spare_count(VehicleType type) const {
 }
 
 double Fleet::travel_minutes(const Bus& bus, const TransitLine* line) const {
-    const TransitLine* target = line != nullptr ? line : bus.line;
-    if (bus.depot == nullptr || target == nullptr) return 0.0;
+    const auto own = line != nullptr ? nullptr : bus.line.lock();
+    const TransitLine* target = line != nullptr ? line : own.get();
+    const auto home = bus.depot.lock();
+    if (!home || target == nullptr) return 0.0;
     const double speed = bus.vehicle.max_speed;
     // A body that cannot move would never arrive; it is treated as being there at once
     // rather than parking an infinite or undefined time in its busy clock.
     if (!(speed > 0.0) || !std::isfinite(speed)) return 0.0;
-    return bus.depot->distance_to_line(*target) / speed * Balance::GAME_MINUTES_PER_SECOND;
+    return home->distance_to_line(*target) / speed * Balance::GAME_MINUTES_PER_SECOND;
 }
 
 // ---- Lines ----
@@ -229,12 +232,13 @@ bool Fleet::assign(Bus& bus, TransitLine& line) {
     const double now = _context.state.game_minutes;
     if (!bus.is_available(now) || bus.type != line.vehicle_type) return false;
     const std::shared_ptr<Bus> held = shared(&bus);
-    if (!held) return false;
-    bus.line = &line;
+    // Only a line the network holds can take vehicles: the vehicle keeps a handle to it.
+    if (!held || line.weak_from_this().expired()) return false;
+    bus.line = line.weak_from_this();
     line.buses.push_back(held);
     bus.busy_until = now + travel_minutes(bus);
     _staff.hire_drivers_if_short(Staff::needed(vehicles_needing_drivers()));
-    if (bus.depot != nullptr) bus.depot->mark_redraw();
+    bus.redraw_depot();
     return true;
 }
 
@@ -248,16 +252,16 @@ Bus* Fleet::assign_spare(TransitLine& line) {
 }
 
 bool Fleet::unassign(Bus& bus) {
-    if (bus.line == nullptr) return false;
+    const std::shared_ptr<TransitLine> line = bus.line.lock();
+    if (!line) return false;
     const double now = _context.state.game_minutes;
     const bool was_out = bus.in_traffic || bus.status == Bus::BROKEN;
     const double travel = was_out ? travel_minutes(bus) : 0.0;
     if (bus.in_traffic && _context.traffic != nullptr) bus.leave_traffic(*_context.traffic);
-    std::erase_if(bus.line->buses, [&bus](const std::weak_ptr<Bus>& entry) {
-        const auto held = entry.lock();
-        return !held || held.get() == &bus;
+    std::erase_if(line->buses, [&bus](const std::weak_ptr<Bus>& entry) {
+        return entry.expired() || handle::names(entry, bus);
     });
-    bus.line = nullptr;
+    bus.line.reset();
     bus.waiting_for_room = false;
     // A vehicle in the workshop stays there; any other drives home as a spare.
     if (bus.status != Bus::REPAIR) {
@@ -266,7 +270,7 @@ bool Fleet::unassign(Bus& bus) {
         bus.busy_until = now + travel;
     }
     _staff.release_surplus_drivers(Staff::needed(vehicles_needing_drivers()));
-    if (bus.depot != nullptr) bus.depot->mark_redraw();
+    bus.redraw_depot();
     return true;
 }
 
@@ -298,7 +302,7 @@ std::int64_t Fleet::vehicles_needing_drivers() const {
 
 std::int64_t Fleet::waiting_count() const {
     return std::count_if(_buses.begin(), _buses.end(), [](const auto& bus) {
-        return bus->status == Bus::PARKED && bus->line != nullptr;
+        return bus->status == Bus::PARKED && !bus->line.expired();
     });
 }
 

@@ -12,6 +12,7 @@
 #include "transit/depot.h"
 #include "transit/depot_sites.h"
 #include "transit/fleet.h"
+#include "transit/handle.h"
 #include "transit/network_context.h"
 #include "transit/staff_office.h"
 #include "transit/transit_line.h"
@@ -50,7 +51,7 @@ void FleetDispatch::update(double game_days) {
                 break;
             case Bus::REPAIR:
                 // Towed off while no depot had room: it enters a workshop once one has.
-                if (bus->depot == nullptr && _home_for_repair(*bus)) {
+                if (bus->depot.expired() && _home_for_repair(*bus)) {
                     bus->busy_until = now + _fleet.travel_minutes(*bus);
                     _charge_repair(*bus);
                 }
@@ -87,12 +88,13 @@ void FleetDispatch::_charge_repair(const Bus& bus) {
     GameState& state = _context.state;
     const double bill = static_cast<double>(VehicleModels::repair(bus.model_id, state)) *
                         (1.0 - std::clamp(bus.condition, 0.0, 1.0));
-    const std::string_view detail = bus.depot != nullptr ? bus.depot->expense_detail() : "garage";
+    const auto home = bus.depot.lock();
+    const std::string_view detail = home ? home->expense_detail() : "garage";
     state.charge(round_half_away(bill), MonthRecord::DEPOTS, detail);
 }
 
 bool FleetDispatch::send_to_maintenance(Bus& bus) {
-    if (bus.status == Bus::REPAIR || bus.depot == nullptr) return false;
+    if (bus.status == Bus::REPAIR || bus.depot.expired()) return false;
     if (bus.in_traffic || bus.status == Bus::BROKEN) {
         send_to_repair(bus);
         return true;
@@ -103,16 +105,16 @@ bool FleetDispatch::send_to_maintenance(Bus& bus) {
     bus.busy_until = std::max(bus.busy_until, _context.state.game_minutes);
     bus.repairs += 1;
     _charge_repair(bus);
-    bus.depot->mark_redraw();
+    bus.redraw_depot();
     return true;
 }
 
 bool FleetDispatch::_home_for_repair(Bus& bus) {
-    if (bus.depot != nullptr) return true;
+    if (!bus.depot.expired()) return true;
     Depot* depot = _depots.nearest_with_room(bus.type, bus.world_position());
     if (depot == nullptr) return false;
     _fleet.set_home_depot(bus, depot);
-    return bus.depot != nullptr;
+    return !bus.depot.expired();
 }
 
 void FleetDispatch::_hand_line_to_spare(Bus& bus, TransitLine& line) {
@@ -122,15 +124,14 @@ void FleetDispatch::_hand_line_to_spare(Bus& bus, TransitLine& line) {
     const std::shared_ptr<Bus> shared_spare = _fleet.shared(&spare);
     if (!shared_spare) return;
     std::erase_if(line.buses, [&bus](const std::weak_ptr<Bus>& entry) {
-        const auto held = entry.lock();
-        return !held || held.get() == &bus;
+        return entry.expired() || handle::names(entry, bus);
     });
-    bus.line = nullptr;
-    spare.line = &line;
+    bus.line.reset();
+    spare.line = line.weak_from_this();
     line.buses.push_back(shared_spare);
     spare.busy_until = _context.state.game_minutes + _fleet.travel_minutes(spare);
     _vehicle_replaced.emit(&bus, &spare);
-    if (spare.depot != nullptr) spare.depot->mark_redraw();
+    spare.redraw_depot();
 }
 
 void FleetDispatch::send_to_repair(Bus& bus) {
@@ -139,7 +140,7 @@ void FleetDispatch::send_to_repair(Bus& bus) {
     // none it leaves the road all the same, unbilled, and waits in REPAIR
     // until a depot can take it.
     const bool homed = _home_for_repair(bus);
-    TransitLine* line = bus.line;
+    const std::shared_ptr<TransitLine> line = bus.line.lock();
     const double travel = _fleet.travel_minutes(bus);
     if (bus.in_traffic && _context.traffic != nullptr) bus.leave_traffic(*_context.traffic);
     bus.vehicle.broken = false;
@@ -150,15 +151,15 @@ void FleetDispatch::send_to_repair(Bus& bus) {
     bus.repair_approved = _fleet.auto_repair();
     if (homed) _charge_repair(bus);
     if (line != nullptr) _hand_line_to_spare(bus, *line);
-    if (bus.depot != nullptr) bus.depot->mark_redraw();
+    bus.redraw_depot();
 }
 
 void FleetDispatch::finish_repair(Bus& bus) {
     const double now = _context.state.game_minutes;
     bus.condition = 1.0;
     bus.status = Bus::PARKED;
-    bus.busy_until = bus.line != nullptr ? now + _fleet.travel_minutes(bus) : now;
-    if (bus.depot != nullptr) bus.depot->mark_redraw();
+    bus.busy_until = !bus.line.expired() ? now + _fleet.travel_minutes(bus) : now;
+    bus.redraw_depot();
 }
 
 // ---- Dispatch ----
@@ -166,19 +167,19 @@ void FleetDispatch::finish_repair(Bus& bus) {
 void FleetDispatch::_park(Bus& bus) {
     if (bus.in_traffic && _context.traffic != nullptr) bus.leave_traffic(*_context.traffic);
     bus.status = Bus::PARKED;
-    if (bus.depot != nullptr) bus.depot->mark_redraw();
+    bus.redraw_depot();
 }
 
 bool FleetDispatch::_return_to_line(Bus& bus) {
-    TransitLine* line = bus.line;
+    const std::shared_ptr<TransitLine> line = bus.line.lock();
     TrafficSim* traffic = _context.traffic;
     if (line == nullptr || traffic == nullptr || line->stops.empty()) return false;
     const std::size_t count = line->stops.size();
     const auto& marks = line->stop_marks();
     if (marks.size() != count) return false;
     const auto& pieces = line->pieces();
-    const std::size_t first =
-        bus.depot != nullptr ? static_cast<std::size_t>(bus.depot->nearest_stop_index(*line)) : 0;
+    const auto home = bus.depot.lock();
+    const std::size_t first = home ? static_cast<std::size_t>(home->nearest_stop_index(*line)) : 0;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t index = (first + k) % count;
         const StopMark& mark = marks[index];
@@ -186,7 +187,7 @@ bool FleetDispatch::_return_to_line(Bus& bus) {
         if (!traffic->has_room(pieces[mark.piece].lane, mark.distance, bus.vehicle.length))
             continue;
         if (!bus.start(*line, *traffic, static_cast<std::int64_t>(index))) continue;
-        if (bus.depot != nullptr) bus.depot->mark_redraw();
+        bus.redraw_depot();
         return true;
     }
     return false;
@@ -214,7 +215,7 @@ void FleetDispatch::dispatch() {
     }
     for (std::size_t i = 0; i < buses.size() && active < allowed; ++i) {
         Bus& bus = *buses[i];
-        if (bus.status != Bus::PARKED || bus.line == nullptr || bus.busy_until > now) continue;
+        if (bus.status != Bus::PARKED || bus.line.expired() || bus.busy_until > now) continue;
         if (_return_to_line(bus)) ++active;
     }
 }

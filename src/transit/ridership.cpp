@@ -9,6 +9,7 @@
 #include "core/daily_rhythm.h"
 #include "core/game_state.h"
 #include "traffic/traffic_sim.h"
+#include "transit/handle.h"
 #include "transit/line_book.h"
 #include "transit/network_context.h"
 #include "transit/stop.h"
@@ -214,14 +215,22 @@ void Ridership::refresh_demand() {
 Ridership::LineEffects Ridership::_line_effects_of(const TransitLine& line) {
     const std::vector<TransitLine::VehicleFigures> figures = LineBook::vehicle_figures(line);
     const double condition = TransitLine::average_condition(figures);
-    return {&line, (1.0 - condition) * Balance::CONDITION_SATISFACTION,
+    return {line.weak_from_this(), (1.0 - condition) * Balance::CONDITION_SATISFACTION,
             line.average_comfort(figures), TransitLine::average_attraction(figures)};
 }
 
 const Ridership::LineEffects& Ridership::_cached_line_effects(const TransitLine& line) {
-    const auto by_line = [](const LineEffects& e, const TransitLine* l) { return e.line < l; };
-    auto at = std::lower_bound(_line_effects.begin(), _line_effects.end(), &line, by_line);
-    if (at == _line_effects.end() || at->line != &line) {
+    const std::weak_ptr<const TransitLine> key = line.weak_from_this();
+    if (key.expired()) {
+        // Held by no one, it can be found by no handle: worked out on its own.
+        _loose_effects = _line_effects_of(line);
+        return _loose_effects;
+    }
+    const auto by_line = [](const LineEffects& e, const std::weak_ptr<const TransitLine>& l) {
+        return e.line.owner_before(l);
+    };
+    auto at = std::lower_bound(_line_effects.begin(), _line_effects.end(), key, by_line);
+    if (at == _line_effects.end() || !handle::same(at->line, key)) {
         // A line the network does not list; worked out on its own.
         at = _line_effects.insert(at, _line_effects_of(line));
     }
@@ -231,8 +240,9 @@ const Ridership::LineEffects& Ridership::_cached_line_effects(const TransitLine&
 void Ridership::update_vehicle_effects() {
     _line_effects.clear();
     for (const auto& line : _lines.lines()) _line_effects.push_back(_line_effects_of(*line));
-    std::sort(_line_effects.begin(), _line_effects.end(),
-              [](const LineEffects& a, const LineEffects& b) { return a.line < b.line; });
+    std::sort(
+        _line_effects.begin(), _line_effects.end(),
+        [](const LineEffects& a, const LineEffects& b) { return a.line.owner_before(b.line); });
 
     for (const auto& stop : _stops.stops()) {
         double penalty = 0.0;

@@ -6,6 +6,7 @@
 // turned away by a full stop or closed works.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "transit/catchment.h"
@@ -69,14 +70,15 @@ private:
 
     // What the vehicles of one line do to the stops it serves, worked out once a frame.
     struct LineEffects {
-        const TransitLine* line = nullptr;
+        std::weak_ptr<const TransitLine> line;
         double penalty = 0.0;
         double bonus = 0.0;
         double attraction = 1.0;
     };
     static LineEffects _line_effects_of(const TransitLine& line);
     const LineEffects& _cached_line_effects(const TransitLine& line);
-    std::vector<LineEffects> _line_effects;  // by line address, rebuilt every frame
+    std::vector<LineEffects> _line_effects;  // in handle order, rebuilt every frame
+    LineEffects _loose_effects;              // of a line the network does not hold
     // The destination pick's weights widened for the generator, kept between riders.
     std::vector<double> _pick_weights;
 };

@@ -14,6 +14,7 @@
 #include "transit/depot.h"
 #include "transit/depot_sites.h"
 #include "transit/fleet.h"
+#include "transit/handle.h"
 #include "transit/infrastructure.h"
 #include "transit/line_book.h"
 #include "transit/network_context.h"
@@ -72,7 +73,7 @@ void RunningCosts::update_fare_parts() {
     double vehicle_sum = 0.0;
     std::size_t vehicle_count = 0;
     for (const auto& bus : _fleet.buses()) {
-        if (bus->line == nullptr) continue;
+        if (bus->is_spare()) continue;
         const double age = std::min(static_cast<double>(bus->age_days(today)) /
                                         (Balance::FARE_VEHICLE_AGE_YEARS * DAYS_PER_YEAR),
                                     1.0);
@@ -151,11 +152,53 @@ std::int64_t RunningCosts::line_daily_cost(const TransitLine& line) const {
     std::int64_t total = 0;
     for (const Bus* bus : LineBook::vehicles_of(line)) {
         total += VehicleModels::operating(bus->model_id, state) + driver_cost;
-        if (bus->depot != nullptr) {
-            total += bus->depot->deadhead_cost_per_day(line, state.cost_multiplier());
+        if (const auto home = bus->depot.lock()) {
+            total += home->deadhead_cost_per_day(line, state.cost_multiplier());
         }
     }
     return total;
+}
+
+std::int64_t RunningCosts::_frame_operating(const Bus& bus) {
+    const std::size_t model = bus.model_index();
+    if (_operating_memo.size() <= model) _operating_memo.resize(Balance::VEHICLE_MODELS.size());
+    std::optional<std::int64_t>& daily = _operating_memo[model];
+    if (!daily) daily = VehicleModels::operating(bus.model_id, _context.state);
+    return *daily;
+}
+
+double RunningCosts::_trip_out(std::size_t position, const Bus& bus, const Depot& depot,
+                               const TransitLine& line) {
+    TripOut& trip = _trips[position];
+    if (_still_holds(trip, bus, depot, line)) return trip.distance;
+    trip.bus = bus.weak_from_this();
+    trip.depot = depot.weak_from_this();
+    trip.line = line.weak_from_this();
+    trip.gate = depot.gate_point;
+    trip.stops.clear();
+    for (const LineStop& entry : line.stops) trip.stops.push_back(entry.stop);
+    trip.distance = depot.distance_to_line(line);
+    return trip.distance;
+}
+
+bool RunningCosts::_still_holds(const TripOut& trip, const Bus& bus, const Depot& depot,
+                                const TransitLine& line) {
+    if (!handle::names(trip.bus, bus) || !handle::names(trip.depot, depot) ||
+        !handle::names(trip.line, line) || !(trip.gate == depot.gate_point) ||
+        trip.stops.size() != line.stops.size())
+        return false;
+    for (std::size_t k = 0; k < trip.stops.size(); ++k) {
+        // A stop taken out of the game changes the nearest one even where
+        // the line's list still names it.
+        if (trip.stops[k].expired() || !handle::same(trip.stops[k], line.stops[k].stop))
+            return false;
+    }
+    return true;
+}
+
+// Prices move from frame to frame.
+void RunningCosts::_forget_frame() {
+    std::fill(_operating_memo.begin(), _operating_memo.end(), std::nullopt);
 }
 
 std::string_view RunningCosts::depot_detail(int depot_kind) {
@@ -167,14 +210,20 @@ void RunningCosts::charge(double game_days) {
     const double multiplier = state.cost_multiplier();
     const double month_share = game_days / DAYS_PER_MONTH;
 
-    for (const auto& bus : _fleet.buses()) {
-        if (bus->status != Bus::RUNNING && bus->status != Bus::BROKEN) continue;
-        std::int64_t daily = VehicleModels::operating(bus->model_id, state);
-        if (bus->depot != nullptr && bus->line != nullptr) {
-            daily += bus->depot->deadhead_cost_per_day(*bus->line, multiplier);
-        }
+    const auto& buses = _fleet.buses();
+    if (_trips.size() < buses.size()) _trips.resize(buses.size());
+    for (std::size_t i = 0; i < buses.size(); ++i) {
+        const Bus& bus = *buses[i];
+        if (bus.status != Bus::RUNNING && bus.status != Bus::BROKEN) continue;
+        std::int64_t daily = _frame_operating(bus);
+        const auto home = bus.depot.lock();
+        const auto line = bus.line.lock();
+        if (home && line)
+            daily += Depot::deadhead_cost(_trip_out(i, bus, *home, *line), multiplier);
         _operating_cost_due += static_cast<double>(daily) * game_days;
     }
+    _trips.resize(buses.size());
+    _forget_frame();
     const std::array<const Staff*, 3> groups = _staff.groups();
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (groups[i]->is_on_strike()) continue;

@@ -7,12 +7,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "platform/geometry.h"
+
+class Bus;
+class Depot;
 class DepotSites;
 class Fleet;
 class NetworkContext;
 class StaffOffice;
+class Stop;
 class StopSites;
 class TransitLine;
 class Upkeep;
@@ -57,4 +65,31 @@ private:
     double _infra_cost_due = 0.0;
     std::array<double, 3> _wage_cost_due{};   // drivers, workers, mechanics
     std::array<double, 2> _depot_cost_due{};  // by DepotKind
+
+    // Prices stand still within a frame, so a frame works out each model's
+    // running cost once however many vehicles share it, and forgets it when
+    // it is booked.
+    std::vector<std::optional<std::int64_t>> _operating_memo;  // by catalogue row
+
+    // A vehicle's trip out from its depot gate to the nearest stop of its
+    // line, measured once and kept while it still holds: the same vehicle,
+    // depot, gate and line, and the very stops the line had then, all still
+    // in the game. Neither a gate nor a stop ever moves once set up. Handles
+    // only: a kept trip holds nothing in the game.
+    struct TripOut {
+        std::weak_ptr<const Bus> bus;
+        std::weak_ptr<const Depot> depot;
+        std::weak_ptr<const TransitLine> line;
+        Vec2 gate;
+        std::vector<std::weak_ptr<Stop>> stops;
+        double distance = 0.0;
+    };
+    std::vector<TripOut> _trips;  // by fleet position
+
+    std::int64_t _frame_operating(const Bus& bus);
+    double _trip_out(std::size_t position, const Bus& bus, const Depot& depot,
+                     const TransitLine& line);
+    static bool _still_holds(const TripOut& trip, const Bus& bus, const Depot& depot,
+                             const TransitLine& line);
+    void _forget_frame();
 };

@@ -7,6 +7,8 @@
 #include "roads/road_edge.h"
 #include "roads/road_network.h"
 #include "roads/road_types.h"
+#include "transit/handle.h"
+#include "transit/transit_line.h"
 
 namespace {
 
@@ -184,11 +186,10 @@ Stop* Stop::next_hop(Stop* destination, std::span<Stop* const> line_stops) const
 }
 
 bool Stop::has_line(const TransitLine* line) const {
-    return line != nullptr &&
-           std::any_of(_lines.begin(), _lines.end(),
-                       [line](const std::weak_ptr<TransitLine>& held) {
-                           return held.lock().get() == line;  // a line still in the game
-                       });
+    return line != nullptr && std::any_of(_lines.begin(), _lines.end(),
+                                          [line](const std::weak_ptr<TransitLine>& held) {
+                                              return handle::names(held, *line);
+                                          });
 }
 
 void Stop::add_line(const std::shared_ptr<TransitLine>& line) {
@@ -198,11 +199,10 @@ void Stop::add_line(const std::shared_ptr<TransitLine>& line) {
 }
 
 void Stop::remove_line(const TransitLine* line) {
-    const auto gone = std::remove_if(_lines.begin(), _lines.end(),
-                                     [line](const std::weak_ptr<TransitLine>& held) {
-                                         const auto still = held.lock();
-                                         return !still || still.get() == line;
-                                     });
+    const auto gone = std::remove_if(
+        _lines.begin(), _lines.end(), [line](const std::weak_ptr<TransitLine>& held) {
+            return held.expired() || (line != nullptr && handle::names(held, *line));
+        });
     if (gone == _lines.end()) return;
     _lines.erase(gone, _lines.end());
     mark_redraw();

@@ -38,7 +38,7 @@ class RoadNetwork;
 class Rng;
 class TransitLine;
 
-class Stop {
+class Stop : public std::enable_shared_from_this<Stop> {
 public:
     // Riders by destination stop, in the order the destinations joined. A
     // destination whose group empties leaves the list, and joins at the end

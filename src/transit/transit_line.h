@@ -66,7 +66,7 @@ struct LineRecord {
     std::int64_t income = 0;
 };
 
-class TransitLine {
+class TransitLine : public std::enable_shared_from_this<TransitLine> {
 public:
     static constexpr double ROUTE_WIDTH = 4.0;
     static constexpr double ARROW_SPACING = 120.0;

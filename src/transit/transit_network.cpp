@@ -226,8 +226,8 @@ bool TransitNetwork::remove_depot(Depot* depot) {
     for (const auto& entry : residents) {
         const std::shared_ptr<Bus> bus = entry.lock();
         if (!bus) continue;
-        Depot* target =
-            bus->line != nullptr ? _depots.depot_for(*bus->line, held.get(), &memo) : nullptr;
+        const auto line = bus->line.lock();
+        Depot* target = line ? _depots.depot_for(*line, held.get(), &memo) : nullptr;
         // A tram whose line no other depot reaches still needs a home, or it
         // could never be repaired, sold or saved; the room test above
         // guarantees one of its kind has a place.

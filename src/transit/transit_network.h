@@ -21,7 +21,9 @@
 // stops locking at once. A raw pointer (a pick, a signal's argument, the
 // pointer a placing call returns) is only borrowed for the call that got it;
 // to keep it, ask for its handle (shared_stop, shared_line, shared_bus,
-// shared_depot).
+// shared_depot). Each of the four also knows its own handle
+// (weak_from_this), and "the same object?" is asked of handles, never of
+// addresses (transit/handle.h): a vehicle holds its line and depot that way.
 //
 // Drawing: the network knows nothing of the screen. Each of its four layers
 // has a revision number that grows whenever the layer must be drawn again;

@@ -12,6 +12,7 @@
 #include "city/lot.h"
 #include "core/game_state.h"
 #include "roads/road_network.h"
+#include "transit/handle.h"
 #include "transit/transit_network.h"
 #include "transit/vehicle_models.h"
 
@@ -87,8 +88,8 @@ Json TransitNetwork::to_dict() const {
 
     Json bus_list_json = Json::array();
     for (const auto& bus : buses()) {
-        bus_list_json.push_back(
-            bus->to_dict(_lines.index_of(bus->line), _depots.index_of(bus->depot)));
+        bus_list_json.push_back(bus->to_dict(_lines.index_of(bus->line.lock().get()),
+                                             _depots.index_of(bus->depot.lock().get())));
     }
 
     Json plates = Json::object();
@@ -315,7 +316,7 @@ private:
 
     void _set_status(Bus& bus, const BusRecord& saved, TransitLine* line, bool has_workshop,
                      std::int64_t earlier_on_line) {
-        bus.line = line;
+        bus.line = handle::of(line);
         bus.status = Bus::PARKED;
         bus.busy_until = 0.0;
         if (saved.status == Bus::REPAIR && has_workshop) {

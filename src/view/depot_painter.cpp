@@ -19,6 +19,7 @@
 #include "roads/road_edge.h"
 #include "transit/bus.h"
 #include "transit/depot.h"
+#include "transit/handle.h"
 #include "transit/stop.h"
 #include "transit/transit_line.h"
 #include "view/infrastructure_painter.h"
@@ -124,11 +125,12 @@ std::vector<Vec2> DepotPainter::track_link(const Depot& depot, const Lane& lane)
 
 std::vector<DepotPainter::LineLink> DepotPainter::line_links(const Depot& depot) {
     std::vector<LineLink> links;
-    std::vector<const TransitLine*> seen;
+    std::vector<std::shared_ptr<const TransitLine>> seen;
     for (const auto& entry : depot.vehicles) {
         const auto bus = entry.lock();
-        const TransitLine* line = bus ? bus->line : nullptr;
-        if (line == nullptr || std::find(seen.begin(), seen.end(), line) != seen.end()) continue;
+        const std::shared_ptr<const TransitLine> line = bus ? bus->line.lock() : nullptr;
+        const auto drawn = [&line](const auto& other) { return handle::same(other, line); };
+        if (!line || std::any_of(seen.begin(), seen.end(), drawn)) continue;
         seen.push_back(line);
         if (line->stops.empty()) continue;
         const auto index = static_cast<std::size_t>(std::max(depot.nearest_stop_index(*line), 0));

@@ -19,6 +19,8 @@ constexpr std::uint64_t COMPOSE_TAG = CityTiles::OTHER_JOBS;
 // then the tiles themselves by their rank (and the city's tiles by theirs).
 constexpr double STAND_IN_PRIORITY = -2.0e6;
 constexpr double TINT_PRIORITY = -1.0e6;
+// The next zoom step's stand-ins come after those on show and their tint.
+constexpr double AHEAD_PRIORITY = -0.5e6;
 
 QRect grown(const QRect& r, int by) { return r.adjusted(-by, -by, by, by); }
 
@@ -32,6 +34,14 @@ QRect filled_by(const QRectF& target) {
 
 QRectF scaled(const QRect& r, double k) {
     return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
+}
+
+// Two grids of scales this close have the same tiles: a scale reached by
+// one more step of a factor and one the camera multiplied out differ in the
+// last bits only.
+bool same_tiles(const TileGrid& a, const TileGrid& b) {
+    return a.is_valid() && b.is_valid() && a.world_pixels() == b.world_pixels() &&
+           std::abs(a.scale() / b.scale() - 1.0) < 1e-9;
 }
 
 TintColor color_of(const TintLevels& levels) {
@@ -139,6 +149,36 @@ void MapTiles::_set_grid(const TileGrid& grid) {
     _workers.take_queued(COMPOSE_TAG, COMPOSE_TAG);
     _grid = grid;
     _city.set_grid(grid);
+    _take_ahead(grid);
+}
+
+void MapTiles::_take_ahead(const TileGrid& grid) {
+    if (same_tiles(_ahead.grid, grid)) {
+        for (auto& [key, tile] : _ahead.tiles) {
+            Base& base = _bases[key];
+            base.wanted = std::make_shared<std::atomic<bool>>(true);
+            base.stand_in_asked = true;
+            base.stand_in = std::move(tile.plain);
+            if (!tile.tinted.isNull()) {
+                base.tinted = std::move(tile.tinted);
+                base.tinted_from = base.stand_in.cacheKey();
+                base.tinted_levels = tile.levels;
+            }
+            ++_ahead_taken;
+        }
+        _ahead.tiles.clear();
+    }
+    _drop_ahead();
+}
+
+void MapTiles::_drop_ahead() {
+    if (!_ahead.grid.is_valid() && _ahead.tiles.empty()) return;
+    if (_ahead.wanted) _ahead.wanted->store(false);
+    for (auto& [key, tile] : _ahead.tiles) {
+        _spend(std::move(tile.plain));
+        _spend(std::move(tile.tinted));
+    }
+    _ahead = Ahead{};
 }
 
 void MapTiles::update(const CityViewport& view, bool zooming) {
@@ -163,8 +203,15 @@ void MapTiles::_update(const CityViewport& view, bool zooming) {
     const double stretch = _grid.is_valid() ? here.scale() / _grid.scale() : 1.0;
     const bool held = here.scale() == _last_scale;
     const bool jump = !held && _held_updates > 0;
+    const QPoint origin = _place(view, here).origin;
+    if (!zooming) {
+        _step = Step{};
+    } else if (jump) {
+        _learn_step(here.scale() / _last_scale, _last_origin, origin);
+    }
     _held_updates = held ? _held_updates + 1 : 0;
     _last_scale = here.scale();
+    _last_origin = origin;
     if (!zooming || held || jump || stretch > MAX_GESTURE_STRETCH || stretch < MIN_GESTURE_STRETCH)
         _set_grid(here);
     for (const TileKey key : _city.take_finished())
@@ -185,8 +232,10 @@ void MapTiles::_update(const CityViewport& view, bool zooming) {
         // While the fingers move only stand-ins and the tint are asked for.
         _ask_for_stand_ins(in_view);
         _ask_for_tints(wanted);
+        if (held) _prepare_ahead(view);
         return;
     }
+    _drop_ahead();
     const std::vector<TileKey> keep = _grid.keys_in(grown(seen, KEEP_TILES * TileGrid::SIZE));
     _city.want(wanted, keep);
 
@@ -207,6 +256,63 @@ void MapTiles::_update(const CityViewport& view, bool zooming) {
     _ask_for_tints(wanted);
     // The old scale's tiles go once the new ones cover the view.
     if (_covered(in_view, true)) _drop(_old);
+}
+
+void MapTiles::_learn_step(double factor, QPoint from, QPoint to) {
+    // A step by `factor` about the device pixel a moves the origin from o to
+    // a + (o - a) * factor.
+    if (!(factor > MIN_STEP || factor < 1.0 / MIN_STEP)) {
+        _step = Step{};
+        return;
+    }
+    _step.factor = factor;
+    _step.anchor = (QPointF(to) - QPointF(from) * factor) / (1.0 - factor);
+}
+
+void MapTiles::_prepare_ahead(const CityViewport& view) {
+    if (!_step.known() || !_grid.is_valid()) return;
+    // Only once the grid on show is covered: its own stand-ins come first.
+    if (!_covered(_grid.keys_in(_seen(_place(view, _grid))), false)) return;
+    const TileGrid next(_grid.scale() * _step.factor, _city.look().map_size);
+    if (!same_tiles(next, _ahead.grid)) {
+        _drop_ahead();
+        if (!next.is_valid()) return;
+        _ahead.grid = next;
+        _ahead.wanted = std::make_shared<std::atomic<bool>>(true);
+    }
+    // The view after one more step, at the grid's own scale.
+    Placement at = _place(view, _ahead.grid);
+    const QPointF moved = _step.anchor + (QPointF(at.origin) - _step.anchor) * _step.factor;
+    at.origin = moved.toPoint();
+    at.stretch = 1.0;
+    // A pixel or two more: the camera rounds the offset after the step.
+    const std::vector<TileKey> keys = _ahead.grid.keys_in(grown(_seen(at), 2));
+    // No more than a screenful: what the view drifted away from goes.
+    const std::unordered_set<TileKey, TileKeyHash> next_view(keys.begin(), keys.end());
+    std::erase_if(_ahead.asked, [&](TileKey key) { return !next_view.contains(key); });
+    for (auto it = _ahead.tiles.begin(); it != _ahead.tiles.end();) {
+        if (next_view.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        _spend(std::move(it->second.plain));
+        _spend(std::move(it->second.tinted));
+        it = _ahead.tiles.erase(it);
+    }
+    for (std::size_t rank = 0; rank < keys.size(); ++rank) {
+        const TileKey key = keys[rank];
+        if (_ahead.asked.contains(key)) continue;
+        std::vector<StandInSource> sources = _stand_in_sources(_ahead.grid, key);
+        if (sources.empty()) continue;
+        _ahead.asked.insert(key);
+        ++_stand_ins;
+        const QRect tile = _ahead.grid.pixels(key);
+        _run_job(Delivery::Kind::STAND_IN, _ahead.grid.scale(), key, _ahead.wanted, _next_job++, 0,
+                 AHEAD_PRIORITY + static_cast<double>(rank),
+                 [tile, sources = std::move(sources)](OverlayKit&) {
+                     return TileStandIn::draw(tile, sources, false);
+                 });
+    }
 }
 
 void MapTiles::_ask_for(const std::vector<TileKey>& in_view, const std::vector<TileKey>& wanted) {
@@ -287,12 +393,11 @@ void MapTiles::invalidate(const Rect2& area) {
 // ---- Jobs ----
 
 template <class Draw>
-void MapTiles::_run_job(Delivery::Kind kind, TileKey key, const Base& base, std::uint64_t job,
+void MapTiles::_run_job(Delivery::Kind kind, double scale, TileKey key,
+                        const std::shared_ptr<std::atomic<bool>>& wanted, std::uint64_t job,
                         std::uint64_t look, double priority, Draw draw) {
     const std::shared_ptr<Kits> kits = _kits;
     const std::shared_ptr<Inbox> inbox = _inbox;
-    const std::shared_ptr<std::atomic<bool>> wanted = base.wanted;
-    const double scale = _grid.scale();
     const TintLevels levels = _tint;
     _outbox.push_back({priority, COMPOSE_TAG | job, [=](int worker) {
                            Delivery d{kind, scale, key, job, look, QImage(), QImage(), levels};
@@ -323,16 +428,16 @@ void MapTiles::_submit(TileKey key, Base& base, double priority) {
     const QImage before = whole ? QImage() : base.shown;
     const double scale = _grid.scale();
     const QRect tile = _grid.pixels(key);
-    _run_job(Delivery::Kind::COMPOSED, key, base, base.job, city->look, priority,
+    _run_job(Delivery::Kind::COMPOSED, scale, key, base.wanted, base.job, city->look, priority,
              [=](OverlayKit& kit) {
                  return _compose(kit, scene.get(), scale, tile, city_image, before, parts);
              });
 }
 
-std::vector<StandInSource> MapTiles::_stand_in_sources(TileKey key) const {
+std::vector<StandInSource> MapTiles::_stand_in_sources(const TileGrid& grid, TileKey key) const {
     std::vector<StandInSource> sources;
-    const double scale = _grid.scale();
-    const QRect tile = _grid.pixels(key);
+    const double scale = grid.scale();
+    const QRect tile = grid.pixels(key);
     // The overview first, unless the old tiles cover the whole tile.
     bool covered = false;
     if (_old.grid.is_valid()) {
@@ -357,13 +462,14 @@ std::vector<StandInSource> MapTiles::_stand_in_sources(TileKey key) const {
 }
 
 void MapTiles::_submit_stand_in(TileKey key, Base& base, double priority, bool smooth) {
-    std::vector<StandInSource> sources = _stand_in_sources(key);
+    std::vector<StandInSource> sources = _stand_in_sources(_grid, key);
     if (sources.empty()) return;  // asked for again once the overview is there
     base.stand_in_asked = true;
     if (!base.wanted) base.wanted = std::make_shared<std::atomic<bool>>(true);
     ++_stand_ins;
     const QRect tile = _grid.pixels(key);
-    _run_job(Delivery::Kind::STAND_IN, key, base, _next_job++, 0, STAND_IN_PRIORITY + priority,
+    _run_job(Delivery::Kind::STAND_IN, _grid.scale(), key, base.wanted, _next_job++, 0,
+             STAND_IN_PRIORITY + priority,
              [tile, smooth, sources = std::move(sources)](OverlayKit&) {
                  return TileStandIn::draw(tile, sources, smooth);
              });
@@ -407,8 +513,15 @@ void MapTiles::_take_results() {
         if (lock.owns_lock()) results.swap(_inbox->results);
     }
     for (Delivery& r : results) {
-        if (r.scale != _grid.scale()) continue;
-        if (const auto it = _bases.find(r.key); it != _bases.end()) _take(r, it->second);
+        if (r.scale == _grid.scale()) {
+            if (const auto it = _bases.find(r.key); it != _bases.end()) _take(r, it->second);
+        } else if (r.kind == Delivery::Kind::STAND_IN && !r.image.isNull() &&
+                   r.scale == _ahead.grid.scale() && _ahead.asked.contains(r.key)) {
+            OldTile& tile = _ahead.tiles[r.key];
+            _spend(std::move(tile.plain));
+            _spend(std::move(tile.tinted));
+            tile = OldTile{std::move(r.image), std::move(r.tinted), r.levels};
+        }
     }
     for (Delivery& r : results) {  // what was not taken
         _spend(std::move(r.image));

@@ -21,6 +21,14 @@
 // Only in the frame or two before the stand-ins are back are those pictures
 // stretched onto the screen itself.
 //
+// A turning wheel steps the scale by the same factor about the same point,
+// so between two notches the grid of the next one is filled with stand-ins
+// ahead of time; the notch's frame then copies them as they are instead of
+// stretching the whole screen (at twice the pixel ratio a stretch took 9 ms,
+// a copy 3.5). That grid holds no more than the next view's tiles (with
+// their tinted copies by night: 80 MB at twice the ratio on a large screen),
+// and is let go once the gesture settles.
+//
 // The tint changes a little at a time (at dusk and dawn), so a tile's tinted
 // copy is made again by a worker whenever it falls behind, and stays on show
 // while it is at most TINT_SLACK 256ths off; a tile with no close enough copy
@@ -32,6 +40,7 @@
 // often its parts were drawn again.
 
 #include <QImage>
+#include <QPointF>
 #include <QRegion>
 #include <atomic>
 #include <cstdint>
@@ -39,6 +48,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -71,6 +81,9 @@ public:
     // the same at any factor, but shows the pixels.
     static constexpr double MIN_GESTURE_STRETCH = 0.87;
     static constexpr double MAX_GESTURE_STRETCH = 1.5;
+    // The least change of scale a zoom step must make to be taken as a
+    // wheel notch the next one will repeat.
+    static constexpr double MIN_STEP = 1.01;
 
     // The city must outlive the tiles; `ready` is called from a worker thread
     // when a picture is finished.
@@ -120,6 +133,12 @@ public:
     int mended() const { return _mended; }
     int stand_ins() const { return _stand_ins; }
     int tinted() const { return _tinted; }
+    // The grid being filled ahead of the next zoom step, and how many of its
+    // stand-ins are back; an invalid grid when there is none.
+    const TileGrid& ahead_grid() const { return _ahead.grid; }
+    std::size_t ahead_ready() const { return _ahead.tiles.size(); }
+    // Stand-ins of a grid filled ahead that a zoom step took over, so far.
+    int ahead_taken() const { return _ahead_taken; }
 
     // The ground beyond the world's edge.
     static const QColor& outside_color();
@@ -157,6 +176,21 @@ private:
     struct Layer {
         TileGrid grid;
         std::unordered_map<TileKey, OldTile, TileKeyHash> tiles;
+    };
+    // The grid the next zoom step is expected to need, with the stand-ins
+    // back for it so far.
+    struct Ahead {
+        TileGrid grid;
+        std::unordered_map<TileKey, OldTile, TileKeyHash> tiles;
+        std::unordered_set<TileKey, TileKeyHash> asked;
+        std::shared_ptr<std::atomic<bool>> wanted;  // cleared when it is let go
+    };
+    // The last zoom step from a held scale: its factor and the screen's
+    // device pixel it kept in place.
+    struct Step {
+        double factor = 1.0;
+        QPointF anchor;
+        bool known() const { return factor != 1.0; }
     };
     // What a worker hands back.
     struct Delivery {
@@ -197,10 +231,15 @@ private:
     void _ask_for_stand_ins(const std::vector<TileKey>& in_view);
     void _ask_for_stand_in(TileKey key, Base& base, double priority, bool smooth);
     void _ask_for_tints(const std::vector<TileKey>& wanted);
+    void _learn_step(double factor, QPoint from, QPoint to);
+    void _prepare_ahead(const CityViewport& view);
+    // Hands the grid filled ahead over to `grid` when it is the same.
+    void _take_ahead(const TileGrid& grid);
+    void _drop_ahead();
     void _submit(TileKey key, Base& base, double priority);
     void _submit_stand_in(TileKey key, Base& base, double priority, bool smooth);
     void _submit_tint(TileKey key, Base& base, double priority);
-    std::vector<StandInSource> _stand_in_sources(TileKey key) const;
+    std::vector<StandInSource> _stand_in_sources(const TileGrid& grid, TileKey key) const;
     // A left-behind grid's tiles that reach into `bare`, where they go on
     // the screen; adds the pixels they fill to `covers`.
     struct Stretched {
@@ -214,7 +253,8 @@ private:
                         const std::vector<QRect>& pieces) const;
     // The job that hands back a picture and its tinted copy.
     template <class Draw>
-    void _run_job(Delivery::Kind kind, TileKey key, const Base& base, std::uint64_t job,
+    void _run_job(Delivery::Kind kind, double scale, TileKey key,
+                  const std::shared_ptr<std::atomic<bool>>& wanted, std::uint64_t job,
                   std::uint64_t look, double priority, Draw draw);
     // Draws a tile, or parts of it, with a kit: the city picture and the
     // overlays over it. Any thread.
@@ -243,6 +283,10 @@ private:
     TileGrid _grid;
     double _last_scale = 0.0;  // the view's scale at the last update
     int _held_updates = 0;     // how many updates in a row it has not changed
+    QPoint _last_origin;       // the device pixel of the map origin at the last update
+    Step _step;
+    Ahead _ahead;
+    int _ahead_taken = 0;
     std::unordered_map<TileKey, Base, TileKeyHash> _bases;
     Layer _old;
     Layer _last;

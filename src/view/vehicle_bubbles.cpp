@@ -10,6 +10,7 @@
 
 #include "platform/text_format.h"
 #include "transit/bus.h"
+#include "transit/handle.h"
 #include "transit/transit_line.h"
 #include "transit/transit_network.h"
 
@@ -97,7 +98,6 @@ void VehicleBubbles::paint(QPainter& painter, const CityViewport& view) const {
     const TransitLine* shown = line();
     if (shown == nullptr || !view.is_valid()) return;
     const Rect2 area = view.world_area();
-    const Bus* highlighted = selected_bus();
     const QTransform base = painter.transform();
     const QTransform to_view = view.transform() * base;
     const double s = scale();
@@ -116,7 +116,8 @@ void VehicleBubbles::paint(QPainter& painter, const CityViewport& view) const {
         const Vec2 at = bus->world_position();
         painter.setTransform(QTransform::fromScale(s, s) * QTransform::fromTranslate(at.x, at.y) *
                              to_view);
-        _paint_bubble(painter, *bus, bus.get() == highlighted ? 0xffffffu : shown->color);
+        const bool highlighted = handle::same(bus, _selected);
+        _paint_bubble(painter, *bus, highlighted ? 0xffffffu : shown->color);
         ++_painted;
     }
     painter.restore();

@@ -108,6 +108,25 @@ TEST_F(GameStateSave, LegacyLoanAndUnreadClamp) {
     EXPECT_EQ(state->news[1].tone, NewsTone::INFO);
 }
 
+// A save without a banks record whose last months each earned a thousand
+// trillion in passes: the offers drawn from those results on loading went
+// beyond what a saved offer may hold, and the next save read them back as
+// offers of nothing.
+TEST_F(GameStateSave, OffersDrawnFromAHugeResultSurviveTheNextSave) {
+    Json history = Json::array();
+    for (int month = 1; month <= 3; ++month)
+        history.push_back({{"year", 2027}, {"month", month}, {"income", {{"passes", 1e15}}}});
+    state->apply_dict(Json{{"banking", "2"}, {"money", 17556510}, {"history", std::move(history)}});
+    ASSERT_FALSE(state->banking.offers.empty());
+    const Json written = state->to_dict();
+    state->apply_dict(written);
+    EXPECT_EQ(state->to_dict()["banking"], written["banking"]);
+    for (const LoanOffer& offer : state->banking.offers) {
+        EXPECT_GT(offer.max_amount, 0) << offer.bank;
+        EXPECT_LE(offer.max_amount, SavedRange::MONEY) << offer.bank;
+    }
+}
+
 // The banks renew their offers while an older or offer-less section is read,
 // and a renewal may run a promotion; its news must not join the loaded list,
 // or a loaded game would show an item it never had.

@@ -237,7 +237,7 @@ protected:
         while (called.empty() && state->game_minutes < until) {
             play(FRAME * 4);
             for (const auto& bus : game().network().buses()) {
-                if (bus->line == &line && bus->state() == Bus::AT_STOP)
+                if (bus->serves(line) && bus->state() == Bus::AT_STOP)
                     called.insert(bus->stop_index());
             }
         }
@@ -563,7 +563,7 @@ TEST_F(BuildingTest, ATramLineRunsOnNewTrackWithSwitches) {
     ASSERT_EQ(game().network().buses().size(), 1u) << last_toast_text();
     Bus* tram = game().network().buses().front().get();
     hud().vehicle_assign_pressed.emit(tram, line);
-    ASSERT_EQ(tram->line, line);
+    ASSERT_EQ(tram->line.lock().get(), line);
     const Vec2 parked = tram->world_position();
     const std::set<std::int64_t> called = run_until_a_call(*line, 3.0);
     EXPECT_FALSE(called.empty()) << "the tram reached a stop of its line";
@@ -620,7 +620,7 @@ TEST_F(BuildingTest, ATrolleyBusLineRunsUnderNewWire) {
     ASSERT_EQ(game().network().buses().size(), 1u) << last_toast_text();
     Bus* trolley = game().network().buses().front().get();
     hud().vehicle_assign_pressed.emit(trolley, line);
-    ASSERT_EQ(trolley->line, line);
+    ASSERT_EQ(trolley->line.lock().get(), line);
     const std::set<std::int64_t> called = run_until_a_call(*line, 3.0);
     EXPECT_FALSE(called.empty()) << "the trolley-bus reached a stop of its line";
     EXPECT_TRUE(trolley->in_traffic);

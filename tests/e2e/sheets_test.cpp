@@ -141,7 +141,7 @@ TEST_F(SheetsTest, ABusSheetShowsItsLineAndLoadAndSellingItBooksTheMoney) {
     for (auto* b : window->findChildren<ElidedButton*>())
         if (b->isVisibleTo(window.get()) && b->full_text() == other_name) assign = b;
     click(assign, "the button of the other line");
-    EXPECT_EQ(spare->line, other);
+    EXPECT_EQ(spare->line.lock().get(), other);
 
     Bus* for_sale = net().purchase_vehicle(depot, "bus_solo");
     ASSERT_NE(for_sale, nullptr);

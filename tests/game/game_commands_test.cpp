@@ -44,7 +44,7 @@ TEST_F(GameCommandsTest, PuttingAVehicleOnALineNamesTheDriversItHired) {
     const std::string name = spare->display_name();
     net().drivers().count = 0;
     hud->vehicle_assign_pressed.emit(spare, line);
-    ASSERT_EQ(spare->line, line);
+    ASSERT_EQ(spare->line.lock().get(), line);
     const std::int64_t hired = net().drivers().count;
     EXPECT_GT(hired, 0);
     EXPECT_EQ(toast().message, name + " on, " + std::to_string(hired) + " hired");
@@ -66,7 +66,7 @@ TEST_F(GameCommandsTest, TakingOffALineAndSendingToMaintenanceToastOnlyWhenDone)
     hud->vehicle_assign_pressed.emit(spare, line);
     hud->toasts.clear();
     hud->vehicle_unassign_pressed.emit(spare);
-    EXPECT_EQ(spare->line, nullptr);
+    EXPECT_EQ(spare->line.lock().get(), nullptr);
     EXPECT_EQ(toast().message, "off " + spare->display_name());
 }
 

@@ -331,7 +331,7 @@ protected:
         bus->type = type;
         TransitNetworkProbe(*network).fleet().adopt(bus);
         if (line != nullptr) {
-            bus->line = line;
+            bus->line = line->weak_from_this();
             line->buses.push_back(bus);
         }
         return *bus;

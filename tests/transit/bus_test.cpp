@@ -69,16 +69,21 @@ TEST(BusModel, ColoursFromModelOrType) {
     EXPECT_EQ(trolley.body_color(), TransitTypes::BODY_COLORS[1]);
     EXPECT_EQ(trolley.roof_color(), TransitTypes::ROOF_COLORS[1]);
     EXPECT_EQ(trolley.line_color(), 0xffffffu);
-    TransitLine line(VehicleType::TROLLEY, 1);
-    line.color = 0x123456;
-    trolley.line = &line;
+    auto line = std::make_shared<TransitLine>(VehicleType::TROLLEY, 1);
+    line->color = 0x123456;
+    trolley.line = line;
     EXPECT_EQ(trolley.line_color(), 0x123456u);
     // The drawing reaches the same answers through the body's owner link.
     EXPECT_EQ(trolley.vehicle.owner->line_color(), 0x123456u);
+    // A line that is gone leaves a spare behind, never a line to read.
+    EXPECT_TRUE(trolley.serves(*line));
+    line.reset();
+    EXPECT_TRUE(trolley.is_spare());
+    EXPECT_EQ(trolley.line_color(), 0xffffffu);
 }
 
 TEST(BusModel, AvailabilityAndDrivers) {
-    TransitLine line(VehicleType::BUS, 1);
+    const auto line = std::make_shared<TransitLine>(VehicleType::BUS, 1);
     struct Case {
         bool on_line;
         Bus::Status status;
@@ -95,7 +100,7 @@ TEST(BusModel, AvailabilityAndDrivers) {
     };
     for (const Case& c : cases) {
         Bus bus;
-        bus.line = c.on_line ? &line : nullptr;
+        bus.line = c.on_line ? line : nullptr;
         bus.status = c.status;
         bus.busy_until = c.busy_until;
         EXPECT_EQ(bus.is_available(now), c.available) << c.on_line << c.status << c.busy_until;
@@ -652,7 +657,7 @@ TEST_F(BusRunTest, StartRefusesLinesItCannotCountRound) {
     unbuilt.add_stop(nullptr, dir("North"), 0.7);
     EXPECT_FALSE(bus.start(unbuilt, sim, 0));
     EXPECT_FALSE(bus.in_traffic);
-    EXPECT_EQ(bus.line, nullptr);
+    EXPECT_EQ(bus.line.lock().get(), nullptr);
     EXPECT_EQ(sim.vehicle_count(), 0u);
 
     make_line({{"North", 0.2}, {"North", 0.7}});

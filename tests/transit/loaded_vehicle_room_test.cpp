@@ -77,7 +77,7 @@ TEST_F(LoadedVehicleRoomTest, MoreRunningVehiclesThanStopsNeverComeBackInsideOne
     EXPECT_GE(tightest_gap(), -soak::OVERLAP_TOLERANCE)
         << "two vehicles came back on the same stretch of lane";
     for (const auto& bus : network->buses()) {
-        EXPECT_NE(bus->line, nullptr) << "every vehicle keeps its line";
+        EXPECT_NE(bus->line.lock().get(), nullptr) << "every vehicle keeps its line";
         // One that found no room waits for the dispatch, not in the road.
         if (!bus->in_traffic) {
             EXPECT_EQ(bus->status, Bus::PARKED);
@@ -124,7 +124,8 @@ TEST_F(LoadedVehicleRoomTest, AVehicleThatStopsWaitingSavesItsNewStatus) {
          Bus::PARKED, true},
         {"taken off its line and given it back",
          [this](Bus& bus) {
-             TransitLine* line = bus.line;
+             const std::shared_ptr<TransitLine> line = bus.line.lock();
+             ASSERT_TRUE(line);
              ASSERT_TRUE(network->unassign(bus));
              ASSERT_TRUE(network->assign_to_line(bus, *line));
          },

@@ -42,7 +42,7 @@ protected:
         auto bus = std::make_shared<Bus>(model);
         bus->condition = condition;
         if (line != nullptr) {
-            bus->line = line;
+            bus->line = line->weak_from_this();
             line->buses.push_back(bus);
         }
         probe().fleet().adopt(bus);

@@ -115,7 +115,7 @@ TEST_F(CostsTest, EconomyAndFuelFollowTheirPowersWithinTheBounds) {
 
 TEST_F(CostsTest, VehiclesOnALineCountTheirAgeComfortAndCondition) {
     Bus& fresh = add_bus("bus_solo");
-    fresh.line = line.get();
+    fresh.line = line;
     add_bus("bus_comfort");  // a spare: not counted
     probe().costs().update_fare_parts();
     EXPECT_EQ(part_keys(),
@@ -123,14 +123,14 @@ TEST_F(CostsTest, VehiclesOnALineCountTheirAgeComfortAndCondition) {
     EXPECT_NEAR(part("FARE_VEHICLES"), 1.06 * 1.05, 1e-12);
 
     Bus& old = add_bus("bus_comfort", Bus::REPAIR);  // on a line whatever its status
-    old.line = line.get();
+    old.line = line;
     old.bought_day = state->get_days_elapsed() - 3700;
     old.condition = 0.0;
     probe().costs().update_fare_parts();
     EXPECT_NEAR(part("FARE_VEHICLES"), (1.06 * 1.05 + 0.94 * 1.07 * 0.9) / 2.0, 1e-12);
 
     fresh.bought_day = state->get_days_elapsed() + 10;  // a save from the future counts as new
-    old.line = nullptr;
+    old.line.reset();
     probe().costs().update_fare_parts();
     EXPECT_NEAR(part("FARE_VEHICLES"), 1.06 * 1.05, 1e-12);
 }
@@ -219,13 +219,74 @@ TEST_F(CostsTest, AVehicleOnALinePaysTheDeadheadFromItsDepot) {
     ASSERT_TRUE(stop->setup(roads(), 4, 0.5));
     line->stops.push_back(LineStop{stop, 4, 0.5});
     Bus& bus = add_bus("bus_solo", Bus::RUNNING);
-    bus.line = line.get();
-    bus.depot = &depot;
+    bus.line = line;
+    bus.depot = depot.weak_from_this();
     const std::int64_t deadhead = depot.deadhead_cost_per_day(*line, state->cost_multiplier());
     ASSERT_GT(deadhead, 0);
     probe().costs().charge(1.0);
     EXPECT_EQ(state->current_month->get_amount(MonthRecord::OPERATIONS),
               VehicleModels::operating("bus_solo", *state) + deadhead);
+}
+
+// A vehicle's trip out and its model's running cost are not worked out anew
+// every frame, yet the next frame sees a line that changed, a stop or depot
+// that went, a vehicle that moved and a model whose energy got dearer.
+TEST_F(CostsTest, EachFramePricesTheNetworkAsItIsNow) {
+    Depot& depot = add_depot();
+    // The depot stands north of Main Street, far from Grand Avenue.
+    const int avenue = edge_of("Grand Avenue")->dir_id(true);
+    const int main_street = edge_of("Main Street")->dir_id(true);
+    const auto far_stop = std::make_shared<Stop>();
+    probe().stops().adopt(far_stop);
+    ASSERT_TRUE(far_stop->setup(roads(), avenue, 0.5));
+    line->stops.push_back(LineStop{far_stop, avenue, 0.5});
+    std::vector<Bus*> buses;
+    for (int i = 0; i < 3; ++i) {
+        Bus& bus = add_bus("bus_solo", Bus::RUNNING);
+        bus.line = line;
+        bus.depot = depot.weak_from_this();
+        buses.push_back(&bus);
+    }
+    const auto frame_cost = [this] {
+        const std::int64_t before = state->current_month->get_amount(MonthRecord::OPERATIONS);
+        probe().costs().charge(1.0);
+        return state->current_month->get_amount(MonthRecord::OPERATIONS) - before;
+    };
+    const auto operating = [this] { return VehicleModels::operating("bus_solo", *state); };
+    const double multiplier = state->cost_multiplier();
+    const std::int64_t far = depot.deadhead_cost_per_day(*line, multiplier);
+    EXPECT_EQ(frame_cost(), 3 * (operating() + far));
+
+    // The line is edited: a stop near the depot shortens the trip out.
+    auto near_stop = std::make_shared<Stop>();
+    probe().stops().adopt(near_stop);
+    ASSERT_TRUE(near_stop->setup(roads(), main_street, 0.5));
+    line->stops.push_back(LineStop{near_stop, main_street, 0.5});
+    const std::int64_t near = depot.deadhead_cost_per_day(*line, multiplier);
+    ASSERT_LT(near, far);
+    EXPECT_EQ(frame_cost(), 3 * (operating() + near));
+
+    // The model's energy costs twice as much.
+    const std::int64_t cheap = operating();
+    set_energy_factor(VehicleModels::energy_of("bus_solo"), 2.0);
+    ASSERT_NE(operating(), cheap);
+    EXPECT_EQ(frame_cost(), 3 * (operating() + near));
+
+    // The near stop leaves the game while the line still lists it.
+    probe().stops().take(near_stop.get());
+    near_stop.reset();
+    EXPECT_EQ(frame_cost(), 3 * (operating() + far));
+
+    // One vehicle moves to a depot of its own; then the first depot goes.
+    Depot& other = add_depot();
+    other.gate_point = depot.gate_point + Vec2{400.0, 0.0};
+    buses[0]->depot = other.weak_from_this();
+    const std::int64_t from_other = other.deadhead_cost_per_day(*line, multiplier);
+    ASSERT_NE(from_other, far);
+    EXPECT_EQ(frame_cost(), 3 * operating() + 2 * far + from_other);
+    probe().depots().take(&depot);
+    EXPECT_TRUE(buses[1]->depot.expired());
+    EXPECT_EQ(frame_cost(), 3 * operating() + from_other);
 }
 
 TEST_F(CostsTest, AStrikeStopsOnlyThatGroupsWages) {

@@ -460,15 +460,15 @@ TEST_F(NetworkDepotsTest, RemovalRehomesTheVehiclesAndChargesEvenIntoDebt) {
     Lot* lot = removed->lot;
     Bus& spare = add_vehicle(removed);
     Bus& lined = add_vehicle(removed, "trolley_solo");
-    lined.line = &line;
+    lined.line = line.weak_from_this();
     line.vehicle_type = VehicleType::TROLLEY;
     state->money = 0;
     const std::int64_t demolition = removed->demolition_cost(state->cost_multiplier());
     const std::int64_t built = state->current_month->expenses["construction"];
 
     ASSERT_TRUE(network->remove_depot(removed));
-    EXPECT_EQ(spare.depot, beside);   // nearest gate to the removed one
-    EXPECT_EQ(lined.depot, by_line);  // the best depot for its line
+    EXPECT_EQ(spare.depot.lock().get(), beside);   // nearest gate to the removed one
+    EXPECT_EQ(lined.depot.lock().get(), by_line);  // the best depot for its line
     EXPECT_TRUE(beside->has_vehicle(&spare));
     EXPECT_TRUE(by_line->has_vehicle(&lined));
     EXPECT_EQ(network->depots().size(), 2u);
@@ -491,11 +491,11 @@ TEST_F(NetworkDepotsTest, ATramNoOtherDepotReachesStillGetsAHome) {
     Depot* cut_off = built_depot(lot_near({800.0, 267.0})->center, DepotKind::TRAM_DEPOT);
     ASSERT_NE(cut_off, nullptr);
     Bus& tram = add_vehicle(home, "tram_short");
-    tram.line = &trams;
+    tram.line = trams.weak_from_this();
     ASSERT_EQ(probe().depots().depot_for(trams, home), nullptr);
     ASSERT_TRUE(network->remove_depot(home));
     // Left homeless it could never be repaired or saved again.
-    EXPECT_EQ(tram.depot, cut_off);
+    EXPECT_EQ(tram.depot.lock().get(), cut_off);
     EXPECT_TRUE(cut_off->has_vehicle(&tram));
 }
 
@@ -517,17 +517,17 @@ TEST_F(NetworkDepotsTest, AHomeDepotMoveUpdatesBothLists) {
     Depot* a = built_depot(lot_near({300.0, 262.0})->center);
     Depot* b = built_depot(lot_near({600.0, 262.0})->center);
     Bus& bus = add_vehicle(a);
-    ASSERT_EQ(bus.depot, a);
+    ASSERT_EQ(bus.depot.lock().get(), a);
     const std::uint64_t a_before = a->revision();
     const std::uint64_t b_before = b->revision();
     probe().fleet().set_home_depot(bus, b);
-    EXPECT_EQ(bus.depot, b);
+    EXPECT_EQ(bus.depot.lock().get(), b);
     EXPECT_FALSE(a->has_vehicle(&bus));
     EXPECT_TRUE(b->has_vehicle(&bus));
     EXPECT_GT(a->revision(), a_before);
     EXPECT_GT(b->revision(), b_before);
     probe().fleet().set_home_depot(bus, nullptr);
-    EXPECT_EQ(bus.depot, nullptr);
+    EXPECT_EQ(bus.depot.lock().get(), nullptr);
     EXPECT_EQ(b->vehicle_count(), 0u);
 }
 

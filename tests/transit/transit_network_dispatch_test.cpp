@@ -151,7 +151,7 @@ TEST_F(NetworkDispatchTest, ShortOfDriversTheLastVehiclesAreParkedFirst) {
     EXPECT_EQ(statuses(), (std::vector<Bus::Status>{R, P, P}));
     EXPECT_EQ(idle, (std::vector<std::int64_t>{2}));
     // Parked on its line, ready to start again at once.
-    EXPECT_EQ(network->buses()[2]->line, line);
+    EXPECT_EQ(network->buses()[2]->line.lock().get(), line);
     EXPECT_FALSE(network->buses()[2]->in_traffic);
     EXPECT_DOUBLE_EQ(network->buses()[2]->busy_until, busy);
 }
@@ -282,7 +282,7 @@ TEST_F(NetworkDispatchTest, ABrokenVehicleIsTowedToItsWorkshopAfterTwoHours) {
     EXPECT_EQ(bus.repairs, 1);
     EXPECT_TRUE(bus.repair_approved);
     EXPECT_EQ(garage_bill(), std::llround(VehicleModels::repair("bus_solo", *state) * 0.6));
-    EXPECT_EQ(bus.line, line);  // no spare: it returns to its line after the repair
+    EXPECT_EQ(bus.line.lock().get(), line);  // no spare: it returns to its line after the repair
 }
 
 TEST_F(NetworkDispatchTest, OnlyAGoodSpareReplacesAVehicleSentForRepair) {
@@ -301,8 +301,8 @@ TEST_F(NetworkDispatchTest, OnlyAGoodSpareReplacesAVehicleSentForRepair) {
         const auto connection =
             network->vehicle_replaced.connect([&](Bus* a, Bus* b) { swaps.emplace_back(a, b); });
         probe().dispatch().send_to_repair(bus);
-        EXPECT_EQ(spare.line == line, c.replaces) << c.spare_condition;
-        EXPECT_EQ(bus.line == line, !c.replaces);
+        EXPECT_EQ(spare.serves(*line), c.replaces) << c.spare_condition;
+        EXPECT_EQ(bus.serves(*line), !c.replaces);
         EXPECT_EQ(swaps.size(), c.replaces ? 1u : 0u);
         EXPECT_EQ(network->drivers().count, 7);  // a swap hires and fires nobody
         ASSERT_EQ(line->buses.size(), 1u);
@@ -323,7 +323,7 @@ TEST_F(NetworkDispatchTest, AVehicleWithoutDepotIsTowedToTheNearestOneWithRoom) 
     probe().dispatch().break_down(bus);
     advance_to_minute(bus.busy_until);
     probe().dispatch().send_to_repair(bus);
-    EXPECT_EQ(bus.depot, beyond);
+    EXPECT_EQ(bus.depot.lock().get(), beyond);
     EXPECT_TRUE(beyond->has_vehicle(&bus));
     EXPECT_EQ(bus.status, Bus::REPAIR);
     EXPECT_DOUBLE_EQ(bus.busy_until, now() + probe().fleet().travel_minutes(bus));
@@ -340,19 +340,19 @@ TEST_F(NetworkDispatchTest, WithEveryDepotFullAHomelessVehicleWaitsUnbilled) {
     probe().dispatch().break_down(bus);
     advance_to_minute(bus.busy_until);
     probe().dispatch().send_to_repair(bus);
-    EXPECT_EQ(bus.depot, nullptr);
+    EXPECT_EQ(bus.depot.lock().get(), nullptr);
     EXPECT_EQ(bus.status, Bus::REPAIR);
     EXPECT_FALSE(bus.in_traffic);
     EXPECT_EQ(state->money, money);
     fleet_frame(1.0);
-    EXPECT_EQ(bus.depot, nullptr);
+    EXPECT_EQ(bus.depot.lock().get(), nullptr);
     EXPECT_EQ(state->money, money);
 
     // A place frees up: the next frame takes it in and bills the repair.
     ASSERT_TRUE(network->sell_vehicle(network->buses().back().get()));
     const std::int64_t after_sale = state->money;
     fleet_frame(1.0);
-    EXPECT_EQ(bus.depot, garage);
+    EXPECT_EQ(bus.depot.lock().get(), garage);
     EXPECT_EQ(bus.status, Bus::REPAIR);
     EXPECT_DOUBLE_EQ(bus.busy_until, now() + probe().fleet().travel_minutes(bus));
     EXPECT_LT(state->money, after_sale);

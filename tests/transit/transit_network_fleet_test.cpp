@@ -209,7 +209,7 @@ TEST_F(NetworkFleetTest, APurchasePaysAndStocksTheDepot) {
     EXPECT_EQ(network->buses().back().get(), &second);
     EXPECT_EQ(second.type, VehicleType::TROLLEY);
     for (const Bus* bus : {&first, &second}) {
-        EXPECT_EQ(bus->depot, garage);
+        EXPECT_EQ(bus->depot.lock().get(), garage);
         EXPECT_TRUE(garage->has_vehicle(bus));
         EXPECT_EQ(bus->status, Bus::PARKED);
         EXPECT_TRUE(bus->is_available(now()));
@@ -275,8 +275,8 @@ TEST_F(NetworkFleetTest, SparesRankByDepotDistanceThenCondition) {
     Bus& near_worn = spare(near, 0.5);
     Bus& twin_fair = spare(twin, 0.7);
     Bus& near_good = spare(near, 0.9);
-    spare(near, 1.0).busy_until = now() + 5.0;                // still on its way
-    spare(near, 1.0).line = &add_line(VehicleType::BUS, {});  // has a line
+    spare(near, 1.0).busy_until = now() + 5.0;                                // still on its way
+    spare(near, 1.0).line = add_line(VehicleType::BUS, {}).weak_from_this();  // has a line
     spare(near, 1.0);
     network->buses().back()->type = VehicleType::TROLLEY;  // another type
 
@@ -292,15 +292,15 @@ TEST_F(NetworkFleetTest, SparesRankByDepotDistanceThenCondition) {
 TEST_F(NetworkFleetTest, TravelIsTheGateToStopDistanceAtTopSpeed) {
     TransitLine& trams = add_line(VehicleType::TRAM, {{edge_of("Tram Avenue")->dir_id(true), 0.5}});
     const Vec2 stop_point = network->stops().back()->curb_point;
-    Depot depot;
-    depot.setup(nullptr, stop_point + Vec2{300.0, 400.0}, DepotKind::TRAM_DEPOT, "Somewhere");
+    const auto depot = std::make_shared<Depot>();
+    depot->setup(nullptr, stop_point + Vec2{300.0, 400.0}, DepotKind::TRAM_DEPOT, "Somewhere");
     Bus tram("tram_short");
     ASSERT_DOUBLE_EQ(tram.vehicle.max_speed, 125.0);
-    tram.line = &trams;
+    tram.line = trams.weak_from_this();
     EXPECT_DOUBLE_EQ(probe().fleet().travel_minutes(tram), 0.0);  // no depot
-    tram.depot = &depot;
+    tram.depot = depot;
     EXPECT_NEAR(probe().fleet().travel_minutes(tram), 96.0, 1e-9);
-    tram.line = nullptr;
+    tram.line.reset();
     EXPECT_DOUBLE_EQ(probe().fleet().travel_minutes(tram), 0.0);  // no line
     EXPECT_NEAR(probe().fleet().travel_minutes(tram, &trams), 96.0, 1e-9);
     for (const double speed : {0.0, -5.0, std::nan("")}) {
@@ -316,7 +316,7 @@ TEST_F(NetworkFleetTest, TravelIsTheGateToStopDistanceAtTopSpeed) {
 TEST_F(NetworkFleetTest, AnAssignmentStartsTheTripAndHiresMissingDrivers) {
     Bus& first = buy(garage);
     ASSERT_TRUE(network->assign_to_line(first, *line));
-    EXPECT_EQ(first.line, line);
+    EXPECT_EQ(first.line.lock().get(), line);
     EXPECT_EQ(first.status, Bus::PARKED);
     EXPECT_DOUBLE_EQ(first.busy_until, now() + probe().fleet().travel_minutes(first));
     EXPECT_GT(first.busy_until, now());
@@ -329,7 +329,7 @@ TEST_F(NetworkFleetTest, AnAssignmentStartsTheTripAndHiresMissingDrivers) {
 
     Bus& second = buy(garage);
     ASSERT_NE(probe().fleet().assign_spare(*line), nullptr);
-    EXPECT_EQ(second.line, line);
+    EXPECT_EQ(second.line.lock().get(), line);
     EXPECT_EQ(network->drivers().count, 4);
     Bus& third = buy(garage);
     ASSERT_TRUE(network->assign_to_line(third, *line));
@@ -358,7 +358,7 @@ TEST_F(NetworkFleetTest, OnlyAnAvailableVehicleOfTheLinesTypeIsAssigned) {
     broken.status = Bus::REPAIR;
     for (Bus* bus : {&trolley, &busy, &broken}) {
         EXPECT_FALSE(network->assign_to_line(*bus, *line));
-        EXPECT_EQ(bus->line, nullptr);
+        EXPECT_EQ(bus->line.lock().get(), nullptr);
     }
     EXPECT_EQ(probe().fleet().assign_spare(*line), nullptr);
     EXPECT_TRUE(line->buses.empty());
@@ -369,7 +369,7 @@ TEST_F(NetworkFleetTest, AssignSpareTakesTheBestSpareWhateverItsCondition) {
     Bus& worn = buy(garage);
     worn.condition = 0.1;
     EXPECT_EQ(probe().fleet().assign_spare(*line), &worn);
-    EXPECT_EQ(worn.line, line);
+    EXPECT_EQ(worn.line.lock().get(), line);
 }
 
 TEST_F(NetworkFleetTest, UnassigningReleasesAtMostTwoDrivers) {
@@ -406,7 +406,7 @@ TEST_F(NetworkFleetTest, AVehicleTakenOffWhileOutDrivesHomeFirst) {
 
     for (Bus* bus : {&running, &broken}) {
         ASSERT_TRUE(network->unassign(*bus));
-        EXPECT_EQ(bus->line, nullptr);
+        EXPECT_EQ(bus->line.lock().get(), nullptr);
         EXPECT_FALSE(bus->in_traffic);
         EXPECT_EQ(bus->status, Bus::PARKED);
         EXPECT_FALSE(bus->vehicle.broken);
@@ -430,7 +430,7 @@ TEST_F(NetworkFleetTest, AVehicleInTheWorkshopStaysThereWhenUnassigned) {
     ASSERT_TRUE(network->unassign(bus));
     EXPECT_EQ(bus.status, Bus::REPAIR);
     EXPECT_DOUBLE_EQ(bus.busy_until, now() + 30.0);
-    EXPECT_EQ(bus.line, nullptr);
+    EXPECT_EQ(bus.line.lock().get(), nullptr);
 }
 
 TEST_F(NetworkFleetTest, DriversAreNeededByLinedVehiclesOutsideTheWorkshop) {
@@ -454,7 +454,7 @@ TEST_F(NetworkFleetTest, AParkedVehicleGoesIntoTheWorkshopAtOnce) {
     EXPECT_DOUBLE_EQ(bus.busy_until, now() + 40.0);
     EXPECT_EQ(bus.repairs, 1);
     EXPECT_FALSE(bus.repair_approved);
-    EXPECT_EQ(bus.line, line);
+    EXPECT_EQ(bus.line.lock().get(), line);
     const std::int64_t bill = std::llround(VehicleModels::repair("bus_solo", *state) * 0.75);
     EXPECT_EQ(state->money, money - bill);
     EXPECT_EQ(state->current_month->get_details("depots")["garage"], bill);

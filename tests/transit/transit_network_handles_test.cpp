@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "transit/handle.h"
 #include "transit/support/network_fixture.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(NetworkHandlesTest, ADeletedLineStopsLockingAtOnceAndItsVehiclesStay) {
     network->remove_line(line);
     EXPECT_TRUE(handle.expired());
     ASSERT_FALSE(vehicle.expired());
-    EXPECT_EQ(vehicle.lock()->line, nullptr);
+    EXPECT_EQ(vehicle.lock()->line.lock().get(), nullptr);
     EXPECT_TRUE(west->lines().empty());
 
     // A line made now, perhaps at the same address, is a new line.
@@ -104,10 +105,39 @@ TEST_F(NetworkHandlesTest, ASoldVehicleAndADemolishedDepotStopLocking) {
 
     Depot* other = network->place_depot(network->depot_candidate({700.0, 262.0}));
     ASSERT_NE(other, nullptr);
+    other->ready_at = state->game_minutes;
+    Bus* resident = network->purchase_vehicle(other, "bus_solo");
+    ASSERT_NE(resident, nullptr);
+    ASSERT_TRUE(resident->is_based_at(*other));
     const std::weak_ptr<Depot> depot = network->shared_depot(other);
     ASSERT_TRUE(network->remove_depot(other));
     EXPECT_TRUE(depot.expired());
     EXPECT_EQ(network->depots().size(), 1u);
+    // Its vehicle moved home, and no vehicle is left holding the old depot.
+    EXPECT_TRUE(resident->is_based_at(*garage));
+    for (const auto& each : network->buses()) EXPECT_FALSE(handle::same(each->depot, depot));
+}
+
+// Whatever path takes a line or depot out of the network, a vehicle's handle
+// to it stops locking with the last owner: it never reads a freed object.
+TEST_F(NetworkHandlesTest, AVehicleNeverLocksALineOrDepotTheNetworkLetGo) {
+    TransitLine* line = line_through({west, east});
+    Bus* bus = network->purchase_vehicle(garage, "bus_solo");
+    ASSERT_TRUE(network->assign_to_line(*bus, *line));
+    ASSERT_TRUE(bus->serves(*line));
+    line->color = 0x123456;
+    ASSERT_EQ(bus->line_color(), 0x123456u);
+
+    probe().lines().take(line);
+    EXPECT_TRUE(bus->line.expired());
+    EXPECT_TRUE(bus->is_spare());
+    EXPECT_FALSE(bus->needs_driver());
+    EXPECT_EQ(bus->line_color(), 0xffffffu);
+
+    probe().depots().take(garage);
+    EXPECT_TRUE(bus->depot.expired());
+    bus->condition = 0.0;
+    EXPECT_FALSE(bus->needs_service()) << "no depot to be serviced at";
 }
 
 TEST_F(NetworkHandlesTest, AnObjectTheNetworkNeverListedHasNoHandle) {

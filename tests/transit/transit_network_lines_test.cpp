@@ -76,7 +76,7 @@ protected:
 
     Bus* add_vehicle(TransitLine& line) {
         auto bus = std::make_shared<Bus>(VehicleModels::default_for(line.vehicle_type));
-        bus->line = &line;
+        bus->line = line.weak_from_this();
         probe().fleet().adopt(bus);
         line.buses.push_back(bus);
         return bus.get();

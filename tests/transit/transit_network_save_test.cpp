@@ -373,13 +373,13 @@ TEST_F(NetworkSaveTest, SkippedDepotsKeepTheirPlaceForTheVehicles) {
     // The second record stood on the first depot's lot, the next two on no lot.
     ASSERT_EQ(network->depots().size(), 2u);
     ASSERT_EQ(network->buses().size(), 5u);
-    EXPECT_EQ(network->buses()[0]->depot, network->depots()[0].get());
-    EXPECT_EQ(network->buses()[4]->depot, network->depots()[1].get());
+    EXPECT_EQ(network->buses()[0]->depot.lock().get(), network->depots()[0].get());
+    EXPECT_EQ(network->buses()[4]->depot.lock().get(), network->depots()[1].get());
     // Spares whose depot is gone are homed instead of being thrown away: the
     // one from the doubled lot to the depot that stands there.
-    EXPECT_EQ(network->buses()[1]->depot, network->depots()[0].get());
-    EXPECT_NE(network->buses()[2]->depot, nullptr);
-    EXPECT_NE(network->buses()[3]->depot, nullptr);
+    EXPECT_EQ(network->buses()[1]->depot.lock().get(), network->depots()[0].get());
+    EXPECT_NE(network->buses()[2]->depot.lock().get(), nullptr);
+    EXPECT_NE(network->buses()[3]->depot.lock().get(), nullptr);
     EXPECT_EQ(network->depots()[0]->vehicle_count() + network->depots()[1]->vehicle_count(), 5u);
 }
 
@@ -392,7 +392,7 @@ TEST_F(NetworkSaveTest, AVehicleOnlyKeepsADepotThatTakesIt) {
     // No tram depot takes the tram in, and it has no line: it is left out.
     ASSERT_EQ(network->buses().size(), 1u);
     EXPECT_EQ(network->buses()[0]->type, VehicleType::TROLLEY);
-    EXPECT_EQ(network->buses()[0]->depot, network->depots()[0].get());
+    EXPECT_EQ(network->buses()[0]->depot.lock().get(), network->depots()[0].get());
 }
 
 TEST_F(NetworkSaveTest, StatusesComeBackWithoutARepairBill) {
@@ -499,13 +499,13 @@ TEST_F(NetworkSaveTest, LinesThatCannotComeBackKeepTheirPlace) {
     ASSERT_EQ(network->lines().size(), 1u);
     EXPECT_EQ(network->lines()[0]->number, 2);
     ASSERT_EQ(network->buses().size(), 3u);
-    EXPECT_EQ(network->buses()[0]->line, network->lines()[0].get());
+    EXPECT_EQ(network->buses()[0]->line.lock().get(), network->lines()[0].get());
     // Those whose line is gone come back as spares in a depot.
     EXPECT_TRUE(network->buses()[1]->is_spare());
     EXPECT_EQ(network->buses()[1]->status, Bus::PARKED);
-    EXPECT_EQ(network->buses()[1]->depot, network->depots()[0].get());
+    EXPECT_EQ(network->buses()[1]->depot.lock().get(), network->depots()[0].get());
     EXPECT_TRUE(network->buses()[2]->is_spare());
-    EXPECT_EQ(network->buses()[2]->depot, network->depots()[0].get());
+    EXPECT_EQ(network->buses()[2]->depot.lock().get(), network->depots()[0].get());
 }
 
 TEST_F(NetworkSaveTest, AVehicleOfAnotherTypeLeavesTheLine) {
@@ -520,7 +520,7 @@ TEST_F(NetworkSaveTest, AVehicleOfAnotherTypeLeavesTheLine) {
     ASSERT_EQ(network->buses().size(), 2u);
     for (const auto& b : network->buses()) {
         EXPECT_TRUE(b->is_spare());
-        EXPECT_EQ(b->depot, network->depots()[0].get());
+        EXPECT_EQ(b->depot.lock().get(), network->depots()[0].get());
     }
     EXPECT_TRUE(network->lines()[0]->buses.empty());
 }
@@ -584,12 +584,12 @@ TEST_F(NetworkSaveTest, AVehicleForTheWorkshopWithoutADepotIsHomed) {
     ASSERT_EQ(network->buses().size(), 3u);
     const Bus& broken = *network->buses()[0];
     EXPECT_EQ(broken.status, Bus::REPAIR);
-    EXPECT_EQ(broken.depot, network->depots()[0].get());
-    EXPECT_EQ(broken.line, network->lines()[0].get());
+    EXPECT_EQ(broken.depot.lock().get(), network->depots()[0].get());
+    EXPECT_EQ(broken.line.lock().get(), network->lines()[0].get());
     // The trolley-bus lost its line to the type rule and is a spare in the workshop.
     EXPECT_EQ(network->buses()[1]->status, Bus::REPAIR);
     EXPECT_TRUE(network->buses()[1]->is_spare());
-    EXPECT_EQ(network->buses()[2]->depot, network->depots()[0].get());
+    EXPECT_EQ(network->buses()[2]->depot.lock().get(), network->depots()[0].get());
 }
 
 TEST_F(NetworkSaveTest, AVehicleForTheWorkshopRunsWhenNoDepotHasRoom) {
@@ -601,7 +601,7 @@ TEST_F(NetworkSaveTest, AVehicleForTheWorkshopRunsWhenNoDepotHasRoom) {
     ASSERT_EQ(network->buses().size(), 2u);
     for (const auto& b : network->buses()) {
         EXPECT_EQ(b->status, Bus::RUNNING);
-        EXPECT_EQ(b->depot, nullptr);
+        EXPECT_EQ(b->depot.lock().get(), nullptr);
     }
     EXPECT_EQ(network->buses()[1]->stop_index(), 1);
 }

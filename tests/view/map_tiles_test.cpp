@@ -1,7 +1,8 @@
 // The map's picture in tiles drawn by worker threads: the same pixels as a
 // whole picture drawn at once, at every pixel ratio and in every light; only
 // what changed is drawn again; a zoom gesture stretches what there is and
-// asks for nothing but stand-ins; the workers let go of what they drew.
+// asks for nothing but stand-ins, those of a wheel's next step ahead of it;
+// the workers let go of what they drew.
 #include "view/map_tiles.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +400,72 @@ TEST_F(MapTilesTest, AGestureFarFromTheTilesScaleTakesStandInsOnly) {
     const CityViewport settled = view_of(0.6, {400, 200}, {400, 300});
     EXPECT_EQ(differing_pixels(tiled(tiles, settled), whole(tiles, settled)), 0);
     EXPECT_GT(tiles.city().requested(), asked);
+}
+
+// The wheel's steps about one view point at twice the pixel ratio, by night.
+TEST_F(MapTilesTest, AWheelsNextStepFindsItsStandInsReady) {
+    MapTiles tiles(city, 2);
+    tiles.set_scene(town_scene());
+    tiles.set_tint(DayNight::NIGHT);
+    const Vec2 size{400, 300};
+    const Vec2 pointer{130, 170};  // the view point the wheel zooms about
+    const auto notch = [&](int steps) {
+        const double k = std::pow(1.1, steps);
+        const Vec2 start_offset = size * 0.5 - Vec2{400, 200};
+        return CityViewport{k, pointer - (pointer - start_offset) * k, size, 2.0}
+            .on_device_pixels();
+    };
+    tiled(tiles, notch(0));
+    // The first notch has nothing ahead; while it is held the next one's
+    // grid fills, once the notch's own stand-ins are there.
+    tiles.update(notch(1), true);
+    EXPECT_FALSE(tiles.ahead_grid().is_valid());
+    // The tiles a view shows, in its grid.
+    const auto shown_keys = [&](const CityViewport& view) {
+        const TileGrid grid(view.device_scale(), city.map_size());
+        const QPoint origin(int(std::lround(view.offset.x * 2.0)),
+                            int(std::lround(view.offset.y * 2.0)));
+        return grid.keys_in(QRect(-origin, QSize(800, 600))).size();
+    };
+    const auto hold = [&](const CityViewport& view, std::size_t ready) {
+        for (int i = 0; i < 800 && tiles.ahead_ready() < ready; ++i) {
+            tiles.update(view, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    const CityViewport second = notch(2);
+    const std::size_t in_view = shown_keys(second);
+    hold(notch(1), in_view);
+    ASSERT_TRUE(tiles.ahead_grid().is_valid());
+    EXPECT_DOUBLE_EQ(tiles.ahead_grid().scale(), second.device_scale());
+    // The next notch takes every tile it shows from there.
+    const int taken = tiles.ahead_taken();
+    tiles.update(second, true);
+    EXPECT_EQ(tiles.ahead_taken() - taken, int(in_view));
+    EXPECT_FALSE(tiles.ahead_grid().is_valid());
+    const QImage shown = painted(second, [&](QPainter& p) { tiles.paint(p, second); });
+    const QColor asphalt = to_qcolor(CityPalette::ASPHALT);
+    const QColor lane = shown.pixelColor(device_pixel(second, {450, 155.5}));
+    EXPECT_LE(std::abs(lane.red() - asphalt.red() * DayNight::NIGHT.r), 12);
+    EXPECT_LE(std::abs(lane.blue() - asphalt.blue() * DayNight::NIGHT.b), 12);
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); x += 7)
+            ASSERT_NE(shown.pixelColor(x, y), QColor(255, 0, 255));
+    // A turn back is no repeat of the step: nothing filled ahead is taken,
+    // and the screen is still covered.
+    hold(second, shown_keys(notch(3)));
+    const int before_back = tiles.ahead_taken();
+    const CityViewport back = notch(1);
+    tiles.update(back, true);
+    EXPECT_EQ(tiles.ahead_taken(), before_back);
+    const QImage turned = painted(back, [&](QPainter& p) { tiles.paint(p, back); });
+    for (int y = 0; y < turned.height(); y += 7)
+        for (int x = 0; x < turned.width(); x += 7)
+            ASSERT_NE(turned.pixelColor(x, y), QColor(255, 0, 255));
+    // Settled: nothing is kept ahead, and the tiles are the whole picture's.
+    tiles.update(back, false);
+    EXPECT_FALSE(tiles.ahead_grid().is_valid());
+    EXPECT_EQ(differing_pixels(tiled(tiles, back), whole(tiles, back)), 0);
 }
 
 TEST(TileStandInTest, CutsItsTileOutOfTheSourcesStretched) {

@@ -337,7 +337,7 @@ protected:
     // A vehicle of the line standing at a map point, in traffic or not.
     std::shared_ptr<Bus> bus_on(TransitLine& line, Vec2 at, bool in_traffic = true) {
         auto bus = std::make_shared<Bus>();
-        bus->line = &line;
+        bus->line = line.weak_from_this();
         bus->status = in_traffic ? Bus::RUNNING : Bus::PARKED;
         bus->in_traffic = in_traffic;
         bus->vehicle.world_position = at;

@@ -20,8 +20,8 @@ void BrowseTool::tap(Vec2 point) {
     // A vehicle in traffic stands for its line; one heading home without a
     // line leaves the tap to what lies beneath.
     Bus* running = net.find_bus_at(point, _game.pick(Game::BUS_PICK_DISTANCE));
-    if (running != nullptr && running->line != nullptr) {
-        _game.select(Selection::of_line(net.shared_line(running->line)));
+    if (running != nullptr && !running->is_spare()) {
+        _game.select(Selection::of_line(running->line));
         return;
     }
     if (TransitLine* line = net.find_line_at(point, _game.pick(Game::LINE_PICK_DISTANCE))) {

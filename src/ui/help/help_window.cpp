@@ -216,9 +216,13 @@ private:
 
 HelpWindow::HelpWindow(QWidget* parent) : KitPanel(window_box(), parent) {
     KitTheme::apply_panel_theme(this);
-    setMinimumSize(WINDOW_SIZE);
+    // Only the width is a minimum here, which the window table may still
+    // lower on a narrow screen; the height is a wish.
+    setMinimumWidth(WINDOW_SIZE.width());
     _build();
 }
+
+QSize HelpWindow::sizeHint() const { return KitPanel::sizeHint().expandedTo(WINDOW_SIZE); }
 
 HelpWindow::~HelpWindow() = default;
 

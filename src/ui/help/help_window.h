@@ -55,6 +55,10 @@ public:
     void open_help(const std::string& anchor = "");
     void close_help();
 
+    // WINDOW_SIZE is the size wished for: a shorter or narrower screen gets
+    // a window cut to its room, whose lists scroll.
+    QSize sizeHint() const override;
+
     // What the tests and the HUD read.
     bool can_go_back() const;
     const std::vector<std::string>& history() const { return _history; }

@@ -38,6 +38,7 @@
 #include "ui/kit/kit_panel.h"
 #include "ui/kit/kit_theme.h"
 #include "ui/kit/layer_host.h"
+#include "ui/kit/popup_dialog.h"
 #include "ui/kit/scroll_style.h"
 #include "ui/kit/ui_colors.h"
 
@@ -244,6 +245,7 @@ void Hud::_build_info_panel() {
     _sheet_frame =
         std::make_unique<SheetFrame>(SheetFrame::Parts{title, text, actions, scroll, rename});
     _upgrade = std::make_unique<UpgradeDialog>(this, *this, _state);
+    _upgrade->dialog()->kept_top = [this] { return window_room().top(); };
 }
 
 QWidget* Hud::_build_top_left(QWidget* bar) {
@@ -437,7 +439,7 @@ void Hud::_answer_rename() {
     // The line may have been deleted while the player typed; without a network
     // yet there is nothing to ask, and the controller checks it anyway.
     const std::shared_ptr<TransitLine> held = std::exchange(_renamed_handle, {}).lock();
-    const bool gone = line == nullptr || (_network != nullptr && held.get() != line);
+    const bool gone = line == nullptr || (_network != nullptr && !held);
     if (!gone && !name.empty()) rename_line_requested.emit(line, name);
 }
 
@@ -924,14 +926,14 @@ void Hud::resizeEvent(QResizeEvent* event) {
     if (is_info_shown()) fit_info_actions();
 }
 
+QRect Hud::window_room() const { return _windows != nullptr ? _windows->room() : rect(); }
+
 void Hud::_place_centered(QWidget* child, int shift) {
     if (child == nullptr) return;
-    QWidget* area = child->parentWidget();
+    // The pausing views and the questions keep below the top bar as the
+    // windows do; their layers cover the whole HUD, so the room is the same.
     child->adjustSize();
-    const QSize size = child->size().boundedTo(area->size());
-    child->resize(size);
-    child->move((area->width() - size.width()) / 2,
-                std::max(0, (area->height() - size.height()) / 2 + shift));
+    _windows->place(child, shift);
 }
 
 void Hud::_place_top_bar() {

@@ -138,6 +138,8 @@ public:
     bool close_top_view();
     // Moves a node of Root to the place just below the shop layer.
     void bring_to_front(QWidget* node);
+    // The part of the screen a window or popup may cover: all of it below the top bar.
+    QRect window_room() const;
     // The help topics of the windows the HUD makes, by key.
     static const std::map<std::string, WindowRegistry::Anchor>& WINDOW_HELP();
 

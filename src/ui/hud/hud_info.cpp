@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "transit/handle.h"
 #include "transit/transit_network.h"
 #include "ui/hud/depot_sheet.h"
 #include "ui/hud/district_sheet.h"
@@ -77,13 +78,13 @@ void Hud::_clear_sheet(const InfoSheet* next) {
     if (auto* picker = dynamic_cast<VehiclePicker*>(window("vehicles"));
         picker != nullptr && !picker->isHidden()) {
         if (next == nullptr || next->shown_line() == nullptr ||
-            next->shown_line() != picker->line())
+            !handle::names(handle::of(picker->line()), *next->shown_line()))
             picker->hide();
     }
     if (auto* fleet = dynamic_cast<DepotVehiclesWindow*>(window("depot_vehicles"));
         fleet != nullptr && !fleet->isHidden()) {
         if (next == nullptr || next->shown_depot() == nullptr ||
-            next->shown_depot() != fleet->depot())
+            !handle::names(handle::of(fleet->depot()), *next->shown_depot()))
             fleet->hide();
     }
     _sheet_frame->clear();

@@ -124,9 +124,14 @@ void HudWindows::_add_popups() {
                      });
     QObject::connect(_vehicle_shop, &VehicleShop::premium_shop_requested, &_hud,
                      [this] { _hud.open_shop(); });
+    // The popups leave the top bar in sight, as the windows do.
+    const auto kept_top = [hud = &_hud] { return hud->window_room().top(); };
+    _vehicle_shop->kept_top = kept_top;
+    _vehicle_shop->confirm_dialog->kept_top = kept_top;
 
     _vehicle_sheet = new VehicleWindow(&_hud, &_network);
     _vehicle_sheet->setObjectName("VehicleSheet");
+    _vehicle_sheet->kept_top = kept_top;
     // The same rows as the information panel's vehicle sheet.
     _vehicle_sheet->rows_provider = [this](const Bus& bus) { return _hud.vehicle_rows(bus); };
     VehicleWindow* sheet = _vehicle_sheet;

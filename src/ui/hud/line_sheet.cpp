@@ -66,14 +66,11 @@ std::string LineSheet::fleet_text(const std::vector<Bus*>& vehicles) {
 
 std::string LineSheet::depot_text(const TransitLine& line, const TransitNetwork& network,
                                   const GameState& state) {
-    const Depot* depot = nullptr;
+    std::shared_ptr<const Depot> home;
     for (const Bus* bus : network.line_vehicles(line)) {
-        if (bus->depot != nullptr) {
-            depot = bus->depot;
-            break;
-        }
+        if ((home = bus->depot.lock())) break;
     }
-    if (depot == nullptr) depot = network.depot_for(line);
+    const Depot* depot = home ? home.get() : network.depot_for(line);
     if (depot != nullptr)
         return trf("INFO_DEPOT", depot->display_name(),
                    state.format_money(depot->deadhead_cost_per_day(line, state.cost_multiplier())));

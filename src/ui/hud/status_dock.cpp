@@ -1,7 +1,6 @@
 #include "ui/hud/status_dock.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -18,20 +17,6 @@
 namespace {
 
 constexpr std::array<std::string_view, 3> CHIP_ICONS = {"staff", "worker", "wrench"};
-
-// The icon drawn in one colour over its own shape, as a tint does.
-QIcon tinted(std::string_view name, RgbColor tint) {
-    const QPixmap source = KitIcons::icon(name).pixmap(26, 26);
-    if (source.isNull()) return {};
-    QPixmap out(source.size());
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.drawPixmap(0, 0, source);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), to_qcolor(tint));
-    p.end();
-    return QIcon(out);
-}
 
 KitButton* make_chip(QWidget* parent, std::string_view icon) {
     auto* chip = new KitButton(parent);
@@ -117,7 +102,8 @@ void StatusDock::_show_chip(std::size_t index, const ChipView& view) {
     chip->setText(QString::fromStdString(view.text));
     HudLook::set_button_text_color(chip, view.text_color);
     _tints[index] = view.icon_tint;
-    chip->setIcon(tinted(CHIP_ICONS[index], view.icon_tint));
+    chip->setIcon(KitIcons::tinted(CHIP_ICONS[index], to_qcolor(view.icon_tint), QSize(26, 26),
+                                   chip->devicePixelRatioF()));
 }
 
 KitButton* StatusDock::chip(StaffKind kind) const {

@@ -36,14 +36,15 @@ void VehicleInfoSheet::build(SheetFrame& frame) {
     art->set_model_id(bus->model_id);
     art->setFixedHeight(ART_HEIGHT);
     frame.add_widget(art);
-    if (bus->line != nullptr) {
+    if (!bus->is_spare()) {
         _build_line_actions(frame, *bus);
     } else {
         _build_spare_actions(frame, *bus);
     }
-    if (bus->depot == nullptr) return;
-    std::weak_ptr<Depot> depot = network()->shared_depot(bus->depot);
-    KitButton* home = frame.add_action(bus->depot->display_name(), "depot", [this, depot] {
+    const std::shared_ptr<Depot> held = bus->depot.lock();
+    if (!held) return;
+    std::weak_ptr<Depot> depot = network()->shared_depot(held.get());
+    KitButton* home = frame.add_action(held->display_name(), "depot", [this, depot] {
         if (Depot* d = depot.lock().get()) hud().depot_info_requested.emit(d);
     });
     home->setObjectName("VehicleDepotButton");
@@ -65,7 +66,9 @@ void VehicleInfoSheet::_build_line_actions(SheetFrame& frame, Bus& bus) {
         [this] { _with_bus([this](Bus& b) { hud().vehicle_unassign_pressed.emit(&b); }); }, false,
         row);
     unassign->setObjectName("VehicleUnassignButton");
-    const TransitLine& line = *bus.line;
+    const std::shared_ptr<TransitLine> held = bus.line.lock();
+    if (!held) return;
+    const TransitLine& line = *held;
     std::weak_ptr<TransitLine> weak = network()->shared_line(&line);
     const RgbColor tint = SheetFormat::lightened(line.color, 0.35);
     KitButton* open = frame.add_action(line.display_name(), "", [this, weak] {

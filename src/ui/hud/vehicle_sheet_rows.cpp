@@ -25,8 +25,9 @@ std::string VehicleSheetRows::status_text(const Bus& bus, double now, const Game
         case Bus::BROKEN:
             return tr("STATUS_BROKEN");
         case Bus::REPAIR: {
-            if (bus.depot == nullptr) return tr("STATUS_REPAIR_WAIT");
-            const double left = bus.depot->repair_minutes_left(&bus, now);
+            const auto home = bus.depot.lock();
+            if (!home) return tr("STATUS_REPAIR_WAIT");
+            const double left = home->repair_minutes_left(&bus, now);
             // No mechanic at work gives no estimate at all.
             if (left < 0.0 || !std::isfinite(left)) return tr("STATUS_REPAIR_WAIT");
             return trf("STATUS_REPAIR", state.format_duration(left));
@@ -34,16 +35,16 @@ std::string VehicleSheetRows::status_text(const Bus& bus, double now, const Game
         case Bus::PARKED:
             break;
     }
-    if (bus.busy_until > now) return tr(bus.line != nullptr ? "STATUS_TO_LINE" : "STATUS_TO_DEPOT");
-    return tr(bus.line != nullptr ? "STATUS_WAITING" : "STATUS_SPARE");
+    if (bus.busy_until > now) return tr(!bus.is_spare() ? "STATUS_TO_LINE" : "STATUS_TO_DEPOT");
+    return tr(!bus.is_spare() ? "STATUS_WAITING" : "STATUS_SPARE");
 }
 
 std::vector<std::string> VehicleSheetRows::rows(const Bus& bus, const TransitNetwork*,
                                                 const GameState& state) {
     const Balance::VehicleModelRow& model = bus.model();
     std::vector<std::string> out;
-    out.push_back(bus.line != nullptr ? trf("INFO_VEHICLE_LINE", bus.line->display_name())
-                                      : tr("INFO_VEHICLE_SPARE"));
+    const auto line = bus.line.lock();
+    out.push_back(line ? trf("INFO_VEHICLE_LINE", line->display_name()) : tr("INFO_VEHICLE_SPARE"));
     out.push_back(trf("INFO_VEHICLE_STATUS", status_text(bus, state.game_minutes, state)));
     out.push_back(trf("INFO_CONDITION", SheetFormat::percent(bus.condition)));
     out.push_back(trf("INFO_VEHICLE_PASSENGERS", bus.passenger_count(), bus.capacity()));

@@ -293,13 +293,13 @@ int WindowRegistry::fit_height(QWidget* window, int width, int room_height) cons
     return std::max(std::min(wanted, room_height), minimum_height(window, width));
 }
 
-void WindowRegistry::place(QWidget* window) const {
+void WindowRegistry::place(QWidget* window, int shift) const {
     if (window == nullptr || _parent == nullptr) return;
     const QRect area = room();
     const int width = fit_width(window, area.width());
     window->resize(width, fit_height(window, width, area.height()));
     const int x = (area.width() - window->width()) / 2;
-    const int y = (_parent->height() - window->height()) / 2 + WINDOW_CENTER_SHIFT;
+    const int y = (_parent->height() - window->height()) / 2 + shift;
     const int lowest = std::max(area.top(), area.bottom() + 1 - window->height());
     window->move(std::max(0, x), std::clamp(y, area.top(), lowest));
 }

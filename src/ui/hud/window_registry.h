@@ -76,7 +76,8 @@ public:
 
     // Centres every window again, after the screen changed size.
     void place_all();
-    void place(QWidget* window) const;
+    // Centres `window` in the room, `shift` below the middle of the screen.
+    void place(QWidget* window, int shift = WINDOW_CENTER_SHIFT) const;
     // The part of the container a window may cover: all of it below the top bar.
     QRect room() const;
     // Readies `window` for a room `room_height` high: its lists give up what

@@ -1,5 +1,7 @@
 #include "ui/kit/kit_icons.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <filesystem>
 #include <map>
@@ -36,6 +38,22 @@ const Loaded& loaded(std::string_view name) {
 }  // namespace
 
 QIcon KitIcons::icon(std::string_view name) { return loaded(name).icon; }
+
+QIcon KitIcons::tinted(std::string_view name, const QColor& tint, QSize size, qreal ratio) {
+    const QPixmap source = icon(name).pixmap(size, ratio);
+    if (source.isNull()) return {};
+    // Painted in the source's own pixels: a picture of one pixel to the
+    // point would hold the icon in a quarter of itself on a sharp screen.
+    QPixmap out(source.size());
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawPixmap(0, 0, source);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(0, 0), out.deviceIndependentSize()), tint);
+    p.end();
+    return QIcon(out);
+}
 
 QSize KitIcons::natural_size(std::string_view name) { return loaded(name).size; }
 

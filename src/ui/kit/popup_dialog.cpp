@@ -4,7 +4,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/translation.h"
 #include "ui/kit/help_button.h"
@@ -22,6 +24,7 @@ constexpr int TITLE_SIZE = 24;
 constexpr int CONFIRM_FONT_SIZE = 18;
 constexpr int CELL_FONT_SIZE = 18;
 constexpr int PANEL_MARGIN = 20;
+constexpr int SCREEN_MARGIN = 16;
 
 QLabel* plain_label(const std::string& text, int size, RgbColor color) {
     auto* label = new QLabel(QString::fromStdString(text));
@@ -73,12 +76,12 @@ PopupDialog::PopupDialog(QWidget* screen, double width, int layer) : QWidget(scr
 
     // The centring area is the dialog itself: it lets input through to the
     // dimmer everywhere outside the panel.
-    auto* centre = new QVBoxLayout(this);
-    centre->setContentsMargins(16, 16, 16, 16);
+    _centre = new QVBoxLayout(this);
+    _centre->setContentsMargins(SCREEN_MARGIN, SCREEN_MARGIN, SCREEN_MARGIN, SCREEN_MARGIN);
     _panel = new KitPanel(KitTheme::panel_box(PANEL_MARGIN), this);
     _panel->setMinimumWidth(static_cast<int>(width));
     _panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    centre->addWidget(_panel, 0, Qt::AlignCenter);
+    _centre->addWidget(_panel, 0, Qt::AlignCenter);
 
     auto* column = new QVBoxLayout(_panel);
     column->setSpacing(12);
@@ -243,13 +246,19 @@ QWidget* PopupDialog::add_comparison(const std::vector<ComparisonRow>& rows) {
 void PopupDialog::_clear_content() { clear_layout(content); }
 
 void PopupDialog::_cover_screen() {
+    const int top = kept_top ? std::max(SCREEN_MARGIN, kept_top()) : SCREEN_MARGIN;
+    _centre->setContentsMargins(SCREEN_MARGIN, top, SCREEN_MARGIN, SCREEN_MARGIN);
     if (QWidget* screen = parentWidget()) setGeometry(screen->rect());
     _dimmer->setGeometry(rect());
     _dimmer->lower();
 }
 
 bool PopupDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) _cover_screen();
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        _cover_screen();
+        // The screen places its own bar only after this filter has run.
+        if (kept_top) QTimer::singleShot(0, this, [this] { _cover_screen(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -48,6 +48,10 @@ public:
 
     QVBoxLayout* content = nullptr;
     QLabel* title_label = nullptr;
+    // Where the screen keeps a bar of its own at the top: the line the panel
+    // stays below (the dimmer still covers everything). None: the panel may
+    // use the whole screen.
+    std::function<int()> kept_top;
     KitButton* confirm_button = nullptr;
     KitButton* cancel_button = nullptr;
 
@@ -94,6 +98,7 @@ private:
     KitButton* _close = nullptr;
     QWidget* _row = nullptr;
     QHBoxLayout* _row_layout = nullptr;
+    QVBoxLayout* _centre = nullptr;
 };
 
 // Takes every item out of a layout at once; widgets are hidden now and freed

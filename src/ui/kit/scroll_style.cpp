@@ -95,8 +95,9 @@ private:
 // their fades, and the clean-up of the content's own background.
 class ListDecor : public QObject {
 public:
-    explicit ListDecor(QScrollArea* list)
+    ListDecor(QScrollArea* list, Qt::Orientations axes)
         : QObject(list),
+          axes(axes),
           _list(list),
           _vertical(new BarIndicator(list, Qt::Vertical)),
           _horizontal(new BarIndicator(list, Qt::Horizontal)) {
@@ -111,6 +112,8 @@ public:
         _clear_content_background();
         _place();
     }
+
+    const Qt::Orientations axes;
 
     const BarFade& fade(Qt::Orientation o) const {
         return o == Qt::Vertical ? _vertical->fade : _horizontal->fade;
@@ -179,7 +182,10 @@ const ListDecor* decor_of(const QScrollArea* list) {
 }
 
 // Watches every press, move and release of the application, and moves the
-// innermost styled list under a press once the pointer has left the dead zone.
+// styled lists under a press once the pointer has left the dead zone. Each
+// direction moves the innermost of those lists that can scroll that way, so
+// a row of columns that scrolls sideways inside a list that scrolls down
+// follows a finger both ways.
 class DragObserver : public QObject {
 public:
     static void ensure_installed() {
@@ -199,7 +205,7 @@ protected:
                 _move(static_cast<QMouseEvent*>(event));
                 break;
             case QEvent::MouseButtonRelease:
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) _list.clear();
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) _clear();
                 break;
             default:
                 break;
@@ -208,55 +214,87 @@ protected:
     }
 
 private:
+    // A list that moves along one direction, and its offset at the press.
+    struct Held {
+        QPointer<QScrollArea> list;
+        int start = 0;
+    };
+
     explicit DragObserver(QObject* parent) : QObject(parent) {}
 
-    static QScrollArea* list_under(QObject* watched) {
+    static QScrollBar* bar(QScrollArea* list, Qt::Orientation orientation) {
+        return orientation == Qt::Horizontal ? list->horizontalScrollBar()
+                                             : list->verticalScrollBar();
+    }
+
+    // The innermost styled list under the press that has room to scroll
+    // along `orientation`, else the innermost styled list at all.
+    static QScrollArea* list_under(QObject* watched, Qt::Orientation orientation) {
+        QScrollArea* first = nullptr;
         for (QWidget* w = qobject_cast<QWidget*>(watched); w != nullptr; w = w->parentWidget()) {
             auto* list = qobject_cast<QScrollArea*>(w->parentWidget());
-            if (list != nullptr && w == list->viewport() && ScrollStyle::is_applied(list))
-                return list;
+            if (list == nullptr || w != list->viewport() || !ScrollStyle::drags(list, orientation))
+                continue;
+            if (bar(list, orientation)->maximum() > bar(list, orientation)->minimum()) return list;
+            if (first == nullptr) first = list;
         }
-        return nullptr;
+        return first;
+    }
+
+    static Held hold(QObject* watched, Qt::Orientation orientation) {
+        QScrollArea* list = list_under(watched, orientation);
+        return {list, list != nullptr ? bar(list, orientation)->value() : 0};
+    }
+
+    void _clear() {
+        _across = {};
+        _down = {};
     }
 
     void _press(QObject* watched, QMouseEvent* event) {
         if (event->button() != Qt::LeftButton) return;
         const QPointF global = event->globalPosition();
         // The same press is seen again as it travels up to the parents.
-        if (_list && global == _press_at && event->timestamp() == _press_time) return;
-        _list = list_under(watched);
+        const bool holding = _across.list || _down.list;
+        if (holding && global == _press_at && event->timestamp() == _press_time) return;
+        _across = hold(watched, Qt::Horizontal);
+        _down = hold(watched, Qt::Vertical);
         _press_at = global;
         _press_time = event->timestamp();
         _dragging = false;
-        if (_list) {
-            _start_h = _list->horizontalScrollBar()->value();
-            _start_v = _list->verticalScrollBar()->value();
-        }
     }
 
     void _move(QMouseEvent* event) {
-        if (!_list || !(event->buttons() & Qt::LeftButton)) return;
+        if ((!_across.list && !_down.list) || !(event->buttons() & Qt::LeftButton)) return;
         const QPointF delta = event->globalPosition() - _press_at;
         if (!_dragging && std::hypot(delta.x(), delta.y()) <= ScrollStyle::TAP_TOLERANCE) return;
         _dragging = true;
         // Absolute from the press, so seeing one move twice changes nothing.
-        _list->horizontalScrollBar()->setValue(_start_h - static_cast<int>(std::lround(delta.x())));
-        _list->verticalScrollBar()->setValue(_start_v - static_cast<int>(std::lround(delta.y())));
+        if (_across.list)
+            _across.list->horizontalScrollBar()->setValue(_across.start -
+                                                          static_cast<int>(std::lround(delta.x())));
+        if (_down.list)
+            _down.list->verticalScrollBar()->setValue(_down.start -
+                                                      static_cast<int>(std::lround(delta.y())));
     }
 
-    QPointer<QScrollArea> _list;
+    Held _across;
+    Held _down;
     QPointF _press_at;
     quint64 _press_time = 0;
     bool _dragging = false;
-    int _start_h = 0;
-    int _start_v = 0;
 };
 
 }  // namespace
 
 bool ScrollStyle::is_applied(const QScrollArea* list) { return decor_of(list) != nullptr; }
 
-void ScrollStyle::apply(QScrollArea* list) {
+bool ScrollStyle::drags(const QScrollArea* list, Qt::Orientation orientation) {
+    const ListDecor* decor = decor_of(list);
+    return decor != nullptr && decor->axes.testFlag(orientation);
+}
+
+void ScrollStyle::apply(QScrollArea* list, Qt::Orientations axes) {
     if (list == nullptr || is_applied(list)) return;
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -264,7 +302,7 @@ void ScrollStyle::apply(QScrollArea* list) {
     ViewportMargins::set(list, QMargins(MARGIN, MARGIN, MARGIN, MARGIN));
     list->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
-    new ListDecor(list);
+    new ListDecor(list, axes);
     DragObserver::ensure_installed();
 }
 

@@ -27,7 +27,10 @@ public:
     static constexpr double RADIUS = 12.0;
     static constexpr int MARGIN = 6;
 
-    static void apply(QScrollArea* list);
+    // `axes` are the directions a drag moves the list; a list that follows
+    // another along one direction (columns beside fixed captions) leaves it
+    // out, and the drag moves the next list outside it that way instead.
+    static void apply(QScrollArea* list, Qt::Orientations axes = Qt::Horizontal | Qt::Vertical);
     // Wires a button inside a list: `action` runs on its press only when the
     // list's vertical offset moved at most TAP_TOLERANCE since the press-down.
     static void button(QAbstractButton* button, QScrollArea* list, std::function<void()> action);
@@ -35,4 +38,6 @@ public:
     // The shown opacity of a list's bar, 0 to 1 (0 for a list without `apply`).
     static double bar_opacity(const QScrollArea* list, Qt::Orientation orientation);
     static bool is_applied(const QScrollArea* list);
+    // Whether a drag moves the styled list along `orientation`.
+    static bool drags(const QScrollArea* list, Qt::Orientation orientation);
 };

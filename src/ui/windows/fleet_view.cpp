@@ -3,9 +3,11 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/game_state.h"
 #include "platform/text_format.h"
+#include "transit/handle.h"
 #include "transit/transit_network.h"
 #include "transit/vehicle_models.h"
 #include "ui/kit/ui_colors.h"
@@ -40,7 +42,7 @@ FleetBreakdown fleet_breakdown(const std::vector<Bus*>& vehicles) {
     for (const Bus* bus : vehicles) {
         if (bus->status == Bus::REPAIR || bus->status == Bus::BROKEN) {
             ++out.repair;
-        } else if (bus->line != nullptr) {
+        } else if (!bus->is_spare()) {
             ++out.on_line;
         } else {
             ++out.spare;
@@ -69,7 +71,7 @@ RgbColor vehicle_state_color(const Bus& bus) {
         case Bus::PARKED:
             break;
     }
-    return bus.line != nullptr ? UiColors::BLUE : UiColors::HINT;
+    return !bus.is_spare() ? UiColors::BLUE : UiColors::HINT;
 }
 
 bool natural_less(std::string_view a, std::string_view b) {
@@ -113,18 +115,22 @@ std::vector<Bus*> filtered_vehicles(const Depot& depot, VehicleType type, const 
                                     bool spare_only) {
     std::vector<Bus*> out = vehicles_of_type(depot, type);
     std::erase_if(out, [&](const Bus* bus) {
-        if (line != nullptr && bus->line != line) return true;
-        return spare_only && bus->line != nullptr;
+        if (line != nullptr && !bus->serves(*line)) return true;
+        return spare_only && !bus->is_spare();
     });
     return out;
 }
 
 std::vector<TransitLine*> served_lines(const Depot& depot, VehicleType type) {
     std::vector<TransitLine*> out;
+    std::vector<std::shared_ptr<TransitLine>> held;
     for (const Bus* bus : vehicles_of_type(depot, type)) {
-        TransitLine* line = bus->line;
-        if (line == nullptr) continue;
-        if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
+        std::shared_ptr<TransitLine> line = bus->line.lock();
+        if (!line) continue;
+        const auto listed = [&line](const auto& other) { return handle::same(other, line); };
+        if (std::any_of(held.begin(), held.end(), listed)) continue;
+        out.push_back(line.get());
+        held.push_back(std::move(line));
     }
     std::stable_sort(out.begin(), out.end(), [](const TransitLine* a, const TransitLine* b) {
         return natural_less(a->short_name(), b->short_name());
@@ -136,7 +142,7 @@ std::string tiles_key(const std::vector<Bus*>& vehicles) {
     std::string key;
     for (const Bus* bus : vehicles) {
         key += format("%d:%d:%d;", static_cast<long long>(bus->number),
-                      static_cast<int>(bus->status), bus->line != nullptr ? 1 : 0);
+                      static_cast<int>(bus->status), bus->is_spare() ? 0 : 1);
     }
     return key;
 }
@@ -165,32 +171,33 @@ std::vector<Bus*> picker_candidates(const TransitNetwork& network, const Transit
 std::string picker_key(std::string_view mode, const std::vector<Bus*>& vehicles) {
     std::string key(mode);
     for (const Bus* bus : vehicles) {
+        const auto home = bus->depot.lock();
         key += format("|%d:%d:%d:%d:%s", static_cast<long long>(bus->number),
                       whole_percent(bus->condition), static_cast<long long>(bus->passenger_count()),
                       whole_percent(bus->satisfaction),
-                      bus->depot != nullptr ? bus->depot->display_name() : std::string("-"));
+                      home ? home->display_name() : std::string("-"));
     }
     return key;
 }
 
 bool still_pickable(const Bus& bus, const TransitLine& line, bool add_mode, double now_minutes) {
-    if (!add_mode) return bus.line == &line;
+    if (!add_mode) return bus.serves(line);
     return bus.type == line.vehicle_type && bus.is_available(now_minutes);
 }
 
 // ---- Vehicle sheet ----
 
 std::string sheet_actions_key(const Bus& bus, double now_minutes) {
-    const std::string line = bus.line != nullptr
-                                 ? format("%d.%d", static_cast<int>(bus.line->vehicle_type),
-                                          static_cast<long long>(bus.line->number))
-                                 : std::string("-");
+    const auto served = bus.line.lock();
+    const std::string line = served ? format("%d.%d", static_cast<int>(served->vehicle_type),
+                                             static_cast<long long>(served->number))
+                                    : std::string("-");
     return format("%s|%d|%d", line, static_cast<int>(bus.status),
                   bus.is_available(now_minutes) ? 1 : 0);
 }
 
 bool maintenance_allowed(const Bus& bus) {
-    return bus.status != Bus::REPAIR && bus.depot != nullptr && bus.condition < 0.999;
+    return bus.status != Bus::REPAIR && !bus.depot.expired() && bus.condition < 0.999;
 }
 
 std::vector<TransitLine*> lines_of_type(const TransitNetwork& network, VehicleType type,

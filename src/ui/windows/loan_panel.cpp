@@ -29,6 +29,8 @@ constexpr int LEFT_WIDTH = 270;
 constexpr int PAYMENT_SIZE = 28;
 const QSize BANK_BUTTON_SIZE(LEFT_WIDTH, 66);
 const QSize OFFER_TAB_SIZE(150, 44);
+// The caption icon's width and the gap after it.
+constexpr int CAPTION_ICON_ROOM = 22 + 10;
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
@@ -74,6 +76,7 @@ QLabel* LoanPanel::two_line_caption(KitButton* button, const QIcon& icon) {
     if (!icon.isNull()) {
         auto* picture = new QLabel();
         picture->setPixmap(icon.pixmap(QSize(22, 22)));
+        picture->setFixedWidth(22);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(picture);
     }
@@ -90,6 +93,14 @@ void LoanPanel::set_caption(KitButton* button, const std::string& text, RgbColor
     auto* caption = button->findChild<QLabel*>("caption");
     if (caption == nullptr) return;
     caption->setText(qtext(text));
+    if (caption->wordWrap()) {
+        // The button draws no text of its own: it grows for every line of the caption.
+        const QMargins margins = button->layout()->contentsMargins();
+        const int room = button->minimumWidth() - margins.left() - margins.right() -
+                         (button->layout()->count() > 1 ? CAPTION_ICON_ROOM : 0);
+        const int lines = caption->heightForWidth(room) + margins.top() + margins.bottom();
+        button->setMinimumHeight(std::max(BANK_BUTTON_SIZE.height(), lines));
+    }
     // A label on a button draws in the button-text role.
     QPalette p = caption->palette();
     p.setColor(QPalette::WindowText, to_qcolor(color));
@@ -336,7 +347,8 @@ void LoanPanel::_rebuild_bank_buttons(std::size_t count) {
         button->setObjectName(qtext("bank:" + std::to_string(i)));
         button->setCheckable(true);
         button->setMinimumSize(BANK_BUTTON_SIZE);
-        two_line_caption(button, KitIcons::icon("bank"));
+        // A long rate range with a promotion mark goes on to a line of its own.
+        two_line_caption(button, KitIcons::icon("bank"))->setWordWrap(true);
         connect(button, &QAbstractButton::clicked, this, [this, i] { _press_bank(i); });
         _bank_list->addWidget(button);
         _bank_buttons.push_back(button);

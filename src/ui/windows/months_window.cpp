@@ -70,7 +70,9 @@ void MonthsWindow::_build_content() {
     auto* columns = new QWidget();
     _grid = make_grid(columns);
     _scroll->setWidget(columns);
-    ScrollStyle::apply(_scroll);
+    // The figures scroll sideways only: up and down they move with their
+    // captions, in the list of rows around them.
+    ScrollStyle::apply(_scroll, Qt::Horizontal);
     body->addWidget(_scroll, 1);
     _rows = vertical_list(table);
     content->addWidget(_rows, 1);

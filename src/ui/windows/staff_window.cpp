@@ -9,6 +9,7 @@
 #include "core/balance.h"
 #include "core/game_state.h"
 #include "platform/translation.h"
+#include "transit/handle.h"
 #include "transit/transit_network.h"
 #include "ui/kit/info_label.h"
 #include "ui/kit/kit_button.h"
@@ -288,7 +289,7 @@ void StaffPanel::_refresh_depot_rows() {
     const auto& depots = _network.depots();
     bool same = depots.size() == _depot_rows.size();
     for (std::size_t i = 0; same && i < depots.size(); ++i) {
-        same = _depot_rows[i].depot.lock() == depots[i];
+        same = handle::same(_depot_rows[i].depot, depots[i]);
     }
     // Rows are bound to their depot, so any change of the depots, not only of
     // their number, makes them anew.

@@ -173,8 +173,8 @@ std::string VehiclePicker::_details(const Bus& bus) const {
             static_cast<long long>(std::llround(std::isfinite(comfort) ? comfort * 100.0 : 0.0)));
     text += "\n";
     if (_adding()) {
-        text += trf("PICK_DEPOT",
-                    bus.depot != nullptr ? bus.depot->display_name() : std::string(NO_DEPOT));
+        const auto home = bus.depot.lock();
+        text += trf("PICK_DEPOT", home ? home->display_name() : std::string(NO_DEPOT));
     } else {
         text += trf("PICK_RUNNING", static_cast<long long>(bus.passenger_count()),
                     static_cast<long long>(bus.capacity()), percent_text(bus.satisfaction));

@@ -101,7 +101,7 @@ void VehicleWindow::_rebuild_actions(Bus& shown) {
     clear_layout(_actions);
     _maintenance = _unassign = _sell = _line = nullptr;
     _assign.clear();
-    if (shown.line != nullptr) {
+    if (!shown.is_spare()) {
         _build_line_actions(shown);
     } else {
         _build_spare_actions(shown);
@@ -134,12 +134,14 @@ void VehicleWindow::_build_line_actions(Bus& shown) {
     _unassign = _action_button(::tr("HUD_UNASSIGN"), "to_depot");
     connect(_unassign, &QAbstractButton::clicked, this, [this] {
         _with_bus([this](Bus& b) {
-            if (b.line != nullptr) Q_EMIT unassign_requested(&b);
+            if (!b.is_spare()) Q_EMIT unassign_requested(&b);
         });
     });
     first->addWidget(_unassign, 1);
 
-    const TransitLine& line = *shown.line;
+    const std::shared_ptr<TransitLine> served = shown.line.lock();
+    if (!served) return;
+    const TransitLine& line = *served;
     _line = _action_button(line.display_name(), "");
     _line->setIcon(tinted_icon("line", line_tint(line)));
     _line->setIconSize(QSize(22, 22));

@@ -103,7 +103,8 @@ void VehicleShop::open_for(Depot* target, VehicleType type) {
     _grid->setSpacing(GRID_GAP);
     _grid->setAlignment(Qt::AlignTop);
     _list = vertical_list(inner);
-    _list->setFixedHeight(LIST_HEIGHT);
+    _list->setMinimumHeight(LIST_FLOOR);
+    _list->setMaximumHeight(LIST_HEIGHT);
     content->addWidget(_list);
 
     const ShopModels models =

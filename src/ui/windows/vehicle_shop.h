@@ -34,6 +34,8 @@ public:
     static constexpr int LAYER = 25;
     static constexpr int CONFIRM_LAYER = 30;
     static constexpr int LIST_HEIGHT = 470;
+    // A short screen takes height from the list, down to about one row of cards.
+    static constexpr int LIST_FLOOR = 200;
     static constexpr RgbColor GOLD_TOP = RgbColor::hex(0xb07a10);
     static constexpr RgbColor GOLD_BOTTOM = RgbColor::hex(0x6b4708);
     static constexpr RgbColor DIAMOND_TOP = RgbColor::hex(0x2a5fb0);

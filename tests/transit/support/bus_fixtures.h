@@ -17,6 +17,7 @@
 #include "roads/support/road_fixtures.h"
 #include "traffic/traffic_sim.h"
 #include "transit/bus.h"
+#include "transit/depot.h"
 #include "transit/stop.h"
 #include "transit/support/stop_fixtures.h"
 #include "transit/transit_line.h"
@@ -112,7 +113,7 @@ protected:
 
 // A home depot for tests that only ask whether a vehicle has one: the
 // vehicle never looks inside it.
-inline Depot* stand_in_depot() {
-    alignas(std::max_align_t) static unsigned char token[64];
-    return reinterpret_cast<Depot*>(token);
+inline std::shared_ptr<Depot> stand_in_depot() {
+    static const std::shared_ptr<Depot> depot = std::make_shared<Depot>();
+    return depot;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,26 @@ TEST_F(Dialog, CoversTheScreenWhenItResizes) {
     EXPECT_EQ(dialog->geometry(), screen.rect());
     EXPECT_EQ(dialog->dimmer()->geometry(), dialog->rect());
     EXPECT_GE(dialog->panel()->width(), 560);
+}
+
+// A screen with a bar of its own keeps the panel below it while the dimmer
+// still covers everything; on a short screen the panel goes no higher, and
+// without the hook it centres on the whole screen as before.
+TEST_F(Dialog, APanelStaysBelowTheLineTheScreenKeeps) {
+    for (const int bar : {0, 120, 400}) {
+        SCOPED_TRACE(bar);
+        dialog->kept_top = bar > 0 ? std::function<int()>([bar] { return bar; }) : nullptr;
+        dialog->open("Title");
+        dialog->add_text("A line of text");
+        settle();
+        EXPECT_EQ(dialog->dimmer()->geometry(), screen.rect());
+        const int top = dialog->panel()->mapTo(&screen, QPoint(0, 0)).y();
+        EXPECT_GE(top, bar);
+        const int free_top = bar > 0 ? bar : 16;
+        // Centred in the room it has.
+        EXPECT_NEAR(top - free_top, screen.height() - 16 - (top + dialog->panel()->height()), 1);
+        dialog->close();
+    }
 }
 
 }  // namespace

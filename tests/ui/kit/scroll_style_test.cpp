@@ -162,4 +162,44 @@ TEST_F(ScrollList, RealBarsAreOffAndTheContentSitsInsideTheMargin) {
     EXPECT_EQ(list.viewport()->geometry(), list.rect().marginsRemoved(QMargins(6, 6, 6, 6)));
 }
 
+// A row that scrolls sideways inside a list that scrolls down, as a table of
+// columns under fixed captions: a finger on the row moves each list along
+// the direction it can scroll.
+TEST(NestedScrollLists, EachDirectionMovesTheInnermostListThatCanScrollThatWay) {
+    QScrollArea outer;
+    outer.resize(300, 200);
+    auto* column = new QWidget();
+    auto* rows = new QVBoxLayout(column);
+    auto* wide = new QWidget();
+    wide->setMinimumSize(900, 600);
+    auto* inner = new QScrollArea();
+    inner->setWidget(wide);
+    inner->setWidgetResizable(true);
+    inner->setMinimumHeight(640);
+    rows->addWidget(inner);
+    outer.setWidget(column);
+    outer.setWidgetResizable(true);
+    ScrollStyle::apply(&outer);
+    ScrollStyle::apply(inner);
+    outer.show();
+    QApplication::processEvents();
+    ASSERT_GT(inner->horizontalScrollBar()->maximum(), 100);
+    ASSERT_EQ(inner->verticalScrollBar()->maximum(), 0);
+    ASSERT_GT(outer.verticalScrollBar()->maximum(), 100);
+
+    kit_test::WindowPointer finger(&outer);
+    finger.press(wide, QPoint(50, 50));
+    finger.move_by(QPointF(-60, -40));
+    EXPECT_EQ(inner->horizontalScrollBar()->value(), 60);
+    EXPECT_EQ(outer.verticalScrollBar()->value(), 40);
+    finger.move_by(QPointF(20, 10));
+    EXPECT_EQ(inner->horizontalScrollBar()->value(), 40);
+    EXPECT_EQ(outer.verticalScrollBar()->value(), 30);
+    finger.release();
+    // Lifted: a move without a press moves nothing.
+    finger.move_by(QPointF(-50, -50));
+    EXPECT_EQ(inner->horizontalScrollBar()->value(), 40);
+    EXPECT_EQ(outer.verticalScrollBar()->value(), 30);
+}
+
 }  // namespace

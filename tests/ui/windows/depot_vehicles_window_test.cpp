@@ -98,10 +98,10 @@ TEST_F(DepotVehiclesWindowTest, StateColoursFollowStatusAndLine) {
                           {Bus::PARKED, false, UiColors::HINT}};
     for (const Case& c : cases) {
         bus.status = c.status;
-        bus.line = c.on_line ? &line : nullptr;
+        bus.line = c.on_line ? line.weak_from_this() : std::weak_ptr<TransitLine>();
         EXPECT_EQ(DepotVehiclesWindow::state_color(bus), c.color) << static_cast<int>(c.status);
     }
-    bus.line = &line;
+    bus.line = line.weak_from_this();
     bus.status = Bus::PARKED;
 }
 
@@ -151,7 +151,7 @@ TEST_F(DepotVehiclesWindowTest, FilterRowInEachOfItsStates) {
     EXPECT_EQ(window->filter_line(), &b10);
     EXPECT_EQ(filter_row(), (std::vector<std::string>{"[B10]*", "DEPOT_OPEN_LINE"}));
     ASSERT_EQ(window->shown_vehicles().size(), 1u);
-    EXPECT_EQ(window->shown_vehicles()[0]->line, &b10);
+    EXPECT_EQ(window->shown_vehicles()[0]->line.lock().get(), &b10);
 
     // Tapping the filtered line again brings everything back.
     kit_test::click(filter_button("B10"));

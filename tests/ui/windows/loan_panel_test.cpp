@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -326,6 +327,33 @@ TEST_F(LoanPanelTest, APromotionMarksItsBankAndNamesItsTab) {
     button("bank:2")->click();
     EXPECT_EQ(button("offer:1")->text().toStdString(), ::tr("LOAN_PROMO") + " \u00b7 6.2%");
     EXPECT_EQ(button("offer:0")->text().toStdString(), ::tr("LOAN_KIND_FIXED") + " \u00b7 7.5%");
+}
+
+// Every bank's caption shows whole on its button, a promotion's longer one too,
+// in both languages.
+TEST_F(LoanPanelTest, EveryBankCaptionShowsWholeOnItsButton) {
+    state->banking.offers.push_back(offer(105, "MERKUR", "fixed", 2.2, 3, 12, 600000, 0.0, true));
+    for (const char* locale : {"en", "hu"}) {
+        SCOPED_TRACE(locale);
+        language.table() = test_support::shipped_table(locale);
+        language.set("MONEY_FORMAT", "%s Ft");
+        panel->hide();
+        panel->show();
+        panel->refresh();
+        settle();
+        for (const char* name : {"bank:0", "bank:1", "bank:2"}) {
+            SCOPED_TRACE(name);
+            const QLabel* text = button(name)->findChild<QLabel*>("caption");
+            ASSERT_NE(text, nullptr);
+            const int flags = text->wordWrap() ? Qt::TextWordWrap : 0;
+            const QRect needed =
+                QFontMetrics(text->font())
+                    .boundingRect(QRect(0, 0, text->width(), 1000), flags, text->text());
+            EXPECT_LE(needed.width(), text->width()) << text->text().toStdString();
+            EXPECT_LE(needed.height(), text->height()) << text->text().toStdString();
+            EXPECT_TRUE(button(name)->rect().contains(text->geometry()));
+        }
+    }
 }
 
 // ---- the loans view ------------------------------------------------------------------
