@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,31 @@ public:
 private:
     std::filesystem::path _path;
 };
+
+// Given a folder, libFuzzer writes its new inputs into it and deletes from it
+// the ones it later replaces by smaller inputs. The committed corpus goes to
+// a target only as a copy (scripts/fuzz makes one for every run); a folder
+// inside it named on the command line ends the run before anything is
+// written.
+inline void refuse_committed_corpus(int argc, char** argv) {
+    std::error_code ec;
+    const std::filesystem::path committed =
+        std::filesystem::weakly_canonical(FUZZ_COMMITTED_CORPUS, ec);
+    for (int i = 1; i < argc && !ec; ++i) {
+        if (argv[i][0] == '-') continue;
+        const std::filesystem::path given = std::filesystem::weakly_canonical(argv[i], ec);
+        if (ec || !std::filesystem::is_directory(given, ec)) {
+            ec.clear();
+            continue;
+        }
+        const std::filesystem::path inside = given.lexically_relative(committed);
+        if (inside.empty() || *inside.begin() == "..") continue;
+        std::fprintf(stderr,
+                     "%s is the committed corpus; run on a copy of it (scripts/fuzz does)\n",
+                     argv[i]);
+        std::exit(2);
+    }
+}
 
 // Warnings about a damaged file are the reader doing its job; printing
 // thousands of them a second would only slow the run down.

@@ -98,6 +98,7 @@ void check_rendered(const HelpBook::Rendered& rendered) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::refuse_committed_corpus(*argc, *argv);
     fuzz::quiet_warnings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);

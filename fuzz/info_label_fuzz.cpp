@@ -46,6 +46,7 @@ InfoLabel& label() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::refuse_committed_corpus(*argc, *argv);
     fuzz::quiet_warnings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);

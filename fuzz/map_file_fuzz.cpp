@@ -44,7 +44,8 @@ void build_roads(const CityMapData& map) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::refuse_committed_corpus(*argc, *argv);
     fuzz::quiet_warnings();
     return 0;
 }

@@ -38,7 +38,8 @@ void check_sound(const Profile& profile) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::refuse_committed_corpus(*argc, *argv);
     fuzz::quiet_warnings();
     return 0;
 }

@@ -4,11 +4,14 @@
 // its line), played for some game days, and saved after each stretch, so the
 // corpus holds every section with real content at several points of a game.
 // The player's profile of that game, with the stars of two missions, goes to
-// the profile target's corpus.
+// the profile target's corpus, and the game's translation tables, cut into
+// slices of a few dozen texts, to the translation target's.
 //
-//   save_corpus_maker <corpus folder>   (writes save_file/ and profile/ in it)
+//   save_corpus_maker <corpus folder>   (writes save_file/, profile/ and
+//                                        translation/ in it)
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "fuzz_support.h"
 #include "platform/file_io.h"
 #include "platform/file_roots.h"
+#include "platform/json_fields.h"
 #include "platform/rng.h"
 #include "roads/road_network.h"
 #include "world/world.h"
@@ -167,6 +171,51 @@ void build_company(World& world) {
                  network.buses().size());
 }
 
+// The files an earlier run of this program wrote in a corpus folder, by the
+// start of their names; a shorter table or a game that reaches another day
+// would otherwise leave them there. Nothing else of the folder is touched.
+void remove_written(const std::filesystem::path& folder,
+                    std::initializer_list<std::string_view> starts) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string_view start : starts) {
+            if (name.starts_with(start) && name.ends_with(".json"))
+                std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
+// Every text of both tables, in slices small enough to run fast: the formatter
+// paths are the same in a slice as in the whole table.
+bool write_translation_slices(const std::filesystem::path& out) {
+    constexpr std::size_t TEXTS_PER_SLICE = 32;
+    for (const std::string_view language : {"en", "hu"}) {
+        const std::filesystem::path table =
+            std::filesystem::path(FUZZ_GAME_ASSETS) / "i18n" / (std::string(language) + ".json");
+        const ReadResult read = read_text_file(table);
+        const std::optional<Json> texts =
+            read.status == ReadStatus::OK ? parse_json(read.text) : std::nullopt;
+        if (!texts || !texts->is_object()) return false;
+        Json slice = Json::object();
+        int number = 0;
+        const auto flush = [&] {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s_%02d.json", std::string(language).c_str(),
+                          ++number);
+            const bool ok = write_file_atomic(out / "translation" / name, dump_json(slice));
+            slice = Json::object();
+            return ok;
+        };
+        for (const auto& [key, value] : texts->items()) {
+            slice[key] = value;
+            if (slice.size() == TEXTS_PER_SLICE && !flush()) return false;
+        }
+        if (!slice.empty() && !flush()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +224,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out(argv[1]);
+    remove_written(out / "save_file", {"played_day_", "campaign_day_"});
+    remove_written(out / "translation", {"en_", "hu_"});
     fuzz::ScratchFolder user("save_corpus_maker");
     FileRoots::set_asset_root(FUZZ_GAME_ASSETS);
     FileRoots::set_user_dir(user.path());
@@ -195,16 +246,30 @@ int main(int argc, char** argv) {
 
     WorldSaveContext context(world);
     context.view = SavedView{{360.0, 260.0}, 1.2};
-    // A fresh company, one after a few days, one after the first month end.
-    for (const double days : {1.0, 4.0, 30.0}) {
+    // A fresh company, one after a few days, one after the first month end,
+    // and that one in the evening, a few frames before the change of day.
+    for (const double days : {1.0, 4.0, 30.0, 0.35}) {
         play_days(world, days);
-        const std::string name = "played_day_" + std::to_string(state.get_days_elapsed()) + ".json";
+        const std::string name = "played_day_" + std::to_string(state.get_days_elapsed()) +
+                                 (days < 1.0 ? "_evening" : "") + ".json";
         if (!write_file_atomic(out / "save_file" / name, dump_json(SaveGame::capture(context))))
             return 1;
     }
+    // The evening's game as a campaign game, its first goal reached.
     const auto missions = campaign_mission_ids();
+    state.mode = "campaign";
+    state.mission_id = std::string(missions[0]);
+    Json campaign = SaveGame::capture(context);
+    campaign["mission"] = Json{{"id", state.mission_id},
+                               {"achieved", Json::array({true, false, false})},
+                               {"won", true},
+                               {"finished", false}};
+    const std::string name = "campaign_day_" + std::to_string(state.get_days_elapsed()) + ".json";
+    if (!write_file_atomic(out / "save_file" / name, dump_json(campaign))) return 1;
+
     profile.record_stars(missions[0], 3);
     profile.record_stars(missions[1], 1);
+    if (!write_translation_slices(out)) return 1;
     const ReadResult written = read_text_file(profile.file_path(Profile::PROFILE_FILE));
     if (written.status != ReadStatus::OK) return 1;
     return write_file_atomic(out / "profile" / "profile.json", written.text) ? 0 : 1;

@@ -82,7 +82,8 @@ void fill(const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::refuse_committed_corpus(*argc, *argv);
     fuzz::quiet_warnings();
     return 0;
 }
