@@ -102,7 +102,7 @@ private:
         const auto& stops = network.stops();
         for (std::size_t i = 0; i < stops.size(); ++i)
             for (int k = 0; k < static_cast<int>(i % 14); ++k)
-                stops[i]->add_passenger(stops[(i + 1) % stops.size()].get());
+                stops[i]->add_passenger(stops[(i + 1) % stops.size()]->id());
     }
 
     static void _make_lines(TransitNetwork& network, Rng& rng, int count) {
@@ -232,7 +232,7 @@ void run_frames(benchmark::State& state, bool stop_changes, bool line_tool,
     for (auto _ : state) {
         if (stop_changes) {
             Stop& stop = *stops[next++ % stops.size()];
-            stop.add_passenger(stops[next % stops.size()].get());
+            stop.add_passenger(stops[next % stops.size()]->id());
         }
         draw(redraw_all);
         benchmark::DoNotOptimize(frame.constBits());

@@ -126,14 +126,14 @@ void Bus::update_satisfaction(double dt_sim) {
 
 // ---- Riders ----
 
-std::int64_t Bus::riders_for(const Stop* hop) const {
+std::int64_t Bus::riders_for(StopId hop) const {
     for (const auto& [stop, count] : onboard) {
         if (stop == hop) return count;
     }
     return 0;
 }
 
-std::int64_t Bus::transfers_for(const Stop* hop, const Stop* destination) const {
+std::int64_t Bus::transfers_for(StopId hop, StopId destination) const {
     for (const auto& [stop, record] : transfers) {
         if (stop != hop) continue;
         for (const auto& [dest, count] : record) {
@@ -143,8 +143,8 @@ std::int64_t Bus::transfers_for(const Stop* hop, const Stop* destination) const 
     return 0;
 }
 
-void Bus::add_riders(Stop* hop, Stop* destination, std::int64_t count) {
-    if (hop == nullptr || destination == nullptr || count <= 0) return;
+void Bus::add_riders(StopId hop, StopId destination, std::int64_t count) {
+    if (hop == NO_STOP || destination == NO_STOP || count <= 0) return;
     auto on = std::find_if(onboard.begin(), onboard.end(),
                            [hop](const auto& e) { return e.first == hop; });
     if (on == onboard.end()) {
@@ -168,13 +168,13 @@ void Bus::add_riders(Stop* hop, Stop* destination, std::int64_t count) {
     }
 }
 
-void Bus::_drop_hop(const Stop* hop) {
+void Bus::_drop_hop(StopId hop) {
     std::erase_if(onboard, [hop](const auto& e) { return e.first == hop; });
     std::erase_if(transfers, [hop](const auto& e) { return e.first == hop; });
 }
 
-void Bus::forget_destination(const Stop* stop) {
-    if (stop == nullptr) return;
+void Bus::forget_destination(StopId stop) {
+    if (stop == NO_STOP) return;
     rider_tally.lose(RiderTally::STOP_REMOVED, riders_for(stop));
     _drop_hop(stop);
     for (auto& [hop, record] : transfers) {

@@ -16,7 +16,8 @@
 // Riders are counts, not people: `onboard` counts them by next hop (the stop
 // where they get off), and `transfers` says, for a hop, how many of them go
 // on from there towards which final destination. Both keep the order in
-// which their hops joined, since handing riders back follows it.
+// which their hops joined, since handing riders back follows it. Stops are
+// named by id there; a hop is reached through the line's own stop list.
 //
 // Two clocks meet here: the dwell runs on simulation seconds, `busy_until`
 // and the stops' closures on game minutes.
@@ -81,7 +82,7 @@ public:
     // Riders on board by next hop, in the order the hops joined; no entry of 0 or less.
     using RiderCounts = Stop::Counts;
     // For a next hop, those of its riders who change there, by final destination.
-    using TransferCounts = std::vector<std::pair<Stop*, Stop::Counts>>;
+    using TransferCounts = std::vector<std::pair<StopId, Stop::Counts>>;
 
     // A parked vehicle of the model; an id the catalogue lacks gives the
     // default bus. The body loops over its route and links back here.
@@ -164,12 +165,12 @@ public:
     void update_satisfaction(double dt_sim);
 
     // ---- Riders ----
-    std::int64_t riders_for(const Stop* hop) const;
+    std::int64_t riders_for(StopId hop) const;
     // Riders for the hop who change there towards the destination.
-    std::int64_t transfers_for(const Stop* hop, const Stop* destination) const;
+    std::int64_t transfers_for(StopId hop, StopId destination) const;
     // Puts riders on board for a final destination, getting off at `hop`
     // (the destination itself or where they change).
-    void add_riders(Stop* hop, Stop* destination, std::int64_t count);
+    void add_riders(StopId hop, StopId destination, std::int64_t count);
 
     // ---- Running on a line ----
     State state() const { return _state; }
@@ -196,7 +197,7 @@ public:
     // of traffic).
     bool reroute(TrafficSim& sim);
     // The stop leaves the game: drops every rider heading for it.
-    void forget_destination(const Stop* stop);
+    void forget_destination(StopId stop);
 
     // ---- Save ----
     Json to_dict(std::int64_t line_index, std::int64_t depot_index) const;
@@ -216,19 +217,18 @@ private:
     std::int64_t _stop_index = 0;
     bool _spacing_wait = false;
     double _wait_left = 0.0;
-    std::vector<Stop*> _scratch_order;  // boarding order, kept to spare allocations
+    std::vector<StopId> _scratch_order;  // boarding order, kept to spare allocations
 
     bool _line_ready(const TransitLine& l) const;
     std::size_t _stop_count() const;
     Stop* _stop_at(std::int64_t index) const;
-    bool _calls_at(const Stop* stop) const;
     void _arrive(GameState& state);
     void _depart(double now_minutes);
     std::int64_t _unload(Stop& stop, GameState& state);
     std::int64_t _unload_for_closed_stops(double now_minutes, GameState& state);
     void _return_passengers(Stop& stop);
     // The riders the stop took back: all of them or none.
-    std::int64_t _wait_again(Stop& stop, Stop* destination, std::int64_t count) const;
+    std::int64_t _wait_again(Stop& stop, StopId destination, std::int64_t count) const;
     std::int64_t _board(Stop& stop, GameState& state);
-    void _drop_hop(const Stop* hop);
+    void _drop_hop(StopId hop);
 };

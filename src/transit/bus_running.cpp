@@ -56,11 +56,6 @@ Stop* Bus::_stop_at(std::int64_t index) const {
     return held->stops[static_cast<std::size_t>(index)].stop.lock().get();
 }
 
-bool Bus::_calls_at(const Stop* stop) const {
-    const auto held = line.lock();
-    return held && held->has_stop(stop);
-}
-
 bool Bus::start(TransitLine& line_to_serve, TrafficSim& sim, std::int64_t stop, bool needs_room) {
     // Only a line the network holds can be served: the vehicle keeps a handle to it.
     if (line_to_serve.weak_from_this().expired() || !_line_ready(line_to_serve)) return false;
@@ -182,13 +177,14 @@ void Bus::_depart(double now_minutes) {
 }
 
 std::int64_t Bus::_unload(Stop& stop, GameState& state) {
-    const std::int64_t count = riders_for(&stop);
+    const StopId here = stop.id();
+    const std::int64_t count = riders_for(here);
     if (count <= 0) return 0;
     Stop::Counts changing;
     const auto rec = std::find_if(transfers.begin(), transfers.end(),
-                                  [&stop](const auto& e) { return e.first == &stop; });
+                                  [here](const auto& e) { return e.first == here; });
     if (rec != transfers.end()) changing = std::move(rec->second);
-    _drop_hop(&stop);
+    _drop_hop(here);
     std::int64_t changers = 0;
     for (const auto& [destination, n] : changing) {
         // Those who find no room, or whose destination the stop lost, are gone.
@@ -203,11 +199,16 @@ std::int64_t Bus::_unload(Stop& stop, GameState& state) {
     return count;
 }
 
+// Every hop is a stop of the line (reroute drops the others), so the
+// line's list is where a hop is found.
 std::int64_t Bus::_unload_for_closed_stops(double now_minutes, GameState& state) {
+    const auto served = line.lock();
+    if (!served) return 0;
     std::int64_t total = 0;
     for (auto it = onboard.begin(); it != onboard.end();) {
-        Stop* hop = it->first;
-        if (hop == nullptr || !hop->is_closed(now_minutes)) {
+        const StopId hop = it->first;
+        const auto stop = served->stop_with(hop);
+        if (!stop || !stop->is_closed(now_minutes)) {
             ++it;
             continue;
         }
@@ -220,8 +221,8 @@ std::int64_t Bus::_unload_for_closed_stops(double now_minutes, GameState& state)
     return total;
 }
 
-std::int64_t Bus::_wait_again(Stop& stop, Stop* destination, std::int64_t count) const {
-    if (count <= 0 || destination == nullptr || destination == &stop ||
+std::int64_t Bus::_wait_again(Stop& stop, StopId destination, std::int64_t count) const {
+    if (count <= 0 || destination == NO_STOP || destination == stop.id() ||
         !stop.has_destination(destination))
         return 0;
     stop.return_passengers(destination, count);
@@ -250,11 +251,12 @@ void Bus::_return_passengers(Stop& stop) {
 }
 
 std::int64_t Bus::_board(Stop& stop, GameState& state) {
-    const auto calls_at = [this](const Stop* s) { return _calls_at(s); };
+    const auto served = line.lock();
+    const auto calls_at = [&served](StopId s) { return served && served->has_stop(s); };
     _scratch_order.clear();
     std::int64_t wanted = 0;
     for (const auto& [destination, n] : stop.waiting()) {
-        if (destination == &stop || stop.next_hop(destination, calls_at) == nullptr) continue;
+        if (destination == stop.id() || stop.next_hop(destination, calls_at) == NO_STOP) continue;
         _scratch_order.push_back(destination);
         wanted += n;
     }
@@ -271,7 +273,7 @@ std::int64_t Bus::_board(Stop& stop, GameState& state) {
     rider_tally.boarded += boarded;
     if (boarded > 0) {
         const std::int64_t fare = state.collect_fares(boarded, VehicleModels::is_special(model_id));
-        if (const auto served = line.lock()) served->add_boardings(boarded, fare);
+        if (served) served->add_boardings(boarded, fare);
         stop.boardings_today += boarded;
         stop.month_passengers += boarded;
     }
@@ -282,7 +284,7 @@ bool Bus::reroute(TrafficSim& sim) {
     const auto served = line.lock();
     if (!served) return true;
     for (std::size_t i = 0; i < onboard.size();) {
-        Stop* hop = onboard[i].first;
+        const StopId hop = onboard[i].first;
         if (served->has_stop(hop)) {
             ++i;
         } else {

@@ -228,7 +228,7 @@ Depot* DepotSites::place(const DepotCandidate& candidate) {
     GameState& state = _context.state;
     if (!state.spend(candidate.cost, MonthRecord::CONSTRUCTION)) return nullptr;
 
-    if (_preview == depot) clear_preview();
+    if (handle::same(_preview, depot)) clear_preview();
     depot->preview = false;
     depot->number = smallest_free_number(depot->kind);
     adopt(depot);
@@ -276,8 +276,10 @@ bool DepotSites::reaches(const Depot& depot, const TransitLine& line) const {
 Depot* DepotSites::depot_for(const TransitLine& line, const Depot* excluded,
                              ReachMemo* memo) const {
     const auto reaches_line = [&](const Depot& depot) {
-        if (memo == nullptr) return reaches(depot, line);
-        const auto key = std::make_pair(&depot, &line);
+        DepotSites::ReachKey key{depot.weak_from_this(), line.weak_from_this()};
+        // Objects no one holds share the empty handle: they are never kept.
+        if (memo == nullptr || key.depot.expired() || key.line.expired())
+            return reaches(depot, line);
         if (const auto found = memo->find(key); found != memo->end()) return found->second;
         return memo->emplace(key, reaches(depot, line)).first->second;
     };

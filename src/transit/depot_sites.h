@@ -51,8 +51,20 @@ struct LotPrice {
 
 class DepotSites {
 public:
-    // Reach answers kept for the span of one operation, in which no track or route changes.
-    using ReachMemo = std::map<std::pair<const Depot*, const TransitLine*>, bool>;
+    // Reach answers kept for the span of one operation, in which no track or
+    // route changes, by the handles of the depot and the line.
+    struct ReachKey {
+        std::weak_ptr<const Depot> depot;
+        std::weak_ptr<const TransitLine> line;
+    };
+    struct ReachOrder {
+        bool operator()(const ReachKey& a, const ReachKey& b) const {
+            if (a.depot.owner_before(b.depot)) return true;
+            if (b.depot.owner_before(a.depot)) return false;
+            return a.line.owner_before(b.line);
+        }
+    };
+    using ReachMemo = std::map<ReachKey, bool, ReachOrder>;
 
     DepotSites(NetworkContext& context, const LineBook& lines) : _context(context), _lines(lines) {}
     DepotSites(const DepotSites&) = delete;

@@ -274,7 +274,7 @@ bool Fleet::unassign(Bus& bus) {
     return true;
 }
 
-void Fleet::forget_destination(const Stop* stop) {
+void Fleet::forget_destination(StopId stop) {
     for (const auto& bus : _buses) bus->forget_destination(stop);
 }
 

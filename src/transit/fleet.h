@@ -71,7 +71,7 @@ public:
     Bus* assign_spare(TransitLine& line);
     bool unassign(Bus& bus);
     // The stop leaves the game: no rider on board heads for it any more.
-    void forget_destination(const Stop* stop);
+    void forget_destination(StopId stop);
 
     // ---- Questions ----
     Bus* find_at(Vec2 point, double max_distance) const;

@@ -21,9 +21,9 @@
 namespace {
 
 bool has_duplicates(const std::vector<Stop*>& list) {
-    std::unordered_set<const Stop*> seen;
+    std::unordered_set<StopId> seen;
     for (const Stop* s : list) {
-        if (!seen.insert(s).second) return true;
+        if (!seen.insert(s != nullptr ? s->id() : NO_STOP).second) return true;
     }
     return false;
 }
@@ -190,11 +190,11 @@ void LineBook::set_pending(const std::vector<Stop*>& pending, VehicleType type) 
     _context.redraw(NetworkLayer::PREVIEW);
 }
 
-void LineBook::drop_pending(const Stop* stop) {
-    if (std::find(_pending_stops.begin(), _pending_stops.end(), stop) == _pending_stops.end())
-        return;
+void LineBook::drop_pending(StopId stop) {
+    const auto is_it = [stop](const Stop* s) { return s != nullptr && s->id() == stop; };
+    if (std::none_of(_pending_stops.begin(), _pending_stops.end(), is_it)) return;
     std::vector<Stop*> rest = _pending_stops;
-    std::erase(rest, stop);
+    std::erase_if(rest, is_it);
     set_pending(rest, _pending_type);
 }
 

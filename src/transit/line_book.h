@@ -50,7 +50,7 @@ public:
     const std::vector<Stop*>& pending_stops() const { return _pending_stops; }
     const std::vector<Vec2>& pending_path() const { return _pending_path; }
     // The line tool must not keep a stop that leaves the game.
-    void drop_pending(const Stop* stop);
+    void drop_pending(StopId stop);
     // Lists a line as it is (a saved one coming back) and tells its stops.
     void adopt(std::shared_ptr<TransitLine> line);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -48,11 +49,11 @@ public:
         : _stops(stops),
           _listed(stops.size(), NONE),
           _reached(stops.size(), NONE),
-          _transfer(stops.size(), nullptr),
+          _transfer(stops.size(), NONE),
           _detour(stops.size(), 0.0) {
         _position.reserve(stops.size());
         for (std::size_t i = 0; i < stops.size(); ++i) {
-            _position.emplace(stops[i].get(), static_cast<int>(i));
+            _position.emplace(stops[i]->id(), static_cast<int>(i));
         }
     }
 
@@ -61,57 +62,59 @@ public:
 private:
     static constexpr int NONE = -1;
 
-    const std::vector<int>& _members(const TransitLine* line);
-    void _add_direct(int from, std::vector<Stop*>& list);
-    void _add_transfers(int from, const std::vector<Stop*>& direct, std::vector<Stop*>& reached);
+    const std::vector<int>& _members(const std::shared_ptr<TransitLine>& line);
+    void _add_direct(int from, std::vector<int>& list);
+    void _add_transfers(int from, const std::vector<int>& direct, std::vector<int>& reached);
     // `to_change` is the straight way from the origin to the change stop.
-    void _consider_transfer(int from, Stop* at, double to_change, int target,
-                            std::vector<Stop*>& reached);
-    static void _set_weights(Stop& stop, std::size_t direct);
+    void _consider_transfer(int from, int at, double to_change, int target,
+                            std::vector<int>& reached);
+    void _set_weights(Stop& stop, const std::vector<int>& destinations, std::size_t direct) const;
     static void _forget_lost_riders(Stop& stop);
+    Stop& _at(int position) const { return *_stops[static_cast<std::size_t>(position)]; }
 
     const std::vector<std::shared_ptr<Stop>>& _stops;
-    std::unordered_map<const Stop*, int> _position;
-    std::unordered_map<const TransitLine*, std::vector<int>> _line_members;
+    std::unordered_map<StopId, int> _position;
+    std::map<std::weak_ptr<const TransitLine>, std::vector<int>, std::owner_less<>> _line_members;
     // Marked with the position of the stop being worked out.
-    std::vector<int> _listed;   // a direct destination
-    std::vector<int> _reached;  // reached by a transfer
-    std::vector<Stop*> _transfer;
+    std::vector<int> _listed;    // a direct destination
+    std::vector<int> _reached;   // reached by a transfer
+    std::vector<int> _transfer;  // the position of the stop to change at
     std::vector<double> _detour;
 };
 
 // The line's stops in route order; stops that left the network drop out.
-const std::vector<int>& DemandRoutes::_members(const TransitLine* line) {
-    const auto found = _line_members.find(line);
+const std::vector<int>& DemandRoutes::_members(const std::shared_ptr<TransitLine>& line) {
+    const std::weak_ptr<const TransitLine> key = line;
+    const auto found = _line_members.find(key);
     if (found != _line_members.end()) return found->second;
     std::vector<int> members;
-    for (const Stop* stop : LineBook::stops_of(*line)) {
-        const auto at = _position.find(stop);
+    for (const LineStop& entry : line->stops) {
+        const auto at = _position.find(entry.id);
         if (at != _position.end()) members.push_back(at->second);
     }
-    return _line_members.emplace(line, std::move(members)).first->second;
+    return _line_members.emplace(key, std::move(members)).first->second;
 }
 
-void DemandRoutes::_add_direct(int from, std::vector<Stop*>& list) {
-    for (const auto& held : _stops[static_cast<std::size_t>(from)]->lines()) {
+void DemandRoutes::_add_direct(int from, std::vector<int>& list) {
+    for (const auto& held : _at(from).lines()) {
         const auto line = held.lock();
         if (!line) continue;
-        for (int member : _members(line.get())) {
+        for (int member : _members(line)) {
             if (member == from || _listed[static_cast<std::size_t>(member)] == from) continue;
             _listed[static_cast<std::size_t>(member)] = from;
-            list.push_back(_stops[static_cast<std::size_t>(member)].get());
+            list.push_back(member);
         }
     }
 }
 
-void DemandRoutes::_consider_transfer(int from, Stop* at, double to_change, int target,
-                                      std::vector<Stop*>& reached) {
+void DemandRoutes::_consider_transfer(int from, int at, double to_change, int target,
+                                      std::vector<int>& reached) {
     const auto i = static_cast<std::size_t>(target);
     if (target == from || _listed[i] == from) return;
-    const double detour = to_change + at->curb_point.distance_to(_stops[i]->curb_point);
+    const double detour = to_change + _at(at).curb_point.distance_to(_at(target).curb_point);
     if (_reached[i] != from) {
         _reached[i] = from;
-        reached.push_back(_stops[i].get());
+        reached.push_back(target);
     } else if (detour >= _detour[i]) {
         return;  // the first of equally short changes stays
     }
@@ -119,16 +122,16 @@ void DemandRoutes::_consider_transfer(int from, Stop* at, double to_change, int 
     _detour[i] = detour;
 }
 
-void DemandRoutes::_add_transfers(int from, const std::vector<Stop*>& direct,
-                                  std::vector<Stop*>& reached) {
-    const Stop& origin_stop = *_stops[static_cast<std::size_t>(from)];
+void DemandRoutes::_add_transfers(int from, const std::vector<int>& direct,
+                                  std::vector<int>& reached) {
+    const Stop& origin_stop = _at(from);
     const Vec2 origin = origin_stop.curb_point;
-    for (Stop* at : direct) {
-        const double to_change = origin.distance_to(at->curb_point);
-        for (const auto& held : at->lines()) {
+    for (int at : direct) {
+        const double to_change = origin.distance_to(_at(at).curb_point);
+        for (const auto& held : _at(at).lines()) {
             const auto line = held.lock();
             if (!line || origin_stop.has_line(line.get())) continue;
-            for (int member : _members(line.get())) {
+            for (int member : _members(line)) {
                 _consider_transfer(from, at, to_change, member, reached);
             }
         }
@@ -136,36 +139,39 @@ void DemandRoutes::_add_transfers(int from, const std::vector<Stop*>& direct,
 }
 
 void DemandRoutes::assign(int from) {
-    Stop& stop = *_stops[static_cast<std::size_t>(from)];
-    std::vector<Stop*> destinations;
+    Stop& stop = _at(from);
+    std::vector<int> destinations;
     _add_direct(from, destinations);
-    std::vector<Stop*> reached;
+    std::vector<int> reached;
     _add_transfers(from, destinations, reached);
 
-    std::unordered_map<const Stop*, Stop*> via;
+    std::unordered_map<StopId, StopId> via;
     via.reserve(reached.size());
-    for (Stop* target : reached) {
-        via.emplace(target, _transfer[static_cast<std::size_t>(_position.at(target))]);
+    for (int target : reached) {
+        via.emplace(_at(target).id(), _at(_transfer[static_cast<std::size_t>(target)]).id());
     }
     const std::size_t direct = destinations.size();
     destinations.insert(destinations.end(), reached.begin(), reached.end());
-    stop.set_destinations(std::move(destinations), std::move(via));
-    _set_weights(stop, direct);
+    std::vector<StopLink> links;
+    links.reserve(destinations.size());
+    for (int target : destinations) links.push_back(_at(target).link());
+    stop.set_destinations(std::move(links), std::move(via));
+    _set_weights(stop, destinations, direct);
     _forget_lost_riders(stop);
 }
 
 // Trips from homes mostly head for workplaces and trips from workplaces for
 // homes; a destination too near for a ring is not worth the ride from there.
 // The first `direct` destinations need no change of line.
-void DemandRoutes::_set_weights(Stop& stop, std::size_t direct) {
-    const auto& destinations = stop.destinations();
+void DemandRoutes::_set_weights(Stop& stop, const std::vector<int>& destinations,
+                                std::size_t direct) const {
     const std::size_t count = destinations.size();
     for (std::size_t r = 0; r < Balance::STOP_RINGS.size(); ++r) {
         stop.weights_home[r].assign(count, 0.0F);
         stop.weights_work[r].assign(count, 0.0F);
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const Stop& target = *destinations[i];
+        const Stop& target = _at(destinations[i]);
         const double distance = stop.curb_point.distance_to(target.curb_point);
         const double factor = i < direct ? 1.0 : Balance::TRANSFER_WEIGHT;
         const double to_work =
@@ -185,11 +191,11 @@ void DemandRoutes::_set_weights(Stop& stop, std::size_t direct) {
 // Riders for a stop that can no longer be reached go home; they were never
 // carried, so they are not counted as lost.
 void DemandRoutes::_forget_lost_riders(Stop& stop) {
-    std::vector<const Stop*> gone;
+    std::vector<StopId> gone;
     for (const auto& [target, count] : stop.waiting()) {
         if (!stop.has_destination(target)) gone.push_back(target);
     }
-    for (const Stop* target : gone) stop.forget_destination(target);
+    for (const StopId target : gone) stop.forget_destination(target);
 }
 
 }  // namespace
@@ -305,20 +311,21 @@ void Ridership::add_passenger(Stop& stop, const std::vector<float>& weights) {
     _pick_weights.assign(weights.begin(), weights.end());
     const std::int64_t pick = rng.rand_weighted(_pick_weights);
     const auto& destinations = stop.destinations();
-    Stop* destination = pick >= 0 && static_cast<std::size_t>(pick) < destinations.size()
-                            ? destinations[static_cast<std::size_t>(pick)]
-                            : nullptr;
+    const StopLink* destination = pick >= 0 && static_cast<std::size_t>(pick) < destinations.size()
+                                      ? &destinations[static_cast<std::size_t>(pick)]
+                                      : nullptr;
     const bool full = stop.is_full();
     stop.register_arrival(full);
     if (!full) {
-        if (destination != nullptr) stop.add_passenger(destination);
+        if (destination != nullptr) stop.add_passenger(destination->id);
         return;
     }
     ++_passengers_lost;
     // Half of those turned away still make the trip, by car.
     if (destination != nullptr && _context.traffic != nullptr &&
         rng.randf() < Balance::STOP_FULL_CAR_SHARE) {
-        _context.traffic->spawn_car(stop.curb_point, destination->curb_point);
+        if (const auto target = destination->stop.lock())
+            _context.traffic->spawn_car(stop.curb_point, target->curb_point);
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 // Across the last ring the weight keeps falling to this at the rim.
 constexpr double RIM_WEIGHT = 0.35;
 
-bool contains(std::span<Stop* const> list, const Stop* stop) {
+bool contains(std::span<const StopId> list, StopId stop) {
     return std::find(list.begin(), list.end(), stop) != list.end();
 }
 
@@ -77,13 +77,13 @@ bool Stop::is_platform(const RoadNetwork& roads) const {
 
 // ---- Waiting riders ----
 
-Stop::Counts::iterator Stop::_find(const Stop* destination) {
+Stop::Counts::iterator Stop::_find(StopId destination) {
     return std::find_if(_waiting.begin(), _waiting.end(),
                         [destination](const auto& e) { return e.first == destination; });
 }
 
-void Stop::_add(Stop* destination, std::int64_t count) {
-    if (destination == nullptr || destination == this || count <= 0) return;
+void Stop::_add(StopId destination, std::int64_t count) {
+    if (destination == NO_STOP || destination == _id || count <= 0) return;
     const auto it = _find(destination);
     if (it == _waiting.end()) {
         _waiting.emplace_back(destination, count);
@@ -94,7 +94,7 @@ void Stop::_add(Stop* destination, std::int64_t count) {
     mark_redraw();
 }
 
-std::int64_t Stop::waiting_for(const Stop* destination) const {
+std::int64_t Stop::waiting_for(StopId destination) const {
     for (const auto& [stop, count] : _waiting) {
         if (stop == destination) return count;
     }
@@ -103,11 +103,10 @@ std::int64_t Stop::waiting_for(const Stop* destination) const {
 
 std::int64_t Stop::capacity() const { return level_info(level).capacity; }
 
-void Stop::add_passenger(Stop* destination) { _add(destination, 1); }
+void Stop::add_passenger(StopId destination) { _add(destination, 1); }
 
-std::int64_t Stop::add_transfers(Stop* destination, std::int64_t count) {
-    if (destination == this || destination == nullptr || count <= 0 ||
-        !has_destination(destination))
+std::int64_t Stop::add_transfers(StopId destination, std::int64_t count) {
+    if (destination == _id || destination == NO_STOP || count <= 0 || !has_destination(destination))
         return 0;
     const std::int64_t accepted =
         std::min(count, std::max<std::int64_t>(capacity() - waiting_total(), 0));
@@ -117,11 +116,11 @@ std::int64_t Stop::add_transfers(Stop* destination, std::int64_t count) {
     return accepted;
 }
 
-void Stop::return_passengers(Stop* destination, std::int64_t count) { _add(destination, count); }
+void Stop::return_passengers(StopId destination, std::int64_t count) { _add(destination, count); }
 
-Stop::Counts Stop::take_passengers(std::span<Stop* const> order, std::int64_t room) {
+Stop::Counts Stop::take_passengers(std::span<const StopId> order, std::int64_t room) {
     Counts taken;
-    for (Stop* destination : order) {
+    for (const StopId destination : order) {
         if (room <= 0) break;
         const auto it = _find(destination);
         if (it == _waiting.end()) continue;
@@ -143,7 +142,7 @@ Stop::Counts Stop::take_passengers(std::span<Stop* const> order, std::int64_t ro
     return taken;
 }
 
-std::int64_t Stop::forget_destination(const Stop* destination) {
+std::int64_t Stop::forget_destination(StopId destination) {
     const auto it = _find(destination);
     if (it == _waiting.end()) return 0;
     const std::int64_t dropped = it->second;
@@ -163,26 +162,24 @@ std::int64_t Stop::clear_waiting() {
 
 // ---- Destinations and lines ----
 
-void Stop::set_destinations(std::vector<Stop*> list,
-                            std::unordered_map<const Stop*, Stop*> transfer_at) {
+void Stop::set_destinations(std::vector<StopLink> list,
+                            std::unordered_map<StopId, StopId> transfer_at) {
     _destinations = std::move(list);
     _destination_set.clear();
-    _destination_set.insert(_destinations.begin(), _destinations.end());
+    for (const StopLink& destination : _destinations) _destination_set.insert(destination.id);
     _via = std::move(transfer_at);
 }
 
-Stop* Stop::next_hop(Stop* destination,
-                     const std::function<bool(const Stop*)>& line_calls_at) const {
-    if (destination == nullptr || !line_calls_at) return nullptr;
+StopId Stop::next_hop(StopId destination, const std::function<bool(StopId)>& line_calls_at) const {
+    if (destination == NO_STOP || !line_calls_at) return NO_STOP;
     if (line_calls_at(destination)) return destination;
     const auto it = _via.find(destination);
-    if (it == _via.end() || it->second == nullptr || it->second == this) return nullptr;
-    return line_calls_at(it->second) ? it->second : nullptr;
+    if (it == _via.end() || it->second == NO_STOP || it->second == _id) return NO_STOP;
+    return line_calls_at(it->second) ? it->second : NO_STOP;
 }
 
-Stop* Stop::next_hop(Stop* destination, std::span<Stop* const> line_stops) const {
-    return next_hop(destination,
-                    [line_stops](const Stop* stop) { return contains(line_stops, stop); });
+StopId Stop::next_hop(StopId destination, std::span<const StopId> line_stops) const {
+    return next_hop(destination, [line_stops](StopId stop) { return contains(line_stops, stop); });
 }
 
 bool Stop::has_line(const TransitLine* line) const {

@@ -31,19 +31,28 @@
 #include "core/balance.h"
 #include "platform/geometry.h"
 #include "platform/json_fields.h"
+#include "transit/stop_id.h"
 #include "transit/transit_types.h"
 
 class Lane;
 class RoadNetwork;
 class Rng;
+class Stop;
 class TransitLine;
+
+// A stop as a list of destinations keeps it: the id the rider tables count
+// by, and the handle through which the stop itself is reached while it exists.
+struct StopLink {
+    StopId id = NO_STOP;
+    std::weak_ptr<Stop> stop;
+};
 
 class Stop : public std::enable_shared_from_this<Stop> {
 public:
-    // Riders by destination stop, in the order the destinations joined. A
-    // destination whose group empties leaves the list, and joins at the end
-    // when it comes back: boarding follows this order.
-    using Counts = std::vector<std::pair<Stop*, std::int64_t>>;
+    // Riders by the id of their destination stop, in the order the
+    // destinations joined. A destination whose group empties leaves the list,
+    // and joins at the end when it comes back: boarding follows this order.
+    using Counts = std::vector<std::pair<StopId, std::int64_t>>;
 
     // Where a building at some distance falls in a catchment: ring 0 to 2, or
     // -1 with weight 0 outside it.
@@ -70,6 +79,12 @@ public:
     Stop(const Stop&) = delete;
     Stop& operator=(const Stop&) = delete;
 
+    // Drawn when the stop is made; see stop_id.h.
+    StopId id() const { return _id; }
+    // The stop as a destination list holds it; the handle is empty for a
+    // stop no shared pointer owns.
+    StopLink link() { return {_id, weak_from_this()}; }
+
     // ---- Placement ----
 
     // Places the stop at fraction t of the road direction. False when the
@@ -89,23 +104,23 @@ public:
     // ---- Waiting riders ----
 
     const Counts& waiting() const { return _waiting; }
-    std::int64_t waiting_for(const Stop* destination) const;
+    std::int64_t waiting_for(StopId destination) const;
     std::int64_t waiting_total() const { return _waiting_total; }
     std::int64_t capacity() const;
     bool is_full() const { return waiting_total() >= capacity(); }
     // One more rider for the destination, without a room test (callers check
-    // is_full first). Nothing for the stop itself or a missing destination.
-    void add_passenger(Stop* destination);
+    // is_full first). Nothing for the stop itself or no destination.
+    void add_passenger(StopId destination);
     // Riders changing here towards a destination this stop serves, as many as
     // the free room takes; answers how many were queued.
-    std::int64_t add_transfers(Stop* destination, std::int64_t count);
+    std::int64_t add_transfers(StopId destination, std::int64_t count);
     // Riders handed back by a vehicle that set them down early; they queue
     // even beyond the room, since they have nowhere else to go.
-    void return_passengers(Stop* destination, std::int64_t count);
+    void return_passengers(StopId destination, std::int64_t count);
     // Up to `room` riders, destination by destination in the given order.
-    Counts take_passengers(std::span<Stop* const> order, std::int64_t room);
+    Counts take_passengers(std::span<const StopId> order, std::int64_t room);
     // Drops the group for a destination; answers how many were in it.
-    std::int64_t forget_destination(const Stop* destination);
+    std::int64_t forget_destination(StopId destination);
     // Empties the queue (an upgrade begins); answers how many were waiting.
     std::int64_t clear_waiting();
 
@@ -114,18 +129,19 @@ public:
     // Sets where riders can go from here and, for those reached with one
     // transfer, the stop to change at. Waiting groups are left as they are;
     // the network forgets the ones that became unreachable.
-    void set_destinations(std::vector<Stop*> list,
-                          std::unordered_map<const Stop*, Stop*> transfer_at = {});
-    const std::vector<Stop*>& destinations() const { return _destinations; }
-    const std::unordered_map<const Stop*, Stop*>& via() const { return _via; }
-    bool has_destination(const Stop* destination) const {
+    void set_destinations(std::vector<StopLink> list,
+                          std::unordered_map<StopId, StopId> transfer_at = {});
+    const std::vector<StopLink>& destinations() const { return _destinations; }
+    // Destination -> the stop to change at.
+    const std::unordered_map<StopId, StopId>& via() const { return _via; }
+    bool has_destination(StopId destination) const {
         return _destination_set.contains(destination);
     }
     // Where a rider for the destination gets off a line: the destination,
-    // the transfer stop, or none. The line is given by the test whether it
+    // the transfer stop, or NO_STOP. The line is given by the test whether it
     // calls at a stop, or by its stops.
-    Stop* next_hop(Stop* destination, const std::function<bool(const Stop*)>& line_calls_at) const;
-    Stop* next_hop(Stop* destination, std::span<Stop* const> line_stops) const;
+    StopId next_hop(StopId destination, const std::function<bool(StopId)>& line_calls_at) const;
+    StopId next_hop(StopId destination, std::span<const StopId> line_stops) const;
     // Lines calling here, in the order they joined; a line is listed once.
     // The network owns its lines; a stop keeps handles to them.
     const std::vector<std::weak_ptr<TransitLine>>& lines() const { return _lines; }
@@ -278,15 +294,16 @@ public:
     bool preview = false;
 
 private:
-    Counts::iterator _find(const Stop* destination);
-    void _add(Stop* destination, std::int64_t count);
+    Counts::iterator _find(StopId destination);
+    void _add(StopId destination, std::int64_t count);
     static std::int64_t _speedup_cost(double minutes_left, double hours_per_unit);
 
+    const StopId _id = stop_id::next();
     Counts _waiting;
     std::int64_t _waiting_total = 0;  // kept in step with _waiting; asked for every new rider
-    std::vector<Stop*> _destinations;
-    std::unordered_set<const Stop*> _destination_set;
-    std::unordered_map<const Stop*, Stop*> _via;
+    std::vector<StopLink> _destinations;
+    std::unordered_set<StopId> _destination_set;
+    std::unordered_map<StopId, StopId> _via;
     std::vector<std::weak_ptr<TransitLine>> _lines;
 
     double _average_headway = 0.0;

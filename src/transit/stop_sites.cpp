@@ -10,6 +10,7 @@
 #include "roads/road_network.h"
 #include "roads/road_types.h"
 #include "transit/catchment.h"
+#include "transit/handle.h"
 #include "transit/network_context.h"
 
 StopCandidate StopCandidate::refusal(std::string key) {
@@ -185,7 +186,7 @@ Stop* StopSites::place(const StopCandidate& candidate) {
     GameState& state = _context.state;
     if (!state.spend(candidate.cost, "construction")) return nullptr;
 
-    if (_preview == stop) clear_preview();
+    if (handle::same(_preview, stop)) clear_preview();
     stop->preview = false;
     stop->build_started = state.game_minutes;
     stop->ready_at =

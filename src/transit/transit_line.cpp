@@ -76,6 +76,9 @@ double distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
 
 }  // namespace
 
+LineStop::LineStop(const std::shared_ptr<Stop>& held, int dir_id, double fraction)
+    : stop(held), id(held ? held->id() : NO_STOP), dir(dir_id), t(fraction) {}
+
 // ---- Names ----
 
 std::string_view TransitLine::prefix_of(VehicleType type) {
@@ -122,12 +125,21 @@ void TransitLine::insert_stop(std::size_t index, const std::shared_ptr<Stop>& st
     stops.insert(at, LineStop{stop, stop->dir_id, stop->t});
 }
 
-int TransitLine::stop_index(const Stop* stop) const {
-    if (stop == nullptr) return -1;
+int TransitLine::stop_index(StopId stop) const {
+    if (stop == NO_STOP) return -1;
     for (std::size_t i = 0; i < stops.size(); ++i) {
-        if (stops[i].stop.lock().get() == stop) return static_cast<int>(i);
+        if (stops[i].id == stop && !stops[i].stop.expired()) return static_cast<int>(i);
     }
     return -1;
+}
+
+int TransitLine::stop_index(const Stop* stop) const {
+    return stop != nullptr ? stop_index(stop->id()) : -1;
+}
+
+std::shared_ptr<Stop> TransitLine::stop_with(StopId stop) const {
+    const int index = stop_index(stop);
+    return index >= 0 ? stops[static_cast<std::size_t>(index)].stop.lock() : nullptr;
 }
 
 // ---- Vehicle averages ----

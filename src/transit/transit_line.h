@@ -24,14 +24,21 @@
 #include "platform/json_fields.h"
 #include "platform/signal.h"
 #include "roads/route_piece.h"
+#include "transit/stop_id.h"
 
 class Bus;
 class RoadNetwork;
 class Stop;
 
 // A stop of the line and where it stands: direction id and fraction along it.
+// The stop's id rides along, so that asking whether the line calls at a stop
+// takes no lock of its handle.
 struct LineStop {
+    LineStop() = default;
+    LineStop(const std::shared_ptr<Stop>& stop, int dir, double t);
+
     std::weak_ptr<Stop> stop;
+    StopId id = NO_STOP;
     int dir = -1;
     double t = 0.0;
 };
@@ -110,9 +117,14 @@ public:
     void add_stop(const std::shared_ptr<Stop>& stop);
     // Inserts at `index` (clamped to the end); a null stop is ignored.
     void insert_stop(std::size_t index, const std::shared_ptr<Stop>& stop);
-    // Position of the stop in `stops`, or -1.
+    // Position of the stop in `stops`, or -1; a stop that left the game is
+    // on no line.
+    int stop_index(StopId stop) const;
     int stop_index(const Stop* stop) const;
+    bool has_stop(StopId stop) const { return stop_index(stop) >= 0; }
     bool has_stop(const Stop* stop) const { return stop_index(stop) >= 0; }
+    // The line's stop with that id, while it exists.
+    std::shared_ptr<Stop> stop_with(StopId stop) const;
 
     // ---- Vehicle averages ----
     // Figures of the line's vehicles, gathered by the caller that knows them.

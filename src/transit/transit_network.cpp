@@ -208,9 +208,9 @@ void TransitNetwork::remove_stop(Stop* stop) {
         if (!_lines.drop_stop(*line, *owned)) _drop_line(*line);
     }
     _stops.take(owned.get());
-    for (const auto& other : stops()) other->forget_destination(owned.get());
-    _fleet.forget_destination(owned.get());
-    _lines.drop_pending(owned.get());
+    for (const auto& other : stops()) other->forget_destination(owned->id());
+    _fleet.forget_destination(owned->id());
+    _lines.drop_pending(owned->id());
     refresh_demand();
 }
 

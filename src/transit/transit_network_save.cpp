@@ -243,7 +243,7 @@ private:
         int position = 0;
         for (const std::int64_t index : saved.stop_indices) {
             const std::shared_ptr<Stop> stop = at_index(_stop_at, index);
-            if (stop && !line.has_stop(stop.get())) {
+            if (stop && !line.has_stop(stop->id())) {
                 line.add_stop(stop);
                 ++position;
             } else {

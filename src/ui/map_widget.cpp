@@ -34,6 +34,8 @@ MapWidget::MapWidget(World& world, MapCamera& camera, VehicleBubbles& bubbles, Q
     _congestion.setup(city.network());
     _infrastructure.setup(_world.infrastructure());
     _last_zoom = _camera.zoom();
+    // A wheel's first notch finds the grid of its step filled already.
+    _tiles.set_rest_steps({MapCamera::WHEEL_ZOOM_STEP, 1.0 / MapCamera::WHEEL_ZOOM_STEP});
 
     _zoom_settle.setSingleShot(true);
     connect(&_zoom_settle, &QTimer::timeout, this, qOverload<>(&QWidget::update));

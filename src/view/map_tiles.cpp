@@ -21,6 +21,11 @@ constexpr double STAND_IN_PRIORITY = -2.0e6;
 constexpr double TINT_PRIORITY = -1.0e6;
 // The next zoom step's stand-ins come after those on show and their tint.
 constexpr double AHEAD_PRIORITY = -0.5e6;
+// The resting view's zoom steps come after everything the view itself needs.
+constexpr double REST_PRIORITY = 1.0e6;
+// A pixel or two more around what a step can show: the camera rounds the
+// offset after the step.
+constexpr int STEP_ROUNDING = 2;
 
 QRect grown(const QRect& r, int by) { return r.adjusted(-by, -by, by, by); }
 
@@ -153,22 +158,33 @@ void MapTiles::_set_grid(const TileGrid& grid) {
 }
 
 void MapTiles::_take_ahead(const TileGrid& grid) {
-    if (same_tiles(_ahead.grid, grid)) {
-        for (auto& [key, tile] : _ahead.tiles) {
-            Base& base = _bases[key];
-            base.wanted = std::make_shared<std::atomic<bool>>(true);
-            base.stand_in_asked = true;
-            base.stand_in = std::move(tile.plain);
-            if (!tile.tinted.isNull()) {
-                base.tinted = std::move(tile.tinted);
-                base.tinted_from = base.stand_in.cacheKey();
-                base.tinted_levels = tile.levels;
-            }
-            ++_ahead_taken;
-        }
-        _ahead.tiles.clear();
-    }
+    if (same_tiles(_ahead.grid, grid)) _adopt(_ahead.tiles);
     _drop_ahead();
+    for (RestStep& step : _rest) {
+        if (same_tiles(step.grid, grid)) _adopt(step.tiles);
+        _drop_rest(step);
+    }
+}
+
+void MapTiles::_adopt(std::unordered_map<TileKey, OldTile, TileKeyHash>& tiles) {
+    for (auto& [key, tile] : tiles) {
+        Base& base = _bases[key];
+        if (!base.picture().isNull()) continue;
+        base.wanted = std::make_shared<std::atomic<bool>>(true);
+        base.stand_in_asked = true;
+        base.stand_in = std::move(tile.plain);
+        if (!tile.tinted.isNull()) {
+            base.tinted = std::move(tile.tinted);
+            base.tinted_from = base.stand_in.cacheKey();
+            base.tinted_levels = tile.levels;
+        }
+        ++_ahead_taken;
+    }
+    for (auto& [key, tile] : tiles) {  // those a picture was there for already
+        _spend(std::move(tile.plain));
+        _spend(std::move(tile.tinted));
+    }
+    tiles.clear();
 }
 
 void MapTiles::_drop_ahead() {
@@ -255,7 +271,10 @@ void MapTiles::_update(const CityViewport& view, bool zooming) {
     _ask_for(in_view, wanted);
     _ask_for_tints(wanted);
     // The old scale's tiles go once the new ones cover the view.
-    if (_covered(in_view, true)) _drop(_old);
+    if (_covered(in_view, true)) {
+        _drop(_old);
+        _prepare_rest(view);
+    }
 }
 
 void MapTiles::_learn_step(double factor, QPoint from, QPoint to) {
@@ -313,6 +332,181 @@ void MapTiles::_prepare_ahead(const CityViewport& view) {
                      return TileStandIn::draw(tile, sources, false);
                  });
     }
+}
+
+void MapTiles::set_rest_steps(const std::vector<double>& factors) {
+    for (RestStep& step : _rest) _drop_rest(step);
+    _rest.clear();
+    for (const double factor : factors) {
+        if (!(factor > MIN_STEP || factor < 1.0 / MIN_STEP)) continue;
+        RestStep step;
+        step.factor = factor;
+        _rest.push_back(std::move(step));
+    }
+}
+
+const TileGrid& MapTiles::rest_grid(double factor) const {
+    static const TileGrid none;
+    for (const RestStep& step : _rest)
+        if (step.factor == factor) return step.grid;
+    return none;
+}
+
+std::size_t MapTiles::rest_ready(double factor) const {
+    for (const RestStep& step : _rest)
+        if (step.factor == factor) return step.tiles.size();
+    return 0;
+}
+
+QRect MapTiles::step_reach(QPoint origin, QSize screen, double factor) {
+    // A step about the screen's device pixel a puts the map origin at
+    // a + (origin - a) * factor; over every a on the screen the views it
+    // brings span this, in the new scale's pixels.
+    const auto span = [&](int o, int w) {
+        const double first = -o * factor + std::min(0.0, w * (factor - 1.0));
+        const double last = -o * factor + std::max(double(w), w * factor);
+        return std::pair{static_cast<int>(std::floor(first)), static_cast<int>(std::ceil(last))};
+    };
+    const auto [left, right] = span(origin.x(), screen.width());
+    const auto [top, bottom] = span(origin.y(), screen.height());
+    return grown(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), STEP_ROUNDING);
+}
+
+void MapTiles::_prepare_rest(const CityViewport& view) {
+    if (_rest.empty() || !_grid.is_valid()) return;
+    const Placement at = _place(view, _grid);
+    for (RestStep& step : _rest) {
+        const TileGrid next(_grid.scale() * step.factor, _city.look().map_size);
+        if (!same_tiles(next, step.grid)) {
+            _drop_rest(step);
+            if (!next.is_valid()) continue;
+            step.grid = next;
+            step.wanted = std::make_shared<std::atomic<bool>>(true);
+        }
+        if (step.filled && step.filled_origin == at.origin &&
+            step.filled_screen == at.screen.size() && step.filled_levels == _tint)
+            continue;
+        step.filled =
+            _prepare_rest_step(step, step_reach(at.origin, at.screen.size(), step.factor));
+        step.filled_origin = at.origin;
+        step.filled_screen = at.screen.size();
+        step.filled_levels = _tint;
+    }
+}
+
+bool MapTiles::_prepare_rest_step(RestStep& step, const QRect& reach) {
+    const bool tinting = !_tint.is_identity();
+    // Nearest the middle first, as many as the steps' share of the memory
+    // allows (a tinted copy doubles a tile).
+    std::vector<TileKey> keys = step.grid.keys_in(reach);
+    constexpr std::size_t TILE_BYTES = std::size_t{TileGrid::SIZE} * TileGrid::SIZE * 4;
+    const std::size_t most = REST_BYTES / (TILE_BYTES * (tinting ? 2 : 1) * _rest.size());
+    if (keys.size() > most) keys.resize(most);
+    const std::unordered_set<TileKey, TileKeyHash> reached(keys.begin(), keys.end());
+    // What the view panned away from goes, and what lags the tint.
+    std::erase_if(step.asked, [&](const auto& entry) {
+        const auto it = step.tiles.find(entry.first);
+        const bool off_tint = it != step.tiles.end() &&
+                              (tinting ? it->second.tinted.isNull() ||
+                                             it->second.levels.distance_to(_tint) > TINT_SLACK
+                                       : !it->second.tinted.isNull());
+        if (!reached.contains(entry.first) || off_tint) {
+            if (it != step.tiles.end()) {
+                _spend(std::move(it->second.plain));
+                _spend(std::move(it->second.tinted));
+                step.tiles.erase(it);
+            }
+            return true;
+        }
+        return false;
+    });
+    bool filled = true;
+    for (std::size_t rank = 0; rank < keys.size(); ++rank) {
+        const TileKey key = keys[rank];
+        if (step.asked.contains(key)) continue;
+        std::vector<StandInSource> sources = _rest_sources(step.grid, key);
+        if (sources.empty()) {
+            filled = false;
+            continue;
+        }
+        const std::uint64_t job = _next_job++;
+        step.asked[key] = job;
+        ++_stand_ins;
+        const QRect tile = step.grid.pixels(key);
+        _run_job(Delivery::Kind::STAND_IN, step.grid.scale(), key, step.wanted, job, 0,
+                 REST_PRIORITY + static_cast<double>(rank),
+                 [tile, sources = std::move(sources)](OverlayKit&) {
+                     return TileStandIn::draw(tile, sources, false);
+                 });
+    }
+    return filled;
+}
+
+std::vector<StandInSource> MapTiles::_rest_sources(const TileGrid& grid, TileKey key) const {
+    // k: the step's pixels per pixel of the grid on show.
+    const double k = grid.scale() / _grid.scale();
+    const QRect in_here = scaled(grid.pixels(key), 1.0 / k).toAlignedRect();
+    std::vector<StandInSource> sources;
+    bool covered = QRect(QPoint(0, 0), _grid.world_pixels()).contains(in_here);
+    for (const TileKey here : _grid.keys_in(in_here)) {
+        const auto it = _bases.find(here);
+        if (it == _bases.end() || it->second.shown.isNull()) {
+            covered = false;
+            continue;
+        }
+        const Base& base = it->second;
+        const CityTiles::Tile* city = _city.tile(here);
+        if (base.whole || base.job != 0 || !base.dirty.empty() || city == nullptr || city->stale ||
+            base.shown_look != city->look)
+            return {};  // cut once it is composed again
+        sources.push_back({base.shown, scaled(_grid.pixels(here), k)});
+    }
+    const QImage& overview = _city.overview();
+    if (!covered && !overview.isNull() && _city.overview_scale() > 0.0)
+        sources.insert(sources.begin(),
+                       {overview, scaled(overview.rect(), grid.scale() / _city.overview_scale())});
+    return sources;
+}
+
+void MapTiles::_forget_rest_over(TileKey key) {
+    for (RestStep& step : _rest) {
+        if (!step.grid.is_valid()) continue;
+        const double k = step.grid.scale() / _grid.scale();
+        const QRect over = grown(scaled(_grid.pixels(key), k).toAlignedRect(), 1);
+        for (const TileKey cut : step.grid.keys_in(over)) {
+            if (step.asked.erase(cut) > 0) step.filled = false;
+            if (const auto it = step.tiles.find(cut); it != step.tiles.end()) {
+                _spend(std::move(it->second.plain));
+                _spend(std::move(it->second.tinted));
+                step.tiles.erase(it);
+            }
+        }
+    }
+}
+
+void MapTiles::_drop_rest(RestStep& step) {
+    if (step.wanted) step.wanted->store(false);
+    for (auto& [key, tile] : step.tiles) {
+        _spend(std::move(tile.plain));
+        _spend(std::move(tile.tinted));
+    }
+    const double factor = step.factor;
+    step = RestStep{};
+    step.factor = factor;
+}
+
+bool MapTiles::_take_rest(Delivery& r) {
+    for (RestStep& step : _rest) {
+        if (r.scale != step.grid.scale()) continue;
+        const auto asked = step.asked.find(r.key);
+        if (asked == step.asked.end() || asked->second != r.job) continue;
+        OldTile& tile = step.tiles[r.key];
+        _spend(std::move(tile.plain));
+        _spend(std::move(tile.tinted));
+        tile = OldTile{std::move(r.image), std::move(r.tinted), r.levels};
+        return true;
+    }
+    return false;
 }
 
 void MapTiles::_ask_for(const std::vector<TileKey>& in_view, const std::vector<TileKey>& wanted) {
@@ -515,8 +709,11 @@ void MapTiles::_take_results() {
     for (Delivery& r : results) {
         if (r.scale == _grid.scale()) {
             if (const auto it = _bases.find(r.key); it != _bases.end()) _take(r, it->second);
-        } else if (r.kind == Delivery::Kind::STAND_IN && !r.image.isNull() &&
-                   r.scale == _ahead.grid.scale() && _ahead.asked.contains(r.key)) {
+        } else if (r.kind != Delivery::Kind::STAND_IN || r.image.isNull()) {
+            continue;
+        } else if (_take_rest(r)) {
+            continue;
+        } else if (r.scale == _ahead.grid.scale() && _ahead.asked.contains(r.key)) {
             OldTile& tile = _ahead.tiles[r.key];
             _spend(std::move(tile.plain));
             _spend(std::move(tile.tinted));
@@ -542,6 +739,7 @@ void MapTiles::_take(Delivery& r, Base& base) {
             _spend(std::move(base.stand_in));
             base.shown = std::move(r.image);
             base.shown_look = r.look;
+            _forget_rest_over(r.key);
             break;
         case Delivery::Kind::STAND_IN:
             if (r.image.isNull() || !base.picture().isNull()) return;

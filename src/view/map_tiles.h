@@ -29,6 +29,15 @@
 // their tinted copies by night: 80 MB at twice the ratio on a large screen),
 // and is let go once the gesture settles.
 //
+// A wheel's first notch has no step before it to go by, so while the view
+// rests the grids of one wheel step in and one out are filled with stand-ins
+// cut from the composed tiles on show, covering whatever view a step about
+// any point of the screen can bring (about 1.2 screenfuls each: at twice the
+// ratio on a large screen 90 MB by day, and as much as REST_BYTES allows by
+// night, when each has a tinted copy too). What the view pans away from
+// goes, a tile whose picture changes takes the stand-ins cut from it along,
+// and both grids go once the scale changes.
+//
 // The tint changes a little at a time (at dusk and dawn), so a tile's tinted
 // copy is made again by a worker whenever it falls behind, and stays on show
 // while it is at most TINT_SLACK 256ths off; a tile with no close enough copy
@@ -81,6 +90,9 @@ public:
     // the same at any factor, but shows the pixels.
     static constexpr double MIN_GESTURE_STRETCH = 0.87;
     static constexpr double MAX_GESTURE_STRETCH = 1.5;
+    // The most memory the stand-ins of the resting view's steps take, with
+    // their tinted copies; beyond it the tiles nearest the middle are kept.
+    static constexpr std::size_t REST_BYTES = std::size_t{128} << 20;
     // The least change of scale a zoom step must make to be taken as a
     // wheel notch the next one will repeat.
     static constexpr double MIN_STEP = 1.01;
@@ -139,6 +151,18 @@ public:
     std::size_t ahead_ready() const { return _ahead.tiles.size(); }
     // Stand-ins of a grid filled ahead that a zoom step took over, so far.
     int ahead_taken() const { return _ahead_taken; }
+    // The zoom factors of the steps prepared while the view rests (the
+    // wheel's step and its inverse); none by default.
+    void set_rest_steps(const std::vector<double>& factors);
+    // The grid of the rest step by `factor`, and how many of its stand-ins
+    // are back; an invalid grid when it is not being filled.
+    const TileGrid& rest_grid(double factor) const;
+    std::size_t rest_ready(double factor) const;
+    // The device pixels of the scaled map, at the scale one zoom step by
+    // `factor` brings, that the screen can show after the step, about
+    // whichever of its pixels it is made (`origin`: the device pixel of the
+    // map origin on a screen of `screen` device pixels now).
+    static QRect step_reach(QPoint origin, QSize screen, double factor);
 
     // The ground beyond the world's edge.
     static const QColor& outside_color();
@@ -184,6 +208,21 @@ private:
         std::unordered_map<TileKey, OldTile, TileKeyHash> tiles;
         std::unordered_set<TileKey, TileKeyHash> asked;
         std::shared_ptr<std::atomic<bool>> wanted;  // cleared when it is let go
+    };
+    // A grid of one zoom step from the resting view, with its stand-ins
+    // back so far and the job each tile waits for.
+    struct RestStep {
+        double factor = 1.0;
+        TileGrid grid;
+        std::unordered_map<TileKey, OldTile, TileKeyHash> tiles;
+        std::unordered_map<TileKey, std::uint64_t, TileKeyHash> asked;
+        std::shared_ptr<std::atomic<bool>> wanted;
+        // Every tile the view it was filled for can reach is asked for:
+        // nothing to do until the view, the tint or a picture changes.
+        bool filled = false;
+        QPoint filled_origin;
+        QSize filled_screen;
+        TintLevels filled_levels;
     };
     // The last zoom step from a held scale: its factor and the screen's
     // device pixel it kept in place.
@@ -236,6 +275,19 @@ private:
     // Hands the grid filled ahead over to `grid` when it is the same.
     void _take_ahead(const TileGrid& grid);
     void _drop_ahead();
+    // Moves stand-ins filled ahead into the tiles of the grid on show that
+    // have no picture yet.
+    void _adopt(std::unordered_map<TileKey, OldTile, TileKeyHash>& tiles);
+    void _prepare_rest(const CityViewport& view);
+    // Asks for the stand-ins the reach lacks; whether it has them all now.
+    bool _prepare_rest_step(RestStep& step, const QRect& reach);
+    // Sources for a tile of `grid` cut from the composed tiles on show;
+    // none while one of them is waiting to be composed again.
+    std::vector<StandInSource> _rest_sources(const TileGrid& grid, TileKey key) const;
+    // A tile on show got a new picture: what was cut from it goes.
+    void _forget_rest_over(TileKey key);
+    void _drop_rest(RestStep& step);
+    bool _take_rest(Delivery& r);
     void _submit(TileKey key, Base& base, double priority);
     void _submit_stand_in(TileKey key, Base& base, double priority, bool smooth);
     void _submit_tint(TileKey key, Base& base, double priority);
@@ -287,6 +339,7 @@ private:
     Step _step;
     Ahead _ahead;
     int _ahead_taken = 0;
+    std::vector<RestStep> _rest;
     std::unordered_map<TileKey, Base, TileKeyHash> _bases;
     Layer _old;
     Layer _last;

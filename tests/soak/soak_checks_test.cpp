@@ -48,7 +48,7 @@ TEST(RidersAccounted, EveryRiderOnBoardMustHaveBoarded) {
     Bus bus;
     Stop hop;
     EXPECT_TRUE(riders_accounted(bus));
-    bus.add_riders(&hop, &hop, 3);  // on board, never counted as boarded
+    bus.add_riders(hop.id(), hop.id(), 3);  // on board, never counted as boarded
     bus.in_traffic = true;
     EXPECT_FALSE(riders_accounted(bus));
     bus.rider_tally.boarded = 3;

@@ -167,7 +167,7 @@ TEST(BusSatisfaction, TargetsFromConditionComfortAndCrowding) {
     Stop hop;
     Bus full("bus_comfort");  // comfort 0.07
     full.condition = 0.5;
-    full.add_riders(&hop, &hop, full.capacity());
+    full.add_riders(hop.id(), hop.id(), full.capacity());
     EXPECT_DOUBLE_EQ(full.fill_ratio(), 1.0);
     EXPECT_NEAR(full.target_satisfaction(), 0.595, 1e-12);
 
@@ -186,20 +186,20 @@ TEST(BusSatisfaction, TargetsFromConditionComfortAndCrowding) {
 TEST(BusRiders, ForgettingAStopDropsEveryoneHeadingThere) {
     Stop d, h, e;
     Bus bus;
-    bus.add_riders(&d, &d, 4);
-    bus.add_riders(&h, &h, 3);
-    bus.add_riders(&h, &d, 2);
-    bus.add_riders(&h, &e, 1);
+    bus.add_riders(d.id(), d.id(), 4);
+    bus.add_riders(h.id(), h.id(), 3);
+    bus.add_riders(h.id(), d.id(), 2);
+    bus.add_riders(h.id(), e.id(), 1);
     Stop g;
-    bus.add_riders(&g, &d, 5);  // all of hop g change towards d
+    bus.add_riders(g.id(), d.id(), 5);  // all of hop g change towards d
     ASSERT_EQ(bus.passenger_count(), 15);
 
-    bus.forget_destination(&d);
-    EXPECT_EQ(bus.riders_for(&d), 0);
-    EXPECT_EQ(bus.riders_for(&h), 4);
-    EXPECT_EQ(bus.transfers_for(&h, &d), 0);
-    EXPECT_EQ(bus.transfers_for(&h, &e), 1);
-    EXPECT_EQ(bus.riders_for(&g), 0);
+    bus.forget_destination(d.id());
+    EXPECT_EQ(bus.riders_for(d.id()), 0);
+    EXPECT_EQ(bus.riders_for(h.id()), 4);
+    EXPECT_EQ(bus.transfers_for(h.id(), d.id()), 0);
+    EXPECT_EQ(bus.transfers_for(h.id(), e.id()), 1);
+    EXPECT_EQ(bus.riders_for(g.id()), 0);
     EXPECT_EQ(bus.passenger_count(), 4);
     ASSERT_EQ(bus.onboard.size(), 1u);
     ASSERT_EQ(bus.transfers.size(), 1u);
@@ -308,11 +308,11 @@ TEST_F(BusRunTest, TwoStopLineCarriesRidersBooksFaresAndHandsOverTransfers) {
     Stop& a = stop(0);
     Stop& b = stop(1);
     Stop& d = stop(2);
-    a.set_destinations({&b, &d}, {{&d, &b}});  // d is reached by changing at b
+    a.set_destinations({b.link(), d.link()}, {{d.id(), b.id()}});  // d is reached by changing at b
     serve(b, {&a, &d});
-    for (int i = 0; i < 5; ++i) a.add_passenger(&b);
-    for (int i = 0; i < 2; ++i) a.add_passenger(&d);
-    for (int i = 0; i < 3; ++i) b.add_passenger(&a);
+    for (int i = 0; i < 5; ++i) a.add_passenger(b.id());
+    for (int i = 0; i < 2; ++i) a.add_passenger(d.id());
+    for (int i = 0; i < 3; ++i) b.add_passenger(a.id());
 
     Bus& bus = add_bus();
     ASSERT_TRUE(bus.start(line, sim, 0));
@@ -323,8 +323,8 @@ TEST_F(BusRunTest, TwoStopLineCarriesRidersBooksFaresAndHandsOverTransfers) {
     const std::int64_t money_before = state->money;
     frame();
     EXPECT_EQ(bus.state(), Bus::AT_STOP);
-    EXPECT_EQ(bus.riders_for(&b), 7);
-    EXPECT_EQ(bus.transfers_for(&b, &d), 2);
+    EXPECT_EQ(bus.riders_for(b.id()), 7);
+    EXPECT_EQ(bus.transfers_for(b.id(), d.id()), 2);
     EXPECT_EQ(a.waiting_total(), 0);
     EXPECT_NEAR(bus.wait_left(), 1.2 + 7 * 0.04, 1e-9);
     EXPECT_EQ(a.boardings_today, 7);
@@ -336,12 +336,12 @@ TEST_F(BusRunTest, TwoStopLineCarriesRidersBooksFaresAndHandsOverTransfers) {
     ASSERT_TRUE(run_until([&] { return bus.state() == Bus::AT_STOP && bus.stop_index() == 1; }));
     EXPECT_NEAR(bus.vehicle.world_position.distance_to(b.curb_point), 0.0, 12.0);
     EXPECT_EQ(state->passengers_delivered, 5);
-    EXPECT_EQ(b.waiting_for(&d), 2);
+    EXPECT_EQ(b.waiting_for(d.id()), 2);
     EXPECT_EQ(b.transfers_today, 2);
-    EXPECT_EQ(bus.riders_for(&b), 0);
+    EXPECT_EQ(bus.riders_for(b.id()), 0);
     // The three for a boarded there; a transfer rider pays again on the next vehicle.
-    EXPECT_EQ(bus.riders_for(&a), 3);
-    EXPECT_EQ(b.waiting_for(&a), 0);
+    EXPECT_EQ(bus.riders_for(a.id()), 3);
+    EXPECT_EQ(b.waiting_for(a.id()), 0);
     EXPECT_EQ(line.passengers_carried, 10);
     EXPECT_NEAR(bus.wait_left(), 1.2 + 10 * 0.04, 1e-9);
 
@@ -357,14 +357,14 @@ TEST_F(BusRunTest, DwellGrowsWithEveryoneMoved) {
     Stop& b = stop(1);
     serve(a, {&b});
     serve(b, {&a});
-    for (int i = 0; i < 5; ++i) b.add_passenger(&a);
+    for (int i = 0; i < 5; ++i) b.add_passenger(a.id());
     Bus& bus = add_bus();
-    bus.add_riders(&b, &b, 10);
+    bus.add_riders(b.id(), b.id(), 10);
     ASSERT_TRUE(bus.start(line, sim, 1));
     frame();
     EXPECT_NEAR(bus.wait_left(), 1.8, 1e-9);
     EXPECT_EQ(state->passengers_delivered, 10);
-    EXPECT_EQ(bus.riders_for(&a), 5);
+    EXPECT_EQ(bus.riders_for(a.id()), 5);
 }
 
 TEST_F(BusRunTest, ChangingRidersQueueOnlyAsFarAsTheStopHasRoom) {
@@ -375,13 +375,13 @@ TEST_F(BusRunTest, ChangingRidersQueueOnlyAsFarAsTheStopHasRoom) {
     serve(a, {&b});
     serve(b, {&a, &d});
     // 37 of the 40 places taken; the vehicle's line cannot carry those for d.
-    for (int i = 0; i < 37; ++i) b.add_passenger(&d);
+    for (int i = 0; i < 37; ++i) b.add_passenger(d.id());
     Bus& bus = add_bus();
-    bus.add_riders(&b, &d, 12);
-    bus.add_riders(&b, &b, 4);
+    bus.add_riders(b.id(), d.id(), 12);
+    bus.add_riders(b.id(), b.id(), 4);
     ASSERT_TRUE(bus.start(line, sim, 1));
     frame();
-    EXPECT_EQ(b.waiting_for(&d), 40);
+    EXPECT_EQ(b.waiting_for(d.id()), 40);
     EXPECT_EQ(state->passengers_delivered, 4);
     EXPECT_EQ(bus.passenger_count(), 0);
     EXPECT_NEAR(bus.wait_left(), 1.2 + 16 * 0.04, 1e-9);
@@ -395,8 +395,8 @@ TEST_F(BusRunTest, RidersForAClosedHopGetOffHereAndCountAsDelivered) {
     serve(b, {&a, &d});
     a.upgrade_level = 2;
     Bus& bus = add_bus();
-    bus.add_riders(&a, &a, 4);
-    bus.add_riders(&a, &d, 2);
+    bus.add_riders(a.id(), a.id(), 4);
+    bus.add_riders(a.id(), d.id(), 2);
     ASSERT_TRUE(bus.start(line, sim, 1));
     frame();
     EXPECT_EQ(state->passengers_delivered, 6);
@@ -412,13 +412,13 @@ TEST_F(BusRunTest, BrokenStopSetsDownButBoardsNobody) {
     Stop& b = stop(1);
     serve(b, {&a});
     b.broken_until = state->game_minutes + 1e6;
-    for (int i = 0; i < 3; ++i) b.add_passenger(&a);
+    for (int i = 0; i < 3; ++i) b.add_passenger(a.id());
     Bus& bus = add_bus();
-    bus.add_riders(&b, &b, 4);
+    bus.add_riders(b.id(), b.id(), 4);
     ASSERT_TRUE(bus.start(line, sim, 1));
     frame();
     EXPECT_EQ(state->passengers_delivered, 4);
-    EXPECT_EQ(b.waiting_for(&a), 3);
+    EXPECT_EQ(b.waiting_for(a.id()), 3);
     EXPECT_EQ(bus.passenger_count(), 0);
     EXPECT_NEAR(bus.wait_left(), 1.2 + 4 * 0.04, 1e-9);
 }
@@ -469,7 +469,7 @@ TEST_F(BusRunTest, SpacingHoldsBoardsAtChecksAndLeavesAfterTheOtherHasGone) {
     serve(p, {&q, &r});
     serve(q, {&r, &p});
     line.spacing_hold = true;
-    for (int i = 0; i < 30; ++i) q.add_passenger(&r);  // y dwells 2.4 s
+    for (int i = 0; i < 30; ++i) q.add_passenger(r.id());  // y dwells 2.4 s
     Bus& x = add_bus();
     Bus& y = add_bus();
     ASSERT_TRUE(x.start(line, sim, 0));
@@ -481,7 +481,7 @@ TEST_F(BusRunTest, SpacingHoldsBoardsAtChecksAndLeavesAfterTheOtherHasGone) {
     EXPECT_DOUBLE_EQ(x.wait_left(), 1.0);
     EXPECT_FALSE(x.next_section_free());
 
-    p.add_passenger(&q);
+    p.add_passenger(q.id());
     const std::int64_t before = x.passenger_count();
     ASSERT_TRUE(run_until([&] { return x.passenger_count() == before + 1; }, 1.1));
     EXPECT_EQ(x.state(), Bus::AT_STOP);  // boarded at a check while y is still there
@@ -561,8 +561,8 @@ TEST_F(BusRunTest, RerouteDropsLostHopsAndRestartsAtTheNearestStop) {
     ASSERT_TRUE(bus.start(line, sim, 0));
     ASSERT_TRUE(run_until([&] { return bus.state() == Bus::DRIVING; }, 5.0));
     run_until([] { return false; }, 0.5);
-    bus.add_riders(&q, &q, 3);
-    bus.add_riders(&r, &r, 2);
+    bus.add_riders(q.id(), q.id(), 3);
+    bus.add_riders(r.id(), r.id(), 2);
     bus.status = Bus::BROKEN;
     bus.vehicle.broken = true;
 
@@ -572,8 +572,8 @@ TEST_F(BusRunTest, RerouteDropsLostHopsAndRestartsAtTheNearestStop) {
     const std::int64_t expected =
         p.curb_point.distance_to(here) <= q.curb_point.distance_to(here) ? 0 : 1;
     ASSERT_TRUE(bus.reroute(sim));
-    EXPECT_EQ(bus.riders_for(&q), 3);
-    EXPECT_EQ(bus.riders_for(&r), 0);
+    EXPECT_EQ(bus.riders_for(q.id()), 3);
+    EXPECT_EQ(bus.riders_for(r.id()), 0);
     EXPECT_EQ(bus.stop_index(), expected);
     EXPECT_EQ(bus.status, Bus::RUNNING);
     EXPECT_FALSE(bus.vehicle.broken);
@@ -594,14 +594,14 @@ TEST_F(BusRunTest, LeavingAtAStopHandsRidersBackBeyondCapacity) {
     ASSERT_TRUE(bus.start(line, sim, 1));
     frame();
     ASSERT_EQ(bus.state(), Bus::AT_STOP);
-    for (int i = 0; i < 40; ++i) b.add_passenger(&a);
-    bus.add_riders(&a, &a, 5);
-    bus.add_riders(&a, &d, 2);
-    bus.add_riders(&a, &e, 3);  // b does not serve e
+    for (int i = 0; i < 40; ++i) b.add_passenger(a.id());
+    bus.add_riders(a.id(), a.id(), 5);
+    bus.add_riders(a.id(), d.id(), 2);
+    bus.add_riders(a.id(), e.id(), 3);  // b does not serve e
     bus.leave_traffic(sim);
-    EXPECT_EQ(b.waiting_for(&a), 45);
-    EXPECT_EQ(b.waiting_for(&d), 2);
-    EXPECT_EQ(b.waiting_for(&e), 0);
+    EXPECT_EQ(b.waiting_for(a.id()), 45);
+    EXPECT_EQ(b.waiting_for(d.id()), 2);
+    EXPECT_EQ(b.waiting_for(e.id()), 0);
     EXPECT_GT(b.waiting_total(), b.capacity());
     EXPECT_EQ(bus.passenger_count(), 0);
     EXPECT_FALSE(bus.in_traffic);
@@ -620,7 +620,7 @@ TEST_F(BusRunTest, LeavingBetweenStopsLosesTheRiders) {
     Bus& bus = add_bus();
     ASSERT_TRUE(bus.start(line, sim, 0));
     ASSERT_TRUE(run_until([&] { return bus.state() == Bus::DRIVING; }, 5.0));
-    bus.add_riders(&b, &b, 6);
+    bus.add_riders(b.id(), b.id(), 6);
     bus.leave_traffic(sim);
     EXPECT_EQ(bus.passenger_count(), 0);
     EXPECT_EQ(a.waiting_total() + b.waiting_total(), 0);
@@ -633,17 +633,17 @@ TEST_F(BusRunTest, ServiceRequestHandsRidersBackWithoutBoarding) {
     Stop& a = stop(0);
     Stop& b = stop(1);
     serve(b, {&a});
-    for (int i = 0; i < 3; ++i) b.add_passenger(&a);
+    for (int i = 0; i < 3; ++i) b.add_passenger(a.id());
     Bus& bus = add_bus();
     bus.depot = stand_in_depot();
     bus.condition = 0.3;
-    bus.add_riders(&a, &a, 4);
-    bus.add_riders(&b, &b, 2);
+    bus.add_riders(a.id(), a.id(), 4);
+    bus.add_riders(b.id(), b.id(), 2);
     ASSERT_TRUE(bus.start(line, sim, 1));
     frame();
     EXPECT_TRUE(bus.service_requested);
     EXPECT_EQ(state->passengers_delivered, 2);
-    EXPECT_EQ(b.waiting_for(&a), 7);
+    EXPECT_EQ(b.waiting_for(a.id()), 7);
     EXPECT_EQ(bus.passenger_count(), 0);
     EXPECT_EQ(line.passengers_carried, 0);
 }

@@ -379,7 +379,7 @@ TEST_F(DepotTest, DistanceAndNearestStopOfALine) {
     auto gone = std::make_shared<Stop>();
     gone->curb_point = {1.0, 1.0};
     TransitLine line;
-    line.stops = {{far}, {gone}, {near_a}, {near_b}};
+    line.stops = {{far, -1, 0.0}, {gone, -1, 0.0}, {near_a, -1, 0.0}, {near_b, -1, 0.0}};
     gone.reset();  // a removed stop no longer counts
     EXPECT_DOUBLE_EQ(depot.distance_to_line(line), 101.0);
     EXPECT_EQ(depot.nearest_stop_index(line), 2);            // the first of the tie

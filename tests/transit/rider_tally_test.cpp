@@ -28,12 +28,12 @@ TEST_F(RiderTallyTest, RidersArriveChangeOrAreLostWhereTheChangeStopIsFull) {
     Stop& a = stop(0);
     Stop& b = stop(1);
     Stop& d = stop(2);
-    a.set_destinations({&b, &d}, {{&d, &b}});  // d is reached by changing at b
+    a.set_destinations({b.link(), d.link()}, {{d.id(), b.id()}});  // d is reached by changing at b
     serve(b, {&a, &d});
-    for (int i = 0; i < 5; ++i) a.add_passenger(&b);
-    for (int i = 0; i < 12; ++i) a.add_passenger(&d);
+    for (int i = 0; i < 5; ++i) a.add_passenger(b.id());
+    for (int i = 0; i < 12; ++i) a.add_passenger(d.id());
     // Of b's 40 places 37 are taken by riders for d, whom this line does not carry.
-    for (int i = 0; i < 37; ++i) b.add_passenger(&d);
+    for (int i = 0; i < 37; ++i) b.add_passenger(d.id());
 
     Bus& bus = add_bus();
     ASSERT_TRUE(bus.start(line, sim, 0));
@@ -53,10 +53,10 @@ TEST_F(RiderTallyTest, LeavingServiceHandsBackWhatTheStopServesAndLosesTheRest) 
     Stop& a = stop(0);
     Stop& b = stop(1);
     Stop& c = stop(2);
-    a.set_destinations({&b, &c});
+    a.set_destinations({b.link(), c.link()});
     serve(b, {&a});  // b does not serve c
-    for (int i = 0; i < 4; ++i) a.add_passenger(&b);
-    for (int i = 0; i < 6; ++i) a.add_passenger(&c);
+    for (int i = 0; i < 4; ++i) a.add_passenger(b.id());
+    for (int i = 0; i < 6; ++i) a.add_passenger(c.id());
     Bus& bus = add_bus();
     ASSERT_TRUE(bus.start(line, sim, 0));
     frame();
@@ -79,7 +79,7 @@ TEST_F(RiderTallyTest, LeavingServiceHandsBackWhatTheStopServesAndLosesTheRest) 
     expect_balanced(bus);
 
     // Three more out of a, taken off between the stops.
-    for (int i = 0; i < 3; ++i) a.add_passenger(&b);
+    for (int i = 0; i < 3; ++i) a.add_passenger(b.id());
     ASSERT_TRUE(bus.start(line, sim, 0));
     frame();
     ASSERT_TRUE(run_until([&] { return bus.state() == Bus::DRIVING; }, 5.0));
@@ -94,9 +94,9 @@ TEST_F(RiderTallyTest, RidersForAStopThatLeavesTheLineOrTheGameAreCountedLost) {
     Stop& p = stop(0);
     Stop& q = stop(1);
     Stop& r = stop(2);
-    p.set_destinations({&q, &r});
-    for (int i = 0; i < 3; ++i) p.add_passenger(&q);
-    for (int i = 0; i < 2; ++i) p.add_passenger(&r);
+    p.set_destinations({q.link(), r.link()});
+    for (int i = 0; i < 3; ++i) p.add_passenger(q.id());
+    for (int i = 0; i < 2; ++i) p.add_passenger(r.id());
     Bus& bus = add_bus();
     ASSERT_TRUE(bus.start(line, sim, 0));
     frame();
@@ -106,7 +106,7 @@ TEST_F(RiderTallyTest, RidersForAStopThatLeavesTheLineOrTheGameAreCountedLost) {
     ASSERT_TRUE(line.rebuild(roads));
     ASSERT_TRUE(bus.reroute(sim));
     EXPECT_EQ(lost(bus, RiderTally::HOP_LEFT_LINE), 2);
-    bus.forget_destination(&q);
+    bus.forget_destination(q.id());
     EXPECT_EQ(lost(bus, RiderTally::STOP_REMOVED), 3);
     EXPECT_EQ(bus.passenger_count(), 0);
     expect_balanced(bus);
@@ -116,8 +116,8 @@ TEST_F(RiderTallyTest, RidersForAClosedStopGetOffAsDelivered) {
     make_line({{"North", 0.2}, {"North", 0.7}, {"South", 0.5}});
     Stop& p = stop(0);
     Stop& r = stop(2);
-    p.set_destinations({&stop(1), &r});
-    for (int i = 0; i < 4; ++i) p.add_passenger(&r);
+    p.set_destinations({stop(1).link(), r.link()});
+    for (int i = 0; i < 4; ++i) p.add_passenger(r.id());
     Bus& bus = add_bus();
     ASSERT_TRUE(bus.start(line, sim, 0));
     frame();

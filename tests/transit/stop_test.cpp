@@ -135,7 +135,7 @@ TEST(StopAccess, CityLifeSeesCurbRadiusSatisfactionAndService) {
     stop.radius = 210.0;
     stop.satisfaction = 0.4;
     EXPECT_FALSE(stop.access_stop().served);
-    stop.set_destinations({&other});
+    stop.set_destinations({other.link()});
     const AccessStop seen = stop.access_stop();
     EXPECT_TRUE(seen.served);
     expect_near_point(seen.curb_point, {12.0, 34.0});
@@ -149,7 +149,7 @@ class StopQueue : public testing::Test {
 protected:
     Stop stop, a, b, c;
     void add(Stop& destination, int n) {
-        for (int i = 0; i < n; ++i) stop.add_passenger(&destination);
+        for (int i = 0; i < n; ++i) stop.add_passenger(destination.id());
     }
 };
 
@@ -157,46 +157,46 @@ TEST_F(StopQueue, TakesDestinationByDestinationUntilTheRoomIsUsed) {
     add(a, 3);
     add(b, 4);
     const std::uint64_t before = stop.revision();
-    Stop* order[] = {&a, &b};
+    const StopId order[] = {a.id(), b.id()};
     const Stop::Counts taken = stop.take_passengers(order, 5);
-    EXPECT_EQ(taken, (Stop::Counts{{&a, 3}, {&b, 2}}));
-    EXPECT_EQ(stop.waiting(), (Stop::Counts{{&b, 2}}));
+    EXPECT_EQ(taken, (Stop::Counts{{a.id(), 3}, {b.id(), 2}}));
+    EXPECT_EQ(stop.waiting(), (Stop::Counts{{b.id(), 2}}));
     EXPECT_EQ(stop.waiting_total(), 2);
     EXPECT_GT(stop.revision(), before);
 }
 
 TEST_F(StopQueue, NoRoomTakesNothingAndDoesNotRedraw) {
     add(a, 3);
-    Stop* order[] = {&a};
+    const StopId order[] = {a.id()};
     for (const std::int64_t room : {0, -4}) {
         const std::uint64_t before = stop.revision();
         EXPECT_TRUE(stop.take_passengers(order, room).empty()) << room;
         EXPECT_EQ(stop.revision(), before) << room;
-        EXPECT_EQ(stop.waiting_for(&a), 3);
+        EXPECT_EQ(stop.waiting_for(a.id()), 3);
     }
 }
 
 TEST_F(StopQueue, SkipsDestinationsWithNobodyAndFollowsTheGivenOrder) {
     add(a, 2);
     add(b, 2);
-    Stop* order[] = {&c, &b, &a};
-    EXPECT_EQ(stop.take_passengers(order, 3), (Stop::Counts{{&b, 2}, {&a, 1}}));
+    const StopId order[] = {c.id(), b.id(), a.id()};
+    EXPECT_EQ(stop.take_passengers(order, 3), (Stop::Counts{{b.id(), 2}, {a.id(), 1}}));
 }
 
 TEST_F(StopQueue, AGroupThatEmptiedQueuesBehindTheOthers) {
     add(a, 1);
     add(b, 1);
-    Stop* only_a[] = {&a};
+    const StopId only_a[] = {a.id()};
     stop.take_passengers(only_a, 1);
     add(a, 1);
     ASSERT_EQ(stop.waiting().size(), 2u);
-    EXPECT_EQ(stop.waiting()[0].first, &b);
-    EXPECT_EQ(stop.waiting()[1].first, &a);
+    EXPECT_EQ(stop.waiting()[0].first, b.id());
+    EXPECT_EQ(stop.waiting()[1].first, a.id());
 }
 
 TEST_F(StopQueue, NeverQueuesForItself) {
-    stop.add_passenger(&stop);
-    stop.add_passenger(nullptr);
+    stop.add_passenger(stop.id());
+    stop.add_passenger(NO_STOP);
     EXPECT_EQ(stop.waiting_total(), 0);
     EXPECT_TRUE(stop.waiting().empty());
 }
@@ -215,12 +215,12 @@ TEST_P(StopTransfers, QueueOnlyWhatFitsForAServedDestination) {
     const auto& p = GetParam();
     Stop stop, served, unserved;
     serve(stop, {&served});
-    for (int i = 0; i < p.already_waiting; ++i) stop.add_passenger(&served);
-    Stop* target = p.destination == 0 ? &served : p.destination == 1 ? &stop : &unserved;
-    EXPECT_EQ(stop.add_transfers(target, p.offered), p.queued);
+    for (int i = 0; i < p.already_waiting; ++i) stop.add_passenger(served.id());
+    const Stop& target = p.destination == 0 ? served : p.destination == 1 ? stop : unserved;
+    EXPECT_EQ(stop.add_transfers(target.id(), p.offered), p.queued);
     EXPECT_EQ(stop.waiting_total(), p.already_waiting + p.queued);
     EXPECT_EQ(stop.transfers_today, p.queued);
-    EXPECT_EQ(stop.waiting_for(&stop), 0);
+    EXPECT_EQ(stop.waiting_for(stop.id()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Capacity40, StopTransfers,
@@ -235,11 +235,11 @@ INSTANTIATE_TEST_SUITE_P(Capacity40, StopTransfers,
 TEST_F(StopQueue, HandedBackRidersMayOverfillAndForgettingDropsTheGroup) {
     add(a, 40);
     ASSERT_TRUE(stop.is_full());
-    stop.return_passengers(&b, 3);
+    stop.return_passengers(b.id(), 3);
     EXPECT_EQ(stop.waiting_total(), 43);
-    EXPECT_EQ(stop.forget_destination(&a), 40);
-    EXPECT_EQ(stop.forget_destination(&a), 0);
-    EXPECT_EQ(stop.waiting(), (Stop::Counts{{&b, 3}}));
+    EXPECT_EQ(stop.forget_destination(a.id()), 40);
+    EXPECT_EQ(stop.forget_destination(a.id()), 0);
+    EXPECT_EQ(stop.waiting(), (Stop::Counts{{b.id(), 3}}));
     EXPECT_EQ(stop.waiting_total(), 3);
     EXPECT_EQ(stop.clear_waiting(), 3);
     EXPECT_EQ(stop.waiting_total(), 0);
@@ -272,19 +272,21 @@ class StopNextHop : public testing::TestWithParam<HopCase> {};
 TEST_P(StopNextHop, DirectBeatsTransferAndNeverChangesHere) {
     const auto& p = GetParam();
     Stop here, destination, transfer, elsewhere;
-    std::unordered_map<const Stop*, Stop*> via;
-    if (p.via == 1) via[&destination] = &transfer;
-    if (p.via == 2) via[&destination] = &here;
-    if (p.via == 3) via[&destination] = &elsewhere;
-    here.set_destinations({&destination}, via);
-    std::vector<Stop*> line{&here, &transfer};
-    if (p.destination_on_line) line.push_back(&destination);
-    Stop* expected = p.expected == 1 ? &destination : p.expected == 2 ? &transfer : nullptr;
-    EXPECT_EQ(here.next_hop(&destination, line), expected);
-    const auto calls_at = [&line](const Stop* stop) {
+    std::unordered_map<StopId, StopId> via;
+    if (p.via == 1) via[destination.id()] = transfer.id();
+    if (p.via == 2) via[destination.id()] = here.id();
+    if (p.via == 3) via[destination.id()] = elsewhere.id();
+    here.set_destinations({destination.link()}, via);
+    std::vector<StopId> line{here.id(), transfer.id()};
+    if (p.destination_on_line) line.push_back(destination.id());
+    const StopId expected = p.expected == 1   ? destination.id()
+                            : p.expected == 2 ? transfer.id()
+                                              : NO_STOP;
+    EXPECT_EQ(here.next_hop(destination.id(), line), expected);
+    const auto calls_at = [&line](StopId stop) {
         return std::find(line.begin(), line.end(), stop) != line.end();
     };
-    EXPECT_EQ(here.next_hop(&destination, calls_at), expected);
+    EXPECT_EQ(here.next_hop(destination.id(), calls_at), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -336,14 +338,14 @@ TEST(StopLines, ClearingLinksDropsEveryReference) {
     Stop stop, other;
     const auto line = std::make_shared<TransitLine>(VehicleType::BUS, 1);
     stop.add_line(line);
-    stop.set_destinations({&other}, {{&other, &other}});
-    stop.add_passenger(&other);
+    stop.set_destinations({other.link()}, {{other.id(), other.id()}});
+    stop.add_passenger(other.id());
     stop.clear_links();
     EXPECT_TRUE(stop.lines().empty());
     EXPECT_FALSE(stop.is_served());
     EXPECT_TRUE(stop.via().empty());
     EXPECT_EQ(stop.waiting_total(), 0);
-    EXPECT_FALSE(stop.has_destination(&other));
+    EXPECT_FALSE(stop.has_destination(other.id()));
 }
 
 // ---- Operating states ----
@@ -389,7 +391,7 @@ TEST(StopStates, ServedMeansSomewhereToGoWhateverTheLines) {
     const auto line = std::make_shared<TransitLine>(VehicleType::BUS, 1);
     stop.add_line(line);
     EXPECT_FALSE(stop.is_served());
-    stop.set_destinations({&other});
+    stop.set_destinations({other.link()});
     EXPECT_TRUE(stop.is_served());
     stop.set_destinations({});
     EXPECT_FALSE(stop.is_served());

@@ -25,7 +25,7 @@ protected:
     Stop* served_stop(Vec2 curb, double satisfaction, double production) {
         Stop* target = add_stop(curb + Vec2{0.0, 5000.0});
         Stop* stop = add_stop(curb);
-        stop->set_destinations({target});
+        stop->set_destinations({target->link()});
         stop->satisfaction = satisfaction;
         stop->production_per_day = production;
         return stop;

@@ -39,6 +39,22 @@ protected:
 
     void take_out(TransitLine* line) { probe().lines().take(line); }
 
+    static std::vector<StopId> ids(const std::vector<Stop*>& list) {
+        std::vector<StopId> out;
+        for (const Stop* stop : list) out.push_back(stop->id());
+        return out;
+    }
+    // What a stop lists, checking that each handle still reaches its stop.
+    static std::vector<StopId> listed(const std::vector<StopLink>& list) {
+        std::vector<StopId> out;
+        for (const StopLink& link : list) {
+            const auto stop = link.stop.lock();
+            EXPECT_TRUE(stop && stop->id() == link.id);
+            out.push_back(link.id);
+        }
+        return out;
+    }
+
     // The catchment figures as if no other stop shared the stop's lots.
     double unshared_production(Stop& stop) {
         Stop copy;
@@ -111,7 +127,7 @@ TEST_F(NetworkDemandTest, NearDestinationsWeighNothingInTheRingsTheyAreTooCloseF
     Stop* at_512 = stop_at({512.0, EMPTY_Y});
     line_through({home, at_100, at_200, at_512});
     network->refresh_demand();
-    ASSERT_EQ(home->destinations(), (std::vector<Stop*>{at_100, at_200, at_512}));
+    ASSERT_EQ(listed(home->destinations()), ids({at_100, at_200, at_512}));
 
     // Nobody lives or works down there, so every weight is the floor.
     const std::vector<std::vector<float>> expected{
@@ -153,24 +169,23 @@ TEST_F(NetworkDemandTest, AThirdLineIsReachedByTheShortestChange) {
     line_through({far_change, target, near_change, beyond});
     network->refresh_demand();
 
-    EXPECT_EQ(origin->destinations(),
-              (std::vector<Stop*>{far_change, near_change, target, beyond}));
+    EXPECT_EQ(listed(origin->destinations()), ids({far_change, near_change, target, beyond}));
     ASSERT_EQ(origin->via().size(), 2u);
-    EXPECT_EQ(origin->via().at(target), near_change);
+    EXPECT_EQ(origin->via().at(target->id()), near_change->id());
     // 1000 + 600 by the far change, 600 + 1000 by the near one: the first found stays.
-    EXPECT_EQ(origin->via().at(beyond), far_change);
+    EXPECT_EQ(origin->via().at(beyond->id()), far_change->id());
     for (std::size_t r = 0; r < 3; ++r) {
         EXPECT_FLOAT_EQ(origin->weights_home[r][0], 0.05F) << "direct, ring " << r;
         EXPECT_FLOAT_EQ(origin->weights_home[r][3], 0.03F) << "by a change, ring " << r;
     }
     // The stops of the third line reach the origin by a change too.
-    EXPECT_TRUE(beyond->has_destination(origin));
-    EXPECT_TRUE(beyond->via().contains(origin));
+    EXPECT_TRUE(beyond->has_destination(origin->id()));
+    EXPECT_TRUE(beyond->via().contains(origin->id()));
 
     // The same network gives the same lists.
-    const auto first = origin->destinations();
+    const auto first = listed(origin->destinations());
     network->refresh_demand();
-    EXPECT_EQ(origin->destinations(), first);
+    EXPECT_EQ(listed(origin->destinations()), first);
 }
 
 TEST_F(NetworkDemandTest, ALineThroughTheOriginIsNoChange) {
@@ -180,7 +195,7 @@ TEST_F(NetworkDemandTest, ALineThroughTheOriginIsNoChange) {
     line_through({origin, b});
     line_through({b, origin, c});
     network->refresh_demand();
-    EXPECT_EQ(origin->destinations(), (std::vector<Stop*>{b, c}));
+    EXPECT_EQ(listed(origin->destinations()), ids({b, c}));
     EXPECT_TRUE(origin->via().empty());
 }
 
@@ -191,16 +206,16 @@ TEST_F(NetworkDemandTest, RidersForStopsNoLongerReachableGoHome) {
     line_through({origin, change});
     TransitLine* second = line_through({change, target});
     network->refresh_demand();
-    ASSERT_TRUE(origin->has_destination(target));
-    origin->add_passenger(target);
-    origin->add_passenger(target);
-    origin->add_passenger(change);
+    ASSERT_TRUE(origin->has_destination(target->id()));
+    origin->add_passenger(target->id());
+    origin->add_passenger(target->id());
+    origin->add_passenger(change->id());
 
     take_out(second);
     network->refresh_demand();
-    EXPECT_FALSE(origin->has_destination(target));
-    EXPECT_EQ(origin->waiting_for(target), 0);
-    EXPECT_EQ(origin->waiting_for(change), 1);
+    EXPECT_FALSE(origin->has_destination(target->id()));
+    EXPECT_EQ(origin->waiting_for(target->id()), 0);
+    EXPECT_EQ(origin->waiting_for(change->id()), 1);
     EXPECT_EQ(origin->waiting_total(), 1);
     EXPECT_EQ(probe().riders().passengers_lost(), 0);
     EXPECT_FALSE(target->is_served());
@@ -227,7 +242,7 @@ TEST_F(NetworkDemandTest, AStopThatLeftTheNetworkIsNoDestination) {
     const std::shared_ptr<Stop> keep = network->shared_stop(gone);
     probe().stops().take(network->stops().back().get());
     network->refresh_demand();
-    EXPECT_EQ(a->destinations(), (std::vector<Stop*>{b}));
+    EXPECT_EQ(listed(a->destinations()), ids({b}));
 }
 
 TEST_F(NetworkDemandTest, DailyDemandFollowsPricesSatisfactionAndPull) {

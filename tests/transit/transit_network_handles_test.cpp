@@ -96,6 +96,70 @@ TEST_F(NetworkHandlesTest, ARemovedStopTakesTheLinesItLeavesTooShortWithIt) {
     EXPECT_EQ(network->lines().size(), 1u);
 }
 
+// Riders are counted by stop id, never by where a stop lives in memory: a
+// stop built right after another was demolished, perhaps in the very memory
+// it left, starts with nobody waiting for it, riding to it or changing there,
+// even once it joins the line the old one was on.
+TEST_F(NetworkHandlesTest, ANewStopInheritsNoRidersOfTheOneThatWent) {
+    TransitLine* line = line_through({west, middle, east});
+    Bus* bus = network->purchase_vehicle(garage, "bus_solo");
+    ASSERT_TRUE(network->assign_to_line(*bus, *line));
+    ASSERT_TRUE(west->has_destination(east->id()));
+    for (int i = 0; i < 3; ++i) west->add_passenger(east->id());
+    for (int i = 0; i < 2; ++i) west->add_passenger(middle->id());
+    bus->add_riders(east->id(), east->id(), 4);
+    bus->add_riders(middle->id(), east->id(), 2);  // change at the middle for the east
+    bus->add_riders(middle->id(), middle->id(), 1);
+    const StopId gone = east->id();
+
+    network->remove_stop(east);
+    Stop* fresh = built_stop({850.0, 302.0});
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->id(), gone);
+    EXPECT_FALSE(west->has_destination(fresh->id()));
+    ASSERT_TRUE(network->add_stop_to_line(*line, *fresh));
+    network->refresh_demand();
+    ASSERT_TRUE(west->has_destination(fresh->id()));
+
+    EXPECT_EQ(west->waiting_for(fresh->id()), 0);
+    EXPECT_EQ(west->waiting_total(), 2);
+    EXPECT_EQ(bus->riders_for(fresh->id()), 0);
+    EXPECT_EQ(bus->transfers_for(middle->id(), fresh->id()), 0);
+    EXPECT_EQ(bus->riders_for(middle->id()), 1);
+    EXPECT_EQ(bus->passenger_count(), 1);
+    EXPECT_TRUE(bus->transfers.empty());
+    EXPECT_FALSE(west->has_destination(gone));
+}
+
+// Even riders in tables the demolition never reached cannot pass to a new
+// stop: here the stop leaves the line and the list by the lower layers alone,
+// and a new one, built at once where it stood (so most likely in the memory
+// it freed), joins the same line.
+TEST_F(NetworkHandlesTest, RidersLeftNamingAGoneStopNeverCountForANewOne) {
+    TransitLine* line = line_through({west, middle, east});
+    Bus* bus = network->purchase_vehicle(garage, "bus_solo");
+    ASSERT_TRUE(network->assign_to_line(*bus, *line));
+    for (int i = 0; i < 3; ++i) west->add_passenger(east->id());
+    bus->add_riders(middle->id(), east->id(), 2);  // change at the middle for the east
+    bus->add_riders(middle->id(), middle->id(), 1);
+
+    ASSERT_TRUE(probe().lines().drop_stop(*line, *east));
+    probe().stops().take(east);
+    StopCandidate site = network->stop_candidate({850.0, 302.0});
+    ASSERT_TRUE(site.stop);
+    site.ok = true;
+    Stop* fresh = probe().stops().place(site);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(probe().lines().add_stop(*line, *fresh));
+    network->refresh_demand();
+    ASSERT_TRUE(west->has_destination(fresh->id()));
+
+    EXPECT_EQ(west->waiting_for(fresh->id()), 0);
+    EXPECT_EQ(west->waiting_total(), 0);
+    EXPECT_EQ(bus->transfers_for(middle->id(), fresh->id()), 0);
+    EXPECT_EQ(bus->riders_for(fresh->id()), 0);
+}
+
 TEST_F(NetworkHandlesTest, ASoldVehicleAndADemolishedDepotStopLocking) {
     Bus* bus = network->purchase_vehicle(garage, "bus_solo");
     ASSERT_NE(bus, nullptr);

@@ -350,8 +350,8 @@ TEST_F(LinesTest, RemovingAStopMovesTheWaypointsOfItsLegs) {
                        {2, north, 0.7, {600.0, 240.0}}};
     ASSERT_TRUE(probe().lines().rebuild(*line));
     Bus* bus = add_vehicle(*line);
-    bus->add_riders(b, b, 3);
-    bus->add_riders(c, c, 2);
+    bus->add_riders(b->id(), b->id(), 3);
+    bus->add_riders(c->id(), c->id(), 2);
 
     ASSERT_TRUE(network->remove_stop_from_line(*line, *b));
     EXPECT_EQ(network->line_stops(*line), (std::vector<Stop*>{a, c}));
@@ -364,8 +364,8 @@ TEST_F(LinesTest, RemovingAStopMovesTheWaypointsOfItsLegs) {
     EXPECT_EQ(line->stop_marks().size(), 2u);
     EXPECT_TRUE(b->lines().empty());
     // Riders bound for the stop that left the line cannot get there any more.
-    EXPECT_EQ(bus->riders_for(b), 0);
-    EXPECT_EQ(bus->riders_for(c), 2);
+    EXPECT_EQ(bus->riders_for(b->id()), 0);
+    EXPECT_EQ(bus->riders_for(c->id()), 2);
 }
 
 TEST_F(LinesTest, ATwoStopLineKeepsItsStops) {
@@ -537,17 +537,18 @@ TEST_F(LinesTest, DeletingAStopChargesItAndShortensOrEndsItsLines) {
     Stop* c = stop_on("Main Street", 1, false, 0.5);
     TransitLine* triple = network->create_line({a, b, c});
     ASSERT_NE(triple, nullptr);
-    a->add_passenger(b);
-    a->add_passenger(c);
-    c->add_passenger(b);
+    a->add_passenger(b->id());
+    a->add_passenger(c->id());
+    c->add_passenger(b->id());
     Bus* spare_to_be = add_vehicle(*pair);
     Bus* bus = add_vehicle(*triple);
-    bus->add_riders(b, b, 4);
-    bus->add_riders(c, c, 1);
+    bus->add_riders(b->id(), b->id(), 4);
+    bus->add_riders(c->id(), c->id(), 1);
     b->build_cost = 20000;
     const std::int64_t cost = b->demolition_cost(state->cost_multiplier());
     ASSERT_GT(cost, 0);
     const std::int64_t money = state->money;
+    const StopId gone = b->id();
 
     network->remove_stop(b);
     EXPECT_EQ(state->money, money - cost);
@@ -561,11 +562,11 @@ TEST_F(LinesTest, DeletingAStopChargesItAndShortensOrEndsItsLines) {
     EXPECT_EQ(lines_at(*a), std::vector<TransitLine*>{triple});
     EXPECT_TRUE(spare_to_be->is_spare());
     // Nobody waits for or rides to a stop that is gone.
-    EXPECT_EQ(a->waiting_for(b), 0);
-    EXPECT_EQ(c->waiting_for(b), 0);
-    EXPECT_EQ(a->waiting_for(c), 1);
-    EXPECT_EQ(bus->riders_for(b), 0);
-    EXPECT_EQ(bus->riders_for(c), 1);
+    EXPECT_EQ(a->waiting_for(gone), 0);
+    EXPECT_EQ(c->waiting_for(gone), 0);
+    EXPECT_EQ(a->waiting_for(c->id()), 1);
+    EXPECT_EQ(bus->riders_for(gone), 0);
+    EXPECT_EQ(bus->riders_for(c->id()), 1);
 }
 
 // ---- Questions ----

@@ -18,7 +18,7 @@ protected:
         near_stop = add_stop(curb + Vec2{300.0, 0.0});
         far_stop = add_stop(curb + Vec2{600.0, 0.0});
         Stop* stop = add_stop(curb);
-        stop->set_destinations({near_stop, far_stop});
+        stop->set_destinations({near_stop->link(), far_stop->link()});
         for (std::size_t r = 0; r < 3; ++r) {
             stop->weights_home[r] = {near_weight, far_weight};
             stop->weights_work[r] = {near_weight, far_weight};
@@ -48,7 +48,7 @@ protected:
     }
 
     void fill(Stop& stop) {
-        while (!stop.is_full()) stop.add_passenger(near_stop);
+        while (!stop.is_full()) stop.add_passenger(near_stop->id());
     }
 
     Stop* near_stop = nullptr;
@@ -90,8 +90,8 @@ TEST_F(NetworkPassengersTest, DestinationsFollowTheirWeights) {
     std::int64_t to_far = 0;
     for (int i = 0; i < 4000; ++i) {
         probe().riders().add_passenger(*stop, stop->weights_home[0]);
-        to_near += stop->waiting_for(near_stop);
-        to_far += stop->waiting_for(far_stop);
+        to_near += stop->waiting_for(near_stop->id());
+        to_far += stop->waiting_for(far_stop->id());
         stop->clear_waiting();
     }
     EXPECT_EQ(to_near + to_far, 4000);
@@ -101,8 +101,8 @@ TEST_F(NetworkPassengersTest, DestinationsFollowTheirWeights) {
 TEST_F(NetworkPassengersTest, ADestinationOfWeightZeroIsNeverPicked) {
     Stop* stop = served_stop({0.0, 0.0}, 0.0F, 1.0F);
     for (int i = 0; i < 30; ++i) probe().riders().add_passenger(*stop, stop->weights_home[0]);
-    EXPECT_EQ(stop->waiting_for(near_stop), 0);
-    EXPECT_EQ(stop->waiting_for(far_stop), 30);
+    EXPECT_EQ(stop->waiting_for(near_stop->id()), 0);
+    EXPECT_EQ(stop->waiting_for(far_stop->id()), 30);
 }
 
 TEST_F(NetworkPassengersTest, ARingWithOnlyZeroWeightsAddsNobodyAndDrawsNothing) {

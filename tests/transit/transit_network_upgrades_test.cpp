@@ -221,7 +221,7 @@ protected:
 TEST_F(StopUpgradeTest, StartingTurnsTheWaitingRidersAway) {
     Stop& stop = add_stop();
     Stop& other = add_stop(0.8);
-    for (int i = 0; i < 30; ++i) stop.add_passenger(&other);
+    for (int i = 0; i < 30; ++i) stop.add_passenger(other.id());
     probe().riders().restore_passengers_lost(5);
     const std::int64_t money = state->money;
     ASSERT_TRUE(network->start_stop_upgrade(stop));

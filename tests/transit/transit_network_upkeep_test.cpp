@@ -446,8 +446,8 @@ TEST_F(UpkeepTest, TheBreakdownWeighsServedStopsByTheirRiders) {
     Stop& unserved = bare_stop();
     EXPECT_TRUE(network->satisfaction_breakdown().empty);
 
-    busy.set_destinations({&quiet});
-    quiet.set_destinations({&busy});
+    busy.set_destinations({quiet.link()});
+    quiet.set_destinations({busy.link()});
     busy.daily_passengers = 3.0;
     quiet.daily_passengers = 0.2;  // counts as one
     unserved.wait_score = 0.0;

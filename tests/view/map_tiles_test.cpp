@@ -1,8 +1,9 @@
 // The map's picture in tiles drawn by worker threads: the same pixels as a
 // whole picture drawn at once, at every pixel ratio and in every light; only
 // what changed is drawn again; a zoom gesture stretches what there is and
-// asks for nothing but stand-ins, those of a wheel's next step ahead of it;
-// the workers let go of what they drew.
+// asks for nothing but stand-ins, those of a wheel's next step ahead of it
+// and, while the view rests, those of a step either way; the workers let go
+// of what they drew.
 #include "view/map_tiles.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "city/city_model.h"
 #include "city/support/city_fixtures.h"
@@ -466,6 +468,151 @@ TEST_F(MapTilesTest, AWheelsNextStepFindsItsStandInsReady) {
     tiles.update(back, false);
     EXPECT_FALSE(tiles.ahead_grid().is_valid());
     EXPECT_EQ(differing_pixels(tiled(tiles, back), whole(tiles, back)), 0);
+}
+
+// ---- The resting view's steps ----
+
+constexpr double WHEEL = 1.1;
+
+// The view after one wheel step by `factor` about the view point `at`, as
+// the camera makes it.
+CityViewport stepped(const CityViewport& view, double factor, Vec2 at) {
+    return CityViewport{view.zoom * factor, at - (at - view.offset) * factor, view.size,
+                        view.device_pixel_ratio}
+        .on_device_pixels();
+}
+
+QPoint origin_of(const CityViewport& view) {
+    const double r = view.device_pixel_ratio;
+    return {int(std::lround(view.offset.x * r)), int(std::lround(view.offset.y * r))};
+}
+
+QSize screen_of(const CityViewport& view) {
+    const double r = view.device_pixel_ratio;
+    return {int(std::ceil(view.size.x * r)), int(std::ceil(view.size.y * r))};
+}
+
+// The tiles a view shows, in its own grid.
+std::vector<TileKey> shown_keys(const CityViewport& view, Vec2 map_size) {
+    const TileGrid grid(view.device_scale(), map_size);
+    return grid.keys_in(QRect(-origin_of(view), screen_of(view)));
+}
+
+// How many tiles of the grid of a step by `factor` the steps from `view` can show.
+std::size_t reach_count(const CityViewport& view, double factor, Vec2 map_size) {
+    const TileGrid grid(view.device_scale() * factor, map_size);
+    return grid.keys_in(MapTiles::step_reach(origin_of(view), screen_of(view), factor)).size();
+}
+
+// Frames of a view at rest until both steps' stand-ins are back.
+bool rest_until_ready(MapTiles& tiles, const CityViewport& view, Vec2 map_size) {
+    for (int i = 0; i < 800; ++i) {
+        tiles.update(view, false);
+        if (tiles.rest_ready(WHEEL) == reach_count(view, WHEEL, map_size) &&
+            tiles.rest_ready(1.0 / WHEEL) == reach_count(view, 1.0 / WHEEL, map_size))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST(MapTilesStepReachTest, HoldsTheViewOfAStepAboutAnyPointOfTheScreen) {
+    const QSize screen(800, 600);
+    for (const double k : {WHEEL, 1.0 / WHEEL, 2.0})
+        for (const QPoint origin : {QPoint(0, 0), QPoint(-900, -333), QPoint(57, 41)}) {
+            SCOPED_TRACE(k);
+            const QRect reach = MapTiles::step_reach(origin, screen, k);
+            for (int ax = 0; ax <= screen.width(); ax += 100)
+                for (int ay = 0; ay <= screen.height(); ay += 100) {
+                    const QPointF a(ax, ay);
+                    const QPoint moved = (a + (QPointF(origin) - a) * k).toPoint();
+                    ASSERT_TRUE(reach.contains(QRect(-moved, screen))) << ax << "," << ay;
+                }
+            // No more than the views it must hold: a step by k each way from
+            // the screen scaled by k.
+            const double across = std::max(k, 1.0) + std::max(0.0, 1.0 - k);
+            EXPECT_LE(reach.width(), screen.width() * across + 6);
+            EXPECT_LE(reach.height(), screen.height() * across + 6);
+        }
+}
+
+// The wheel's first notch from a view at rest, either way, about the view's
+// corners and middle, at twice the pixel ratio by night.
+TEST_F(MapTilesTest, AWheelsFirstNotchFromARestingViewFindsItsStandInsReady) {
+    const CityViewport start = view_of(1.0, {400, 200}, {400, 300}, 2.0);
+    for (const double k : {WHEEL, 1.0 / WHEEL})
+        for (const Vec2 at : {Vec2{0, 0}, Vec2{200, 150}, Vec2{400, 300}, Vec2{20, 280}}) {
+            SCOPED_TRACE(std::to_string(k) + " about " + std::to_string(at.x) + "," +
+                         std::to_string(at.y));
+            MapTiles tiles(city, 2);
+            tiles.set_scene(town_scene());
+            tiles.set_tint(DayNight::NIGHT);
+            tiles.set_rest_steps({WHEEL, 1.0 / WHEEL});
+            tiled(tiles, start);
+            ASSERT_TRUE(rest_until_ready(tiles, start, city.map_size()));
+            EXPECT_DOUBLE_EQ(tiles.rest_grid(k).scale(), start.device_scale() * k);
+            const CityViewport notch = stepped(start, k, at);
+            const int taken = tiles.ahead_taken();
+            const int asked = tiles.stand_ins();
+            const std::size_t ready = tiles.rest_ready(k);
+            tiles.update(notch, true);
+            // Its grid is taken whole, and no tile it shows has to wait for
+            // a stand-in; both steps' grids are let go.
+            EXPECT_EQ(tiles.ahead_taken() - taken, int(ready));
+            EXPECT_GE(ready, shown_keys(notch, city.map_size()).size());
+            EXPECT_EQ(tiles.stand_ins(), asked);
+            EXPECT_FALSE(tiles.rest_grid(WHEEL).is_valid());
+            EXPECT_FALSE(tiles.rest_grid(1.0 / WHEEL).is_valid());
+            const QImage shown = painted(notch, [&](QPainter& p) { tiles.paint(p, notch); });
+            const QColor asphalt = to_qcolor(CityPalette::ASPHALT);
+            const QColor lane = shown.pixelColor(device_pixel(notch, {450, 155.5}));
+            EXPECT_LE(std::abs(lane.red() - asphalt.red() * DayNight::NIGHT.r), 12);
+            EXPECT_LE(std::abs(lane.blue() - asphalt.blue() * DayNight::NIGHT.b), 12);
+            for (int y = 0; y < shown.height(); y += 7)
+                for (int x = 0; x < shown.width(); x += 7)
+                    ASSERT_NE(shown.pixelColor(x, y), QColor(255, 0, 255));
+            // Settled, the tiles are the whole picture's again.
+            EXPECT_EQ(differing_pixels(tiled(tiles, notch), whole(tiles, notch)), 0);
+        }
+}
+
+TEST_F(MapTilesTest, TheRestingViewsStepsFollowTheSceneThePanAndTheScale) {
+    MapTiles tiles(city, 2);
+    tiles.set_scene(town_scene(0xe53935));
+    tiles.set_rest_steps({WHEEL, 1.0 / WHEEL});
+    CityViewport view = view_of(1.0, {400, 200}, {400, 300}, 2.0);
+    tiled(tiles, view);
+    ASSERT_TRUE(rest_until_ready(tiles, view, city.map_size()));
+    // The line takes another colour: the stand-ins cut from the tiles along
+    // it go with the old pictures and are cut again from the new ones.
+    auto scene = town_scene(0x2e86de);
+    tiles.set_scene(scene);
+    tiles.invalidate(scene->lines.front().bounds);
+    tiled(tiles, view);
+    EXPECT_LT(tiles.rest_ready(WHEEL), reach_count(view, WHEEL, city.map_size()));
+    ASSERT_TRUE(rest_until_ready(tiles, view, city.map_size()));
+    {
+        const CityViewport notch = stepped(view, WHEEL, {200, 150});
+        tiles.update(notch, true);
+        const QImage shown = painted(notch, [&](QPainter& p) { tiles.paint(p, notch); });
+        const QColor on_line = shown.pixelColor(device_pixel(notch, {330.0, 147.0}));
+        EXPECT_GT(on_line.blue(), on_line.red());
+        // Settled at the step's scale, the steps from there are filled.
+        tiled(tiles, notch);
+        ASSERT_TRUE(rest_until_ready(tiles, notch, city.map_size()));
+        EXPECT_DOUBLE_EQ(tiles.rest_grid(WHEEL).scale(), notch.device_scale() * WHEEL);
+        view = notch;
+    }
+    // A pan: what the steps from the new view cannot show goes at once.
+    view.offset.x -= 120.0;
+    tiles.update(view, false);
+    EXPECT_LE(tiles.rest_ready(WHEEL), reach_count(view, WHEEL, city.map_size()));
+    tiled(tiles, view);
+    ASSERT_TRUE(rest_until_ready(tiles, view, city.map_size()));
+    // Without steps to prepare, nothing is kept.
+    tiles.set_rest_steps({});
+    EXPECT_FALSE(tiles.rest_grid(WHEEL).is_valid());
+    EXPECT_EQ(tiles.rest_ready(WHEEL), 0u);
 }
 
 TEST(TileStandInTest, CutsItsTileOutOfTheSourcesStretched) {

@@ -527,11 +527,11 @@ TEST_F(NetworkPaintersTest, ChangesNameWhereToDrawAgainAndNothingStaysStale) {
         {"lines revised", [&] { TransitNetworkProbe(*network).redraw(Layer::LINES); }, on_route,
          far_away},
         {"line selected", [&] { line.set_selected(true); }, on_route, far_away},
-        {"a rider waits", [&] { east->add_passenger(west.get()); }, east->sign_point,
+        {"a rider waits", [&] { east->add_passenger(west->id()); }, east->sign_point,
          west->sign_point},
         {"riders at the neighbour",
          [&] {
-             for (int i = 0; i < 12; ++i) near->add_passenger(east.get());
+             for (int i = 0; i < 12; ++i) near->add_passenger(east->id());
          },
          near->sign_point, east->sign_point},
         // Stops are compared look by look: a revision alone shows nothing new.
@@ -1013,7 +1013,7 @@ TEST_F(NetworkPaintersTest, BubblesDrawnAboveVehiclesInTraffic) {
     auto parked = bus_on(line, {550.0, 300.0}, false);
     // 95 % full; the bar's right end is red.
     const std::int64_t riders = std::llround(0.95 * static_cast<double>(plain->capacity()));
-    plain->add_riders(b.get(), b.get(), riders);
+    plain->add_riders(b->id(), b->id(), riders);
     ASSERT_NEAR(plain->fill_ratio(), 0.95, 0.01);
     VehicleBubbles bubbles(*network);
     bubbles.show_line(&line, chosen.get());
@@ -1078,7 +1078,7 @@ TEST_F(NetworkPaintersTest, SceneForInspection) {
     }
     garage->set_selected(true);
     auto moving = bus_on(line, {480.0, 300.0});
-    moving->add_riders(east.get(), east.get(), 60);
+    moving->add_riders(east->id(), east->id(), 60);
     auto other = bus_on(line, {720.0, 300.0});
     other->satisfaction = 0.45;
     garage->add_vehicle(moving);

@@ -227,7 +227,7 @@ TEST(StopPainter, TheLookChangesWithWhatTheMarkerShows) {
          }},
         {"a rider",
          [&] {
-             stop->add_passenger(other.get());
+             stop->add_passenger(other->id());
              return StopPainter::look_of(*stop, false, 10.0, 0.0);
          }},
         {"marker scale", [&] { return StopPainter::look_of(*stop, false, 10.0, 0.0, 1.5); }},
@@ -254,7 +254,7 @@ TEST(StopPainter, WaitingRidersShowAsAmberDots) {
     const CityViewport view = town_view(2.0);
     StopPainter painter;
     const QImage empty = paint_stops(painter, view, {stop.get()}, roads.get(), 0.0);
-    for (int i = 0; i < 3; ++i) stop->add_passenger(other.get());
+    for (int i = 0; i < 3; ++i) stop->add_passenger(other->id());
     const QImage three = paint_stops(painter, view, {stop.get()}, roads.get(), 0.0);
     const QPoint at = pixel_of(view, stop->sign_point);
     EXPECT_EQ(count_near(empty, at, 60, StopPainter::WAITING_DOT, 30), 0);
@@ -581,7 +581,7 @@ TEST(TransitPainters, SceneForInspection) {
     b->level = 3;
     b->ready_at = 200.0;
     c->set_show_catchment(true);
-    for (int i = 0; i < 14; ++i) a->add_passenger(b.get());
+    for (int i = 0; i < 14; ++i) a->add_passenger(b->id());
     a->set_selected(true);
     const auto owned = std::make_shared<TransitLine>(VehicleType::BUS, 1);
     TransitLine& line = *owned;

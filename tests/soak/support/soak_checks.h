@@ -85,12 +85,12 @@ inline ::testing::AssertionResult riders_accounted(const Bus& bus) {
                       << " lost, " << on_board << " on board";
     }
     for (const auto& [hop, count] : bus.onboard) {
-        if (hop == nullptr || count <= 0) return fail() << "an empty or unnamed hop on board";
+        if (hop == NO_STOP || count <= 0) return fail() << "an empty or unnamed hop on board";
     }
     for (const auto& [hop, record] : bus.transfers) {
         std::int64_t changing = 0;
         for (const auto& [destination, n] : record) {
-            if (destination == nullptr || n <= 0) return fail() << "an empty change record";
+            if (destination == NO_STOP || n <= 0) return fail() << "an empty change record";
             changing += n;
         }
         if (changing > bus.riders_for(hop)) {

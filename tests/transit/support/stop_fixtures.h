@@ -19,7 +19,9 @@ inline std::unique_ptr<RoadNetwork> lone_road(int type, const char* name) {
 }
 
 // A stop at level `level` that serves the given destinations.
-inline void serve(Stop& stop, std::vector<Stop*> destinations, std::int64_t level = 1) {
+inline void serve(Stop& stop, const std::vector<Stop*>& destinations, std::int64_t level = 1) {
     stop.level = level;
-    stop.set_destinations(std::move(destinations));
+    std::vector<StopLink> links;
+    for (Stop* destination : destinations) links.push_back(destination->link());
+    stop.set_destinations(std::move(links));
 }
