@@ -184,18 +184,29 @@ std::vector<Vec2> LineBook::route_preview(const std::vector<Stop*>& line_stops,
 }
 
 void LineBook::set_pending(const std::vector<Stop*>& pending, VehicleType type) {
-    _pending_stops = pending;
+    _pending_stops.clear();
+    for (Stop* stop : pending) {
+        if (stop != nullptr) _pending_stops.push_back(stop->link());
+    }
     _pending_type = type;
-    _pending_path = route_preview(_pending_stops, type);
+    _pending_path = route_preview(pending_stops(), type);
     _context.redraw(NetworkLayer::PREVIEW);
 }
 
+std::vector<Stop*> LineBook::pending_stops() const {
+    std::vector<Stop*> list;
+    list.reserve(_pending_stops.size());
+    for (const StopLink& link : _pending_stops) {
+        if (const auto stop = link.stop.lock()) list.push_back(stop.get());
+    }
+    return list;
+}
+
 void LineBook::drop_pending(StopId stop) {
-    const auto is_it = [stop](const Stop* s) { return s != nullptr && s->id() == stop; };
+    const auto is_it = [stop](const StopLink& link) { return link.id == stop; };
     if (std::none_of(_pending_stops.begin(), _pending_stops.end(), is_it)) return;
-    std::vector<Stop*> rest = _pending_stops;
-    std::erase_if(rest, is_it);
-    set_pending(rest, _pending_type);
+    std::erase_if(_pending_stops, is_it);
+    set_pending(pending_stops(), _pending_type);
 }
 
 // ---- Editing ----

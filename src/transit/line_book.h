@@ -18,13 +18,13 @@
 #include "core/vehicle_type.h"
 #include "platform/geometry.h"
 #include "transit/infrastructure.h"
+#include "transit/stop.h"
 #include "transit/transit_line.h"
 
 class Bus;
 class NetworkContext;
 class RoadEdge;
 class RoadNode;
-class Stop;
 class StopSites;
 
 class LineBook {
@@ -46,8 +46,9 @@ public:
     TransitLine* create(const std::vector<Stop*>& line_stops, VehicleType type);
     std::vector<Vec2> route_preview(const std::vector<Stop*>& line_stops, VehicleType type) const;
     // The stops the line tool has tapped and the route between them, as drawn.
+    // The book keeps handles: a stop that left the game drops out of the list.
     void set_pending(const std::vector<Stop*>& pending, VehicleType type);
-    const std::vector<Stop*>& pending_stops() const { return _pending_stops; }
+    std::vector<Stop*> pending_stops() const;
     const std::vector<Vec2>& pending_path() const { return _pending_path; }
     // The line tool must not keep a stop that leaves the game.
     void drop_pending(StopId stop);
@@ -90,7 +91,7 @@ private:
     NetworkContext& _context;
     const StopSites& _stops;
     std::vector<std::shared_ptr<TransitLine>> _lines;
-    std::vector<Stop*> _pending_stops;
+    std::vector<StopLink> _pending_stops;
     std::vector<Vec2> _pending_path;
     VehicleType _pending_type = VehicleType::BUS;  // of the line the tool is drawing
 

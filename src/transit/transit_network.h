@@ -174,7 +174,7 @@ public:
     std::vector<Vec2> route_preview(const std::vector<Stop*>& line_stops, VehicleType type) const;
     // The stops the line tool has tapped, drawn with the route between them.
     void set_pending_stops(const std::vector<Stop*>& pending, VehicleType type);
-    const std::vector<Stop*>& pending_stops() const { return _lines.pending_stops(); }
+    std::vector<Stop*> pending_stops() const { return _lines.pending_stops(); }
     const std::vector<Vec2>& pending_path() const { return _lines.pending_path(); }
     bool add_waypoint(TransitLine& line, Vec2 grab, Vec2 drop);
     bool remove_waypoint_at(TransitLine& line, Vec2 point, double max_distance);
