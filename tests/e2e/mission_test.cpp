@@ -1,5 +1,7 @@
 // A campaign mission started from the main menu: its panel in the game, and
 // with its first goal met, the result screen with the stars kept in the profile.
+#include <QWidget>
+
 #include "core/missions.h"
 #include "game/mission_tracker.h"
 #include "platform/text_format.h"
@@ -51,6 +53,35 @@ TEST_F(MissionTest, TheFirstMissionRunsToItsResult) {
     click(result->buttons().front(), "the result's first button");
     settle();
     EXPECT_FALSE(is_shown("MissionResultLayer"));
+}
+
+// The goals and the build panel share the top-left corner: with a tool
+// chosen they stand side by side on a small laptop's screen and a large one,
+// and the goals go back to the corner once the tool is put away.
+TEST_F(MissionTest, TheGoalsStandBesideTheBuildPanel) {
+    for (const QSize size : {QSize(1024, 600), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        settle();
+        start_first_mission();
+        click_name("MissionButton");
+        auto* goals = shown<QWidget>("MissionPanel");
+        ASSERT_NE(goals, nullptr);
+        const QPoint corner = goals->pos();
+        click_name("build");
+        click_name("stop");
+        click_name("stop_bus");
+        auto* tool = shown<QWidget>("BuildPanel");
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(goals->isVisible());
+        EXPECT_FALSE(goals->geometry().intersects(tool->geometry()));
+        EXPECT_TRUE(goals->parentWidget()->rect().contains(goals->geometry()));
+        click_name("BuildCancelButton");
+        settle();
+        ASSERT_FALSE(is_shown("BuildPanel"));
+        EXPECT_EQ(goals->pos(), corner);
+        open_window();
+    }
 }
 
 }  // namespace

@@ -48,14 +48,17 @@ GameMenu::GameMenu(GameState& state, QWidget* parent)
     setObjectName("GameMenu");
     setFixedWidth(WIDTH);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 20, 28, 24);
-    column->setSpacing(12);
+    // Tight enough that the menu stands whole on a 600-pixel screen, also
+    // under a top bar that needs two rows there.
+    column->setContentsMargins(28, 16, 28, 18);
+    column->setSpacing(10);
     _build_header(column);
     _mode = make_label("", 16, UiColors::HINT, this);
     _mode->setObjectName("GameMenuMode");
     column->addWidget(_mode);
     _continue = make_button("GAME_MENU_CONTINUE", "play", KitTheme::confirm_look(), this);
     _continue->setObjectName("GameMenuContinue");
+    _continue->setFixedHeight(ACTION_HEIGHT);
     connect(_continue, &KitButton::clicked, this, [this] { closed.emit(); });
     column->addWidget(_continue);
     column->addWidget(make_label(::tr("GAME_MENU_SAVES"), 15, UiColors::HINT, this));
@@ -64,6 +67,7 @@ GameMenu::GameMenu(GameState& state, QWidget* parent)
     column->addLayout(_slots);
     _main_menu = make_button("GAME_MENU_MAIN_MENU", "", KitTheme::danger_look(), this);
     _main_menu->setObjectName("GameMenuMainMenu");
+    _main_menu->setFixedHeight(ACTION_HEIGHT);
     connect(_main_menu, &KitButton::clicked, this, [this] { main_menu_pressed.emit(); });
     column->addSpacing(6);
     column->addWidget(_main_menu);

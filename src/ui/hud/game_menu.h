@@ -18,6 +18,8 @@ class GameMenu : public KitPanel {
     Q_OBJECT
 public:
     static constexpr int WIDTH = 620;
+    // Continue and Main menu alike, with or without an icon.
+    static constexpr int ACTION_HEIGHT = 44;
 
     explicit GameMenu(GameState& state, QWidget* parent = nullptr);
 

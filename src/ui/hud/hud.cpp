@@ -27,6 +27,7 @@
 #include "ui/hud/sheet_frame.h"
 #include "ui/hud/status_dock.h"
 #include "ui/hud/toast_panel.h"
+#include "ui/hud/toast_spot.h"
 #include "ui/hud/upgrade_dialog.h"
 #include "ui/hud/wallet.h"
 #include "ui/kit/frame_clock.h"
@@ -456,6 +457,11 @@ void Hud::_build_layers() {
     hooks.bring_to_front = [this](QWidget* w) { bring_to_front(w); };
     hooks.insert = [this](QWidget* w) { w->stackUnder(_menu_dock); };
     hooks.kept_top = [this] { return _top_bar->geometry().bottom() + 1; };
+    hooks.kept_sides = [this] {
+        if (_status_dock == nullptr || _menu_dock == nullptr) return QMargins();
+        return QMargins(_status_dock->geometry().right() + 1, 0,
+                        _root->width() - _menu_dock->column_left(), 0);
+    };
     _windows = std::make_unique<WindowRegistry>(_root, hooks);
 
     _menu_dock = new MenuDock(_root);
@@ -660,6 +666,8 @@ void Hud::frame(double dt) {
         _refresh_slow();
     }
     if (_menu_dock->is_open()) _menu_dock->place_rows();
+    // A window opened under a toast on show moves the toast off its title.
+    if (!_toast->isHidden()) _place_toast();
 }
 
 void Hud::_refresh_slow() {
@@ -775,7 +783,7 @@ void Hud::set_build_panel(QWidget* panel) {
     panel->setParent(_root);
     panel->setObjectName("BuildPanel");
     panel->stackUnder(_map_buttons);
-    panel->move(MARGIN, HELP_BUTTON_TOP);
+    _place_build_panel();
 }
 
 bool Hud::is_info_shown() const { return !_info_panel->isHidden(); }
@@ -955,6 +963,70 @@ void Hud::_place_top_bar() {
     _help_button->move(w - HELP_BUTTON_MARGIN - HELP_BUTTON_SIZE, help_top);
 }
 
+void Hud::_place_build_panel() {
+    if (_build_panel == nullptr || _top_bar == nullptr) return;
+    // Below the top bar, also where a narrow screen gives the bar two rows.
+    const int top = std::max(HELP_BUTTON_TOP, _top_bar->geometry().bottom() + 1 + BAR_GAP);
+    QRect at(QPoint(MARGIN, top), _build_panel->size());
+    // A short screen leaves no room for the panel above the staff chips: it
+    // stands beside them instead, so they stay in sight and in reach.
+    const QRect dock = _status_dock->geometry().adjusted(0, -BAR_GAP, 0, 0);
+    // Not where it would go under the information panel instead.
+    const QRect beside = at.translated(dock.right() + 1 + BESIDE_GAP - at.left(), 0);
+    if (at.intersects(dock) && !(is_info_shown() && beside.intersects(_info_panel->geometry())))
+        at = beside;
+    _build_panel->move(at.topLeft());
+    _place_mission_panel();
+}
+
+void Hud::_place_mission_panel() {
+    if (_mission_panel == nullptr || _top_bar == nullptr) return;
+    QRect at(QPoint(MARGIN, _top_bar->height() + 80), _mission_panel->size());
+    // The build panel shares the corner: the goals stand beside it, never over
+    // or under it, and go back once the tool is put away.
+    if (_build_panel != nullptr && !_build_panel->isHidden()) {
+        const QRect tool = _build_panel->geometry();
+        if (at.intersects(tool)) {
+            const int right_most = std::max(MARGIN, width() - MARGIN - at.width());
+            at.moveLeft(std::min(tool.right() + 1 + BESIDE_GAP, right_most));
+        }
+    }
+    _mission_panel->move(at.topLeft());
+}
+
+void Hud::_place_toast() {
+    _toast->fit_width(std::max(200, width() - 4 * MARGIN));
+    _toast->move(toast_spot::place(_toast->size(), size(), _top_bar->height() + 24,
+                                   _top_bar->height() + BAR_GAP, _toast_obstacles()));
+}
+
+// The frames of what is shown that a toast should not hide the title of.
+std::vector<QRect> Hud::_toast_obstacles() const {
+    std::vector<QRect> out;
+    const auto add = [this, &out](const QWidget* w) {
+        if (w == nullptr || !w->isVisible()) return;
+        out.emplace_back(mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->size());
+    };
+    if (_windows != nullptr) {
+        for (const std::string& key : _windows->keys()) add(_windows->widget(key));
+    }
+    // Popups may live on the whole window (the bank's prepayment).
+    for (const PopupDialog* popup : QWidget::window()->findChildren<PopupDialog*>()) {
+        if (popup->is_open()) add(popup->panel());
+    }
+    for (const QWidget* layer :
+         {static_cast<QWidget*>(_confirm_layer), static_cast<QWidget*>(_rename_layer)}) {
+        for (const auto* panel :
+             layer->findChildren<KitPanel*>(QString(), Qt::FindDirectChildrenOnly))
+            add(panel);
+    }
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             _build_panel.data(), _info_panel, _help_window.data(), _game_menu, _shop_panel.data(),
+             _mission_result.data()})
+        add(w);
+    return out;
+}
+
 void Hud::_place_nodes() {
     if (_top_layer == nullptr) return;
     const QRect all = rect();
@@ -971,6 +1043,7 @@ void Hud::_place_nodes() {
     _game_over_text->setFixedWidth(std::min(640, width() - 4 * MARGIN));
     _status_dock->adjustSize();
     _status_dock->move(MARGIN, height() - MARGIN - _status_dock->height());
+    _place_build_panel();
     _place_info_panel();
     _place_centered(_game_menu, WindowRegistry::WINDOW_CENTER_SHIFT / 2);
     for (QWidget* layer :
@@ -983,15 +1056,13 @@ void Hud::_place_nodes() {
     _place_centered(_mission_result);
     _place_centered(_help_window, WindowRegistry::WINDOW_CENTER_SHIFT);
     _windows->place_all();
-    if (_mission_panel != nullptr) _mission_panel->move(MARGIN, _top_bar->height() + 80);
+    _place_mission_panel();
     _test_build_button->adjustSize();
     _test_build_button->move(MARGIN, _top_bar->height() + 8);
     _log_button->adjustSize();
     _log_button->move(_test_build_button->geometry().right() + 8, _top_bar->height() + 8);
     _input_log->move(MARGIN, _top_bar->height() + 60);
-    _toast->setMaximumWidth(std::max(200, width() - 4 * MARGIN));
-    _toast->adjustSize();
-    _toast->move((width() - _toast->width()) / 2, _top_bar->height() + 24);
+    _place_toast();
     _top_layer->update_input_area();
     _menu_dock->place_rows();
 }

@@ -68,6 +68,8 @@ public:
     static constexpr int HELP_BUTTON_SIZE = 56;
     static constexpr int HELP_BUTTON_MARGIN = 16;
     static constexpr int HELP_BUTTON_TOP = 84;
+    // The information panel's top where the screen is tall enough.
+    static constexpr int INFO_TOP = HELP_BUTTON_TOP + HELP_BUTTON_SIZE + 8;
     static constexpr int HELP_ICON_WIDTH = 34;
     static constexpr int MARGIN = 16;
     // The HUD's own layer lies above the map and below every popup (20 and up).
@@ -262,6 +264,10 @@ private:
 
     void _place_nodes();
     void _place_top_bar();
+    void _place_build_panel();
+    void _place_mission_panel();
+    void _place_toast();
+    std::vector<QRect> _toast_obstacles() const;
     void _place_centered(QWidget* child, int shift = 0);
 
     void _on_menu_item(const std::string& id);

@@ -23,6 +23,7 @@
 #include "ui/hud/vehicle_info_sheet.h"
 #include "ui/hud/vehicle_sheet_rows.h"
 #include "ui/kit/kit_panel.h"
+#include "ui/kit/kit_theme.h"
 #include "ui/windows/depot_vehicles_window.h"
 #include "ui/windows/vehicle_picker.h"
 
@@ -68,6 +69,11 @@ void Hud::_show_sheet(std::unique_ptr<InfoSheet> sheet) {
     _sheet_frame->reveal();
     _info_panel->show();
     bring_to_front(_info_panel);
+    // A side window kept for the same object stays in front of the panel.
+    for (const char* key : {"vehicles", "depot_vehicles"}) {
+        if (GameWindow* side = window(key); side != nullptr && !side->isHidden())
+            bring_to_front(side);
+    }
     _info_refresh_left = INFO_REFRESH_SECONDS;
     _refresh_info();
     fit_info_actions();
@@ -143,7 +149,20 @@ void Hud::_place_beside_info(QWidget* side) {
     const QRect room = _windows->room();
     const int width = side->minimumSizeHint().expandedTo(side->minimumSize()).width();
     side->resize(width, _windows->fit_height(side, width, room.height()));
-    const int x = std::max(BESIDE_MIN_LEFT, _info_panel->x() - BESIDE_GAP - side->width());
+    int x = _info_panel->x() - BESIDE_GAP - side->width();
+    // A screen too narrow for both side by side gets the window over the
+    // panel whole and drawn opaque, so no half of the panel shows through it
+    // or sticks out beside it.
+    const bool over = x < BESIDE_MIN_LEFT;
+    if (over) x = std::max(BESIDE_MIN_LEFT, _info_panel->geometry().right() + 1 - side->width());
+    if (auto* panel = qobject_cast<KitPanel*>(side)) {
+        BoxStyle box = panel->box();
+        const double alpha = over ? 1.0 : KitTheme::PANEL.a;
+        if (box.color.a != alpha) {
+            box.color.a = alpha;
+            panel->set_box(box);
+        }
+    }
     // Level with the panel, or higher where the screen is too short for that.
     const int lowest = std::max(room.top(), room.bottom() + 1 - side->height());
     side->move(x, std::clamp(_info_panel->y(), room.top(), lowest));
@@ -216,8 +235,14 @@ void Hud::_place_info_panel() {
     // A label with nothing to wrap has no height for a width (it answers -1).
     const int needed = body->heightForWidth(INFO_WIDTH - margins.left() - margins.right());
     body->setFixedHeight(needed >= 0 ? needed : std::max(0, body->sizeHint().height()));
-    const int top = HELP_BUTTON_TOP + HELP_BUTTON_SIZE + 8;
     const int wanted = _info_panel_height();
+    // Below the help button; a short screen lifts it up to the top bar (the
+    // button stands beside it, over the menu dock's column) as far as its
+    // whole column then shows without scrolling.
+    const int whole = wanted - _info_scroll->minimumHeight() + _info_actions_height();
+    const int highest = _top_bar->geometry().bottom() + 1 + WindowRegistry::BAR_GAP;
+    const int top =
+        std::clamp(height() - BOTTOM_GAP - whole, std::min(highest, INFO_TOP), INFO_TOP);
     // Left of the menu dock's column, so the dock stays in reach, and with room
     // on its left for the side windows it opens.
     const int right = width() - MenuDock::MARGIN - MenuDock::BUTTON_WIDTH - MenuDock::GAP;
@@ -236,6 +261,13 @@ void Hud::_start_rename() {
 }
 
 bool Hud::eventFilter(QObject* watched, QEvent* event) {
+    // The build panel grows and shrinks with its tool's contents.
+    if (watched == _build_panel &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+         event->type() == QEvent::Hide)) {
+        _place_build_panel();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !is_info_shown() || !isVisible()) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Escape && key != Qt::Key_Back) return false;

@@ -85,6 +85,7 @@ void HudWindows::_add_table_windows() {
         "StaffPanel");
     auto* loan = new LoanPanel(state);
     _hud.add_panel_window("loan", loan, "LoanPanel");
+    loan->kept_top = [hud = &_hud] { return hud->window_room().top(); };
     QObject::connect(loan, &LoanPanel::closed, loan, &QWidget::hide);
 
     QObject::connect(static_cast<FinanceWindow*>(finance), &FinanceWindow::months_requested, &_hud,

@@ -213,6 +213,12 @@ void MenuDock::_on_item(const Item& item, bool first_row) {
     item_chosen.emit(id);
 }
 
+int MenuDock::column_left() const {
+    int left = width();
+    for (const auto& [id, button] : _main_buttons) left = std::min(left, button->x());
+    return left;
+}
+
 void MenuDock::_place_main_buttons() {
     // The column grows upward from the corner; the last added sits lowest.
     int bottom = height() - MARGIN;

@@ -55,6 +55,8 @@ public:
     bool is_locked(std::string_view id) const;
 
     KitButton* main_button(std::string_view id) const;
+    // The left edge of the main buttons' column, which stays on the screen.
+    int column_left() const;
     KitPanel* row1() const { return _row1; }
     KitPanel* row2() const { return _row2; }
     // The button of an item in one of the rows, or null.

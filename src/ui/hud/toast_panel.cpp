@@ -1,5 +1,6 @@
 #include "ui/hud/toast_panel.h"
 
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,19 @@ void ToastPanel::show_message(const std::string& message, bool important) {
     adjustSize();
     show();
     raise();
+}
+
+void ToastPanel::fit_width(int widest) {
+    setMaximumWidth(widest);
+    const QMargins margins = layout()->contentsMargins();
+    const int room = std::max(0, widest - margins.left() - margins.right());
+    // A wrapping label guesses a narrow width of its own, which would break
+    // even a short message in two.
+    const int line = _label->fontMetrics().horizontalAdvance(_label->text()) + 2;
+    _label->setMinimumWidth(std::min(line, room));
+    layout()->activate();
+    const int width = std::min(widest, _label->minimumWidth() + margins.left() + margins.right());
+    resize(width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
 }
 
 double ToastPanel::opacity() const { return _fade->opacity(); }

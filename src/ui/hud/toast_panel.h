@@ -29,6 +29,10 @@ public:
     // `message` is already translated.
     void show_message(const std::string& message, bool important = false);
 
+    // Takes the width of its text on one line, wrapping only what is wider
+    // than `widest`, and the height that needs.
+    void fit_width(int widest);
+
     QLabel* label() const { return _label; }
     double opacity() const;
     bool is_important() const { return _important; }

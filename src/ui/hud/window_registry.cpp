@@ -244,7 +244,14 @@ void WindowRegistry::regrow(QWidget* window) const {
     const bool grew = std::min(wanted, area.height()) > window->height() ||
                       minimum_height(window, window->width()) > window->height();
     if (!grew) return;
-    window->resize(window->width(), fit_height(window, window->width(), area.height()));
+    const int height = fit_height(window, window->width(), area.height());
+    // Kept narrow between the docks, it now needs more than the room's
+    // height: wider, over the docks, its lines take less.
+    if (height > area.height() && window->width() < fit_width(window, area.width())) {
+        place(window);
+        return;
+    }
+    window->resize(window->width(), height);
     // Grows downwards from where it stands, and up only where the bottom stops it.
     const int lowest = std::max(area.top(), area.bottom() + 1 - window->height());
     window->move(window->x(), std::clamp(window->y(), area.top(), lowest));
@@ -256,6 +263,15 @@ QRect WindowRegistry::room() const {
     QRect all = _parent->rect();
     all.setTop(std::clamp(top, 0, std::max(0, all.bottom())));
     return all;
+}
+
+QRect WindowRegistry::clear_room() const {
+    const QRect all = room();
+    if (!_hooks.kept_sides) return all;
+    const QMargins sides = _hooks.kept_sides();
+    const int left = sides.left() > 0 ? sides.left() + BAR_GAP : 0;
+    const int right = sides.right() > 0 ? sides.right() + BAR_GAP : 0;
+    return all.adjusted(left, 0, -right, 0);
 }
 
 int WindowRegistry::fit_width(QWidget* window, int room_width) const {
@@ -296,9 +312,21 @@ int WindowRegistry::fit_height(QWidget* window, int width, int room_height) cons
 void WindowRegistry::place(QWidget* window, int shift) const {
     if (window == nullptr || _parent == nullptr) return;
     const QRect area = room();
-    const int width = fit_width(window, area.width());
-    window->resize(width, fit_height(window, width, area.height()));
-    const int x = (area.width() - window->width()) / 2;
+    // Between the docks when the window can be that narrow, so their chips
+    // are never covered; else over them, centred on the screen.
+    // Narrower, its texts wrap to more lines: it must still be short enough.
+    const QRect clear = clear_room();
+    int width = fit_width(window, clear.width());
+    bool fits = width <= clear.width();
+    int height = fits ? fit_height(window, width, area.height()) : 0;
+    if (fits && height > area.height()) fits = false;
+    if (!fits) {
+        width = fit_width(window, area.width());
+        height = fit_height(window, width, area.height());
+    }
+    window->resize(width, height);
+    int x = (area.width() - window->width()) / 2;
+    if (fits) x = std::clamp(x, clear.left(), clear.right() + 1 - window->width());
     const int y = (_parent->height() - window->height()) / 2 + shift;
     const int lowest = std::max(area.top(), area.bottom() + 1 - window->height());
     window->move(std::max(0, x), std::clamp(y, area.top(), lowest));

@@ -8,6 +8,7 @@
 // bar: a window taller than the room under it is cut to that room, and its
 // scrolling lists give up the height it lacks.
 
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -41,6 +42,10 @@ public:
         // The bottom edge of what the windows leave uncovered at the top of
         // the container (the top bar); none: 0.
         std::function<int()> kept_top;
+        // How far in from the container's left and right edges the docks
+        // reach, which a window keeps clear of where it can (at the bottom
+        // of the docks' column and inside its gap); none: 0.
+        std::function<QMargins()> kept_sides;
     };
 
     // `parent` is the container the windows live in.
@@ -80,6 +85,9 @@ public:
     void place(QWidget* window, int shift = WINDOW_CENTER_SHIFT) const;
     // The part of the container a window may cover: all of it below the top bar.
     QRect room() const;
+    // The room without the docks at its sides: where a window stands when
+    // it is narrow enough, else it is centred over the whole room.
+    QRect clear_room() const;
     // Readies `window` for a room `room_height` high: its lists give up what
     // its minimum height lacks (down to LIST_FLOOR each, and back up when
     // there is room again). Answers the height to give it at that width.

@@ -106,9 +106,55 @@ ChartLayout LineChart::layout_for(QSizeF size) const {
     if (!(from_zero && high <= 0.0 && !symmetric)) high += margin;
     // All zeros from zero leave both ends at 0; an open range keeps y finite.
     if (high - low < MIN_SPAN) high = low + 1.0;
+    _widen_for_captions(low, high);
     l.low = low;
     l.high = high;
     return l;
+}
+
+void LineChart::_widen_for_captions(double& low, double& high) const {
+    const double unit = label_step;
+    const int parts = grid_parts();
+    if (!(unit > 0.0) || high - low >= parts * unit) return;
+    const auto whole_parts = [parts](int steps) { return (steps + parts - 1) / parts * parts; };
+    // Whole steps of the unit from a multiple of it, so each caption rounds
+    // to its own text.
+    const double first = std::floor(low / unit + 1e-9);
+    const double last = std::ceil(high / unit - 1e-9);
+    if (symmetric) {
+        const int half = whole_parts(2 * static_cast<int>(std::max(-first, last))) / 2;
+        low = -half * unit;
+        high = half * unit;
+        return;
+    }
+    const int held = static_cast<int>(last - first);
+    const int steps = std::max(parts, whole_parts(held));
+    // The steps are shared out around the data; a chart kept from zero
+    // still stops at zero.
+    double start = first - std::floor((steps - held) / 2.0);
+    if (from_zero && first >= 0.0) start = std::max(start, 0.0);
+    if (from_zero && last <= 0.0) start = std::min(start, -static_cast<double>(steps));
+    low = start * unit;
+    high = (start + steps) * unit;
+}
+
+std::vector<double> LineChart::grid_values(const ChartLayout& l) const {
+    std::vector<double> out;
+    const int parts = grid_parts();
+    for (int i = 0; i <= parts; ++i) out.push_back(l.low + (l.high - l.low) * i / parts);
+    return out;
+}
+
+std::vector<int> LineChart::lone_points(const ChartSeries& s, int count) {
+    const int n = std::min(static_cast<int>(s.values.size()), count);
+    const auto drawn = [&](int i) {
+        return i >= 0 && i < n && is_value(s.values[static_cast<std::size_t>(i)]);
+    };
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) {
+        if (drawn(i) && !drawn(i - 1) && !drawn(i + 1)) out.push_back(i);
+    }
+    return out;
 }
 
 std::vector<int> LineChart::captioned_columns(const ChartLayout& l) const {
@@ -196,10 +242,11 @@ void LineChart::paintEvent(QPaintEvent*) {
 }
 
 void LineChart::_draw_grid(QPainter& p, const ChartLayout& l) const {
-    const int parts = symmetric ? 4 : 3;
+    const int parts = grid_parts();
+    const std::vector<double> values = grid_values(l);
     const QFontMetricsF fm(p.font());
     for (int i = 0; i <= parts; ++i) {
-        const double value = l.low + (l.high - l.low) * i / parts;
+        const double value = values[static_cast<std::size_t>(i)];
         const double y = l.area.bottom() - l.area.height() * i / parts;
         p.fillRect(QRectF(l.area.left(), y - 0.5, l.area.width(), 1.0), to_qcolor(GRID));
         const QString text = format ? qtext(format(value)) : QString();
@@ -286,6 +333,13 @@ void LineChart::_draw_line(QPainter& p, const ChartLayout& l, const ChartSeries&
             }
         }
         previous = point;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(to_qcolor(s.color));
+    const double radius = std::max(s.width, 2.0);
+    for (int i : lone_points(s, n)) {
+        p.drawEllipse(QPointF(l.column_x(i), l.value_y(s.values[static_cast<std::size_t>(i)])),
+                      radius, radius);
     }
 }
 

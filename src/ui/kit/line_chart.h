@@ -86,6 +86,10 @@ public:
     bool symmetric = false;
     bool tap_values = false;
     Format value_text;
+    // The smallest difference `format` shows (0.01 for whole percents; 0: no
+    // care). A range too narrow to give each grid line its own caption is
+    // widened to whole steps of it, so no two captions read the same.
+    double label_step = 0.0;
 
     void set_data(std::vector<std::string> new_labels, std::vector<ChartSeries> new_series,
                   std::vector<ChartMark> new_marks = {});
@@ -100,6 +104,12 @@ public:
     // past the chart's edge.
     std::vector<ChartCaption> caption_boxes(const ChartLayout& layout, QSizeF size) const;
     static QFont caption_font();
+    // The values of the grid lines, bottom first.
+    std::vector<double> grid_values(const ChartLayout& layout) const;
+    int grid_parts() const { return symmetric ? 4 : 3; }
+    // The columns of a line series whose point has no drawn neighbour: they
+    // are shown as a dot, there being no segment to show them.
+    static std::vector<int> lone_points(const ChartSeries& series, int count);
     // Where a dashed segment of that length is drawn: (from, to) along it.
     static std::vector<std::pair<double, double>> dash_spans(double length);
     static std::string whole_text(double v);
@@ -115,6 +125,7 @@ private:
     void _draw_series(QPainter& p, const ChartLayout& l) const;
     void _draw_bars(QPainter& p, const ChartLayout& l, const ChartSeries& s) const;
     void _draw_line(QPainter& p, const ChartLayout& l, const ChartSeries& s) const;
+    void _widen_for_captions(double& low, double& high) const;
     void _draw_captions(QPainter& p, const ChartLayout& l) const;
     void _draw_tapped(QPainter& p, const ChartLayout& l) const;
 

@@ -105,9 +105,10 @@ void MainMenu::_build_frame() {
     _fit_logo();
 }
 
-void MainMenu::_fit_logo() {
+void MainMenu::_fit_logo(int max_height) {
     // The pages keep their room: the logo takes at most a fifth of the height.
-    const int max_height = std::clamp(height() / 5, 60, LOGO_MAX_HEIGHT);
+    const int fifth = std::clamp(height() / 5, 60, LOGO_MAX_HEIGHT);
+    max_height = max_height > 0 ? std::min(max_height, fifth) : fifth;
     const int max_width = std::max(200, width() - 2 * SCREEN_MARGIN);
     if (!_logo_picture.isNull()) {
         // Scaled for the screen's pixels, so a screen that doubles them shows it sharp.
@@ -150,16 +151,27 @@ void MainMenu::_fit_page() {
     // around it by their stretch, cutting a tall page short while room is
     // left below; so the list takes what it needs of the height left under
     // the title, and the spaces share the rest.
-    const QMargins margins = layout()->contentsMargins();
-    const int room = height() - margins.top() - margins.bottom() - _logo->sizeHint().height() -
-                     _subtitle->sizeHint().height() - 3 * layout()->spacing();
+    _fit_logo();
+    int room = _page_room();
+    if (content + frame > room && !_logo_picture.isNull()) {
+        // A short screen shows the whole page, its last button too, before
+        // the whole logo: the page is what the player came to this screen for.
+        const int shortfall = content + frame - room;
+        _fit_logo(std::max(LOGO_MIN_HEIGHT, _logo->sizeHint().height() - shortfall));
+        room = _page_room();
+    }
     _scroll->setFixedHeight(
         std::max(std::min(content + frame, room), std::min(content + frame, 160)));
 }
 
+int MainMenu::_page_room() const {
+    const QMargins margins = layout()->contentsMargins();
+    return height() - margins.top() - margins.bottom() - _logo->sizeHint().height() -
+           _subtitle->sizeHint().height() - 3 * layout()->spacing();
+}
+
 void MainMenu::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _fit_logo();
     _version->adjustSize();
     _version->move(width() - _version->width() - SCREEN_MARGIN, height() - _version->height() - 8);
     _version->raise();

@@ -40,6 +40,8 @@ public:
     static constexpr int STAR_SIZE = 26;
     // The logo takes at most a fifth of the height, and never more than this.
     static constexpr int LOGO_MAX_HEIGHT = 200;
+    // A page too tall for a short screen takes height from the logo down to this.
+    static constexpr int LOGO_MIN_HEIGHT = 48;
 
     MainMenu(GameState& state, const Profile& profile, QWidget* parent = nullptr);
 
@@ -77,7 +79,9 @@ protected:
 
 private:
     void _build_frame();
-    void _fit_logo();
+    // Within a fifth of the height, or `max_height` when that is less.
+    void _fit_logo(int max_height = 0);
+    int _page_room() const;
     void _fit_page();
     void _finish_page();
     int _page_width() const;

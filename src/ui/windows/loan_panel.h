@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
 
     explicit LoanPanel(GameState& state, QWidget* parent = nullptr);
     ~LoanPanel() override;
+
+    // The line the prepayment dialog stays below, as the screen's other
+    // popups do (its top bar); none: the dialog may use the whole screen.
+    std::function<int()> kept_top;
 
     void refresh();
     void show_my_loans();

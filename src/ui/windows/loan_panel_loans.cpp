@@ -267,6 +267,7 @@ void LoanPanel::open_prepay(std::int64_t loan_id) {
     const std::optional<Loan> loan = _state.banking.find_loan(loan_id);
     if (!loan) return;
     if (_prepay.isNull()) _prepay = new PopupDialog(window(), PREPAY_WIDTH);
+    _prepay->kept_top = kept_top;
     const loan_view::PrepayFigures figures = loan_view::prepay_figures(*loan);
     _prepay->open(trf("LOAN_PREPAY_TITLE", Banking::bank_name(loan->bank)), [this, loan_id] {
         prepay_requested.emit(loan_id);

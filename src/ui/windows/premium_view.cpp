@@ -35,9 +35,12 @@ ButtonLines gold_tier_lines(const GameState& state, std::size_t index) {
 
 ButtonLines diamond_tier_lines(std::size_t index) {
     const Balance::ExchangeTier& tier = Balance::DIAMOND_EXCHANGE_TIERS.at(index);
-    return with_bonus(trf("EXCHANGE_DIAMOND_PACK", static_cast<long long>(tier.paid),
-                          static_cast<long long>(tier.received)),
-                      exchange_bonus(Balance::DIAMOND_EXCHANGE_TIERS, index));
+    // English counts one diamond in the singular; the texts of a language
+    // without the difference say the same under both keys.
+    const char* key = tier.paid == 1 ? "EXCHANGE_DIAMOND_PACK_ONE" : "EXCHANGE_DIAMOND_PACK";
+    return with_bonus(
+        trf(key, static_cast<long long>(tier.paid), static_cast<long long>(tier.received)),
+        exchange_bonus(Balance::DIAMOND_EXCHANGE_TIERS, index));
 }
 
 ButtonLines pack_lines(std::int64_t amount) {

@@ -106,6 +106,8 @@ void SatisfactionPanel::_build_content() {
     _chart->setObjectName("chart");
     _chart->setFixedHeight(CHART_HEIGHT);
     _chart->format = [](double v) { return percent_text(v); };
+    // Whole percents: the first weeks' close values must not share a caption.
+    _chart->label_step = 0.01;
     content->addWidget(_chart);
 }
 

@@ -113,6 +113,15 @@ void VehiclePicker::_refresh() {
     _rebuild_rows(vehicles);
 }
 
+// Says where a vehicle for the line is bought: the depot sheet's button of
+// the line's kind of vehicles opens the fleet with its buy button.
+std::string VehiclePicker::_none_to_add() const {
+    const TransitLine* shown = line();
+    const bool tram = shown != nullptr && shown->vehicle_type == VehicleType::TRAM;
+    return trf("PICK_NONE_ADD",
+               ::tr(tram ? "DEPOT_VEHICLES_BUTTON_TRAM" : "DEPOT_VEHICLES_BUTTON"));
+}
+
 void VehiclePicker::_rebuild_rows(const std::vector<Bus*>& vehicles) {
     clear_layout(_column);
     _rows.clear();
@@ -120,7 +129,7 @@ void VehiclePicker::_rebuild_rows(const std::vector<Bus*>& vehicles) {
     _empty = nullptr;
     if (vehicles.empty()) {
         _empty = add_label(_column, NONE_SIZE, UiColors::HINT);
-        _empty->setText(qs(::tr(_adding() ? "PICK_NONE_ADD" : "PICK_NONE_REMOVE")));
+        _empty->setText(qs(_adding() ? _none_to_add() : ::tr("PICK_NONE_REMOVE")));
         return;
     }
     for (const Bus* bus : vehicles) {

@@ -59,6 +59,7 @@ protected:
 private:
     bool _adding() const { return mode != MODE_REMOVE; }
     void _rebuild_rows(const std::vector<Bus*>& vehicles);
+    std::string _none_to_add() const;
     KitButton* _make_row(const Bus& bus, int index);
     std::string _details(const Bus& bus) const;
 

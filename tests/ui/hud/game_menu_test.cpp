@@ -84,6 +84,18 @@ TEST_F(GameMenuTest, ButtonsReportTheirSlots) {
     EXPECT_EQ(leaving, 1);
 }
 
+// The two actions of the menu are alike in height, the one without an icon too.
+TEST_F(GameMenuTest, ContinueAndMainMenuAreEquallyHigh) {
+    auto* resume = menu->findChild<KitButton*>("GameMenuContinue");
+    auto* leave = menu->findChild<KitButton*>("GameMenuMainMenu");
+    ASSERT_NE(resume, nullptr);
+    ASSERT_NE(leave, nullptr);
+    EXPECT_TRUE(leave->icon().isNull()) << "the case this guards";
+    EXPECT_EQ(leave->height(), resume->height());
+    EXPECT_GE(leave->height(), leave->sizeHint().height());
+    EXPECT_GE(resume->height(), resume->sizeHint().height());
+}
+
 TEST_F(GameMenuTest, TheModeLineNamesTheMissionOrTheDifficulty) {
     state->mode = "free";
     state->difficulty = 2;

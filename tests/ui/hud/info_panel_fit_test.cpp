@@ -47,7 +47,7 @@ TEST_F(InfoPanelFitTest, AColumnTallerThanTheScreenScrollsAndKeepsItsMinimum) {
         int screen_height;
         bool at_minimum;  // the room left is below the minimum
     };
-    const Case cases[] = {{400, false}, {300, true}, {240, true}};
+    const Case cases[] = {{400, false}, {300, false}, {270, true}, {240, true}};
     for (const Case& c : cases) {
         QScrollArea* scroll = depot_sheet_at({1280, c.screen_height});
         ASSERT_NE(scroll, nullptr);
@@ -59,6 +59,44 @@ TEST_F(InfoPanelFitTest, AColumnTallerThanTheScreenScrollsAndKeepsItsMinimum) {
             EXPECT_LE(hud->node("InfoPanel")->geometry().bottom(), c.screen_height)
                 << "to the bottom of the screen, not past it";
         }
+    }
+}
+
+// A line's sheet on a small laptop's screen: the panel stands on the screen
+// whole, below the top bar, and shows its last control whole without a scroll.
+TEST_F(InfoPanelFitTest, TheLineSheetsLastRowIsInReachOnAShortScreen) {
+    TransitLine& line = add_line(VehicleType::BUS);
+    buy(garage);
+    for (const QSize screen : {QSize(1024, 600), QSize(1280, 600), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width() * 10000 + screen.height());
+        hud = std::make_unique<Hud>(*state);
+        hud->resize(screen);
+        hud->show();
+        hud->setup(*network);
+        hud->show_line_info(network->shared_line(&line));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        const QWidget* panel = hud->node("InfoPanel");
+        auto* scroll = hud->findChild<QScrollArea*>("InfoScroll");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_LE(panel->geometry().bottom(), screen.height() - 1) << "past the screen";
+        const QRect column(scroll->mapTo(panel, QPoint(0, 0)), scroll->size());
+        EXPECT_TRUE(panel->rect().contains(column)) << column.bottom() << " in " << panel->height();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the last row needs a scroll";
+        EXPECT_GT(panel->y(), hud->node("TopBar")->geometry().bottom());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        QWidget* last = nullptr;
+        for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(scroll->widget()) || w->height() == 0) continue;
+            const int bottom = w->mapTo(scroll->widget(), QPoint(0, w->height())).y();
+            if (last == nullptr ||
+                bottom > last->mapTo(scroll->widget(), QPoint(0, last->height())).y())
+                last = w;
+        }
+        ASSERT_NE(last, nullptr);
+        const QRect seen(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(seen))
+            << seen.bottom() << " below " << scroll->viewport()->height();
     }
 }
 

@@ -61,6 +61,55 @@ TEST(LineChartTest, ValueRange) {
     }
 }
 
+// With a caption unit, a narrow range grows to whole units from a multiple
+// of it; a wide one and a chart without a unit keep the plain margins.
+TEST(LineChartTest, ACaptionUnitWidensANarrowRangeToWholeUnits) {
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        bool from_zero, symmetric;
+        double low, high;
+    } cases[] = {
+        {"one value", {63}, false, false, 60, 66},
+        {"close values", {63.1, 63.4}, false, false, 60, 66},
+        {"wide range untouched", {10, 20}, false, false, 10 - 1.2, 20 + 1.2},
+        {"from zero stays at zero", {0.2}, true, false, 0, 3},
+        {"symmetric stays symmetric", {0.3}, false, true, -2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineChart chart;
+        chart.label_step = 1.0;
+        chart.from_zero = c.from_zero;
+        chart.symmetric = c.symmetric;
+        chart.set_data(labels(static_cast<int>(c.values.size())), {line(c.values)});
+        const ChartLayout l = chart.layout_for(QSizeF(400, 200));
+        EXPECT_NEAR(l.low, c.low, 1e-9);
+        EXPECT_NEAR(l.high, c.high, 1e-9);
+        const std::vector<double> grid = chart.grid_values(l);
+        for (std::size_t i = 1; i < grid.size(); ++i)
+            EXPECT_NE(chart.format(grid[i]), chart.format(grid[i - 1])) << grid[i];
+    }
+    LineChart plain;
+    plain.set_data(labels(1), {line({63})});
+    const ChartLayout l = plain.layout_for(QSizeF(400, 200));
+    EXPECT_NEAR(l.high - l.low, 2 * 0.02 * 63, 1e-9);
+}
+
+TEST(LineChartTest, OnlyPointsWithoutADrawnNeighbourAreDots) {
+    const struct {
+        std::vector<double> values;
+        int count;
+        std::vector<int> lone;
+    } cases[] = {
+        {{5}, 1, {0}},    {{5, 6}, 2, {}}, {{5, NaN, 6, 7, INF, 8}, 6, {0, 5}},
+        {{5, 6}, 1, {0}}, {{NaN}, 1, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LineChart::lone_points(line(c.values), c.count), c.lone) << c.values.size();
+    }
+}
+
 TEST(LineChartTest, PlotAreaAndColumns) {
     LineChart chart;
     chart.set_data(labels(1), {line({3})});

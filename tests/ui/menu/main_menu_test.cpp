@@ -267,6 +267,31 @@ TEST_F(MainMenuTest, LoadPageListsEverySlotAndLoadsAFilledOne) {
     EXPECT_EQ(switches, 1);
 }
 
+// A short screen shows the whole load page with every slot filled, its back
+// button too, without scrolling: the logo gives up the height first.
+TEST_F(MainMenuTest, TheLoadPageFitsAShortScreenWhole) {
+    roots.set_asset_root(kit_test::build_asset_dir());
+    language.table() = test_support::shipped_table("en", kit_test::build_asset_dir());
+    for (const char* slot : {"autosave", "slot_1", "slot_2", "slot_3"})
+        write_save(slot, Json{{"mode", "free"}, {"game_minutes", 60.0 * 24 * 40}, {"money", 1}});
+    for (const QSize size : {QSize(1024, 600), QSize(1280, 600), QSize(1280, 720)}) {
+        SCOPED_TRACE(size.width() * 10000 + size.height());
+        auto menu = make_menu();
+        menu->resize(size);
+        menu->show();
+        menu->show_load();
+        flush_deletes();
+        QApplication::processEvents();
+        const QWidget* viewport = menu->page_box()->parentWidget();
+        ASSERT_NE(viewport, nullptr);
+        const KitButton* back = buttons(*menu).back();
+        const QRect at(back->mapTo(viewport, QPoint(0, 0)), back->size());
+        EXPECT_TRUE(viewport->rect().contains(at))
+            << at.bottom() << " below " << viewport->rect().bottom();
+        EXPECT_GE(menu->logo_label()->sizeHint().height(), MainMenu::LOGO_MIN_HEIGHT);
+    }
+}
+
 struct BackCase {
     const char* name;
     std::function<void(MainMenu&)> open;

@@ -110,6 +110,22 @@ TEST_F(PremiumTest, OnlyTheLargerTiersCarryABonusLine) {
     EXPECT_EQ(gold_tier_lines(*state, 1).first.find('\n'), std::string::npos);
 }
 
+// The one-diamond tier reads in the singular where the language has one.
+TEST(ExchangeViewTest, TierTextsCountTheirDiamondsInTheShippedLanguages) {
+    const struct {
+        const char* locale;
+        std::size_t tier;
+        const char* text;
+    } cases[] = {{"en", 0, "1 diamond → 6 gold"},
+                 {"en", 1, "5 diamonds → 35 gold"},
+                 {"hu_HU", 0, "1 gyémánt → 6 arany"},
+                 {"hu_HU", 2, "15 gyémánt → 120 arany"}};
+    for (const auto& c : cases) {
+        const test_support::ScopedLanguage language(test_support::shipped_table(c.locale));
+        EXPECT_EQ(diamond_tier_lines(c.tier).first, c.text) << c.locale << " " << c.tier;
+    }
+}
+
 TEST_F(PremiumTest, TierButtonsShowTheOfferAndItsBonusOnTwoLines) {
     ExchangePanel window(*state);
     const struct {

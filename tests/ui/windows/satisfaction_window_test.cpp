@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <set>
 
 #include "transit/transit_network.h"
 #include "ui/kit/info_label.h"
@@ -150,6 +151,31 @@ TEST_F(SatisfactionWindowTest, TheChartIsEmptyBeforeTheFirstWeek) {
     EXPECT_EQ(chart->series[0].color, UiColors::GREEN);
     EXPECT_EQ(chart->format(0.655), "66%");
     EXPECT_EQ(window->current_help_anchor(), "passengers.satisfaction");
+}
+
+// The first weeks sit close together: every grid line still has its own
+// caption, and a lone first week shows as a point.
+TEST_F(SatisfactionWindowTest, CloseWeeksGiveDistinctCaptionsAndALoneWeekShows) {
+    auto* chart = named<LineChart>(*window, "chart");
+    const std::vector<std::vector<SatisfactionWeek>> firsts = {
+        {{7, 0.63}}, {{7, 0.631}, {14, 0.634}}, {{7, 0.995}}, {{7, 0.0}}};
+    for (const auto& weeks : firsts) {
+        state->satisfaction_weeks = weeks;
+        window->refresh();
+        const ChartLayout layout = chart->layout_for(QSizeF(600, 170));
+        ASSERT_FALSE(layout.empty);
+        std::vector<std::string> captions;
+        for (double v : chart->grid_values(layout)) captions.push_back(chart->format(v));
+        const std::set<std::string> distinct(captions.begin(), captions.end());
+        EXPECT_EQ(distinct.size(), captions.size()) << captions.front() << ".." << captions.back();
+        for (const SatisfactionWeek& week : weeks) {
+            EXPECT_GT(week.value, layout.low);
+            EXPECT_LT(week.value, layout.high);
+        }
+    }
+    state->satisfaction_weeks = {{7, 0.63}};
+    window->refresh();
+    EXPECT_EQ(LineChart::lone_points(chart->series[0], 1), std::vector<int>{0});
 }
 
 }  // namespace

@@ -86,6 +86,25 @@ TEST_F(VehiclePickerTest, AnEmptyListSaysSoInEitherMode) {
     }
 }
 
+// With nothing spare the picker tells where a vehicle is bought: the depot
+// sheet's button of the line's kind of vehicles, in the player's language.
+TEST_F(VehiclePickerTest, AnEmptyAddListPointsToTheDepotsVehicleButton) {
+    TransitLine& tram_line = add_line(VehicleType::TRAM);
+    for (const char* locale : {"en", "hu"}) {
+        language.table() = test_support::shipped_table(locale, kit_test::build_asset_dir());
+        for (const auto& [shown, button] :
+             {std::pair<TransitLine*, const char*>{line, "DEPOT_VEHICLES_BUTTON"},
+              std::pair<TransitLine*, const char*>{&tram_line, "DEPOT_VEHICLES_BUTTON_TRAM"}}) {
+            SCOPED_TRACE(::testing::Message() << locale << ", " << button);
+            picker->open_for(shown, VehiclePicker::MODE_ADD);
+            ASSERT_NE(picker->empty_note(), nullptr);
+            const std::string note = text_of(picker->empty_note());
+            EXPECT_NE(note.find(::tr(button)), std::string::npos) << note;
+            EXPECT_EQ(note.find("%s"), std::string::npos) << note;
+        }
+    }
+}
+
 TEST_F(VehiclePickerTest, ARowAsksForItsVehicleAndTheAssignedOneLeavesTheList) {
     Bus& first = buy(garage);
     Bus& second = buy(far_garage);
