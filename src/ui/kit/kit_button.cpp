@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kit/device_scale.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_theme.h"
 
@@ -199,16 +200,16 @@ std::array<QRect, 2> KitButton::line_rects() const {
             QRect(area.left(), top + first_height, area.width(), block - first_height)};
 }
 
-KitButton::PictureKey KitButton::_picture_key() const {
+KitButton::PictureKey KitButton::_picture_key(qreal ratio) const {
     return PictureKey{size(),
-                      devicePixelRatioF(),
+                      ratio,
                       static_cast<int>(state()),
                       _look_revision,
                       text(),
                       _second,
                       _glyph,
                       icon().isNull() ? 0 : icon().cacheKey(),
-                      font().key(),
+                      font(),
                       iconSize(),
                       static_cast<int>(_icon_place),
                       static_cast<int>(_alignment)};
@@ -219,7 +220,8 @@ void KitButton::paintEvent(QPaintEvent*) {
     // drawing its text and rounded box anew each time cost a tenth of a
     // millisecond per button, so the finished picture is kept until
     // something it shows changes.
-    PictureKey key = _picture_key();
+    QPainter painter(this);
+    PictureKey key = _picture_key(device_scale(painter, devicePixelRatioF()));
     if (!(key == _picture_of)) {
         const QSize pixels = (QSizeF(size()) * key.ratio).toSize();
         _picture = QPixmap(pixels);
@@ -229,7 +231,6 @@ void KitButton::paintEvent(QPaintEvent*) {
         _paint_button(picture);
         _picture_of = std::move(key);
     }
-    QPainter painter(this);
     painter.drawPixmap(0, 0, _picture);
 }
 

@@ -88,13 +88,14 @@ private:
         std::uint64_t look = 0;
         QString text, second, glyph;
         qint64 icon = 0;
-        QString font;
+        QFont font;  // compared as it is: its key() is a string built anew each time
         QSize icon_size;
         int icon_place = 0;
         int alignment = 0;
         bool operator==(const PictureKey&) const = default;
     };
-    PictureKey _picture_key() const;
+    // `ratio`: device pixels per pixel of the painter the picture goes to.
+    PictureKey _picture_key(qreal ratio) const;
     void _paint_button(QPainter& painter) const;
     void _draw_icon(QPainter& painter, const QRect& area) const;
     void _draw_label(QPainter& painter) const;

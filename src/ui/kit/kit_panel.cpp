@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "ui/kit/device_scale.h"
+
 KitPanel::KitPanel(const BoxStyle& box, QWidget* parent) : QWidget(parent), _box(box) {}
 
 void KitPanel::set_box(const BoxStyle& box) {
@@ -21,7 +23,8 @@ void KitPanel::paintEvent(QPaintEvent*) {
     // The map under the HUD repaints every frame, and with it every panel over
     // it: an anti-aliased rounded fill of a big window costs over a
     // millisecond each time, a blit of the same picture a fraction of that.
-    const qreal ratio = devicePixelRatioF();
+    QPainter painter(this);
+    const qreal ratio = device_scale(painter, devicePixelRatioF());
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (_picture.size() != pixels || _picture.devicePixelRatio() != ratio) {
         _picture = QPixmap(pixels);
@@ -30,7 +33,6 @@ void KitPanel::paintEvent(QPaintEvent*) {
         QPainter picture(&_picture);
         _box.draw(picture, QRectF(rect()));
     }
-    QPainter painter(this);
     painter.drawPixmap(0, 0, _picture);
 }
 
