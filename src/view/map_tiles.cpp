@@ -181,8 +181,7 @@ void MapTiles::_adopt(std::unordered_map<TileKey, OldTile, TileKeyHash>& tiles) 
         ++_ahead_taken;
     }
     for (auto& [key, tile] : tiles) {  // those a picture was there for already
-        _spend(std::move(tile.plain));
-        _spend(std::move(tile.tinted));
+        _spend(tile);
     }
     tiles.clear();
 }
@@ -191,8 +190,7 @@ void MapTiles::_drop_ahead() {
     if (!_ahead.grid.is_valid() && _ahead.tiles.empty()) return;
     if (_ahead.wanted) _ahead.wanted->store(false);
     for (auto& [key, tile] : _ahead.tiles) {
-        _spend(std::move(tile.plain));
-        _spend(std::move(tile.tinted));
+        _spend(tile);
     }
     _ahead = Ahead{};
 }
@@ -314,8 +312,7 @@ void MapTiles::_prepare_ahead(const CityViewport& view) {
             ++it;
             continue;
         }
-        _spend(std::move(it->second.plain));
-        _spend(std::move(it->second.tinted));
+        _spend(it->second);
         it = _ahead.tiles.erase(it);
     }
     for (std::size_t rank = 0; rank < keys.size(); ++rank) {
@@ -412,8 +409,7 @@ bool MapTiles::_prepare_rest_step(RestStep& step, const QRect& reach) {
                                        : !it->second.tinted.isNull());
         if (!reached.contains(entry.first) || off_tint) {
             if (it != step.tiles.end()) {
-                _spend(std::move(it->second.plain));
-                _spend(std::move(it->second.tinted));
+                _spend(it->second);
                 step.tiles.erase(it);
             }
             return true;
@@ -476,8 +472,7 @@ void MapTiles::_forget_rest_over(TileKey key) {
         for (const TileKey cut : step.grid.keys_in(over)) {
             if (step.asked.erase(cut) > 0) step.filled = false;
             if (const auto it = step.tiles.find(cut); it != step.tiles.end()) {
-                _spend(std::move(it->second.plain));
-                _spend(std::move(it->second.tinted));
+                _spend(it->second);
                 step.tiles.erase(it);
             }
         }
@@ -487,8 +482,7 @@ void MapTiles::_forget_rest_over(TileKey key) {
 void MapTiles::_drop_rest(RestStep& step) {
     if (step.wanted) step.wanted->store(false);
     for (auto& [key, tile] : step.tiles) {
-        _spend(std::move(tile.plain));
-        _spend(std::move(tile.tinted));
+        _spend(tile);
     }
     const double factor = step.factor;
     step = RestStep{};
@@ -501,8 +495,7 @@ bool MapTiles::_take_rest(Delivery& r) {
         const auto asked = step.asked.find(r.key);
         if (asked == step.asked.end() || asked->second != r.job) continue;
         OldTile& tile = step.tiles[r.key];
-        _spend(std::move(tile.plain));
-        _spend(std::move(tile.tinted));
+        _spend(tile);
         tile = OldTile{std::move(r.image), std::move(r.tinted), r.levels};
         return true;
     }
@@ -715,8 +708,7 @@ void MapTiles::_take_results() {
             continue;
         } else if (r.scale == _ahead.grid.scale() && _ahead.asked.contains(r.key)) {
             OldTile& tile = _ahead.tiles[r.key];
-            _spend(std::move(tile.plain));
-            _spend(std::move(tile.tinted));
+            _spend(tile);
             tile = OldTile{std::move(r.image), std::move(r.tinted), r.levels};
         }
     }
@@ -772,10 +764,14 @@ void MapTiles::_spend(QImage image) {
     if (!image.isNull()) _spent.push_back(std::move(image));
 }
 
+void MapTiles::_spend(OldTile& tile) {
+    _spend(std::move(tile.plain));
+    _spend(std::move(tile.tinted));
+}
+
 void MapTiles::_drop(Layer& layer) {
     for (auto& [key, old] : layer.tiles) {
-        _spend(std::move(old.plain));
-        _spend(std::move(old.tinted));
+        _spend(old);
     }
     layer.tiles.clear();
     layer.grid = TileGrid();

@@ -323,6 +323,8 @@ private:
     const QImage& _tinted_overview() const;
     // Pictures the workers drew, let go of on a worker (TileWorkers::dispose).
     void _spend(QImage image);
+    // Both pictures of a tile let go.
+    void _spend(OldTile& tile);
     void _release_spent();
     void _drop(Layer& layer);
     // Whether every tile in view has a picture (stand-ins count) or a

@@ -106,6 +106,22 @@ bool near(QColor actual, RgbColor expected, int tolerance = 3) {
            std::abs(actual.blue() - e.blue()) <= tolerance;
 }
 
+// Whether the screen has no pixel left unpainted (magenta), sampled.
+bool covered(const QImage& shown) {
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); x += 7)
+            if (shown.pixelColor(x, y) == QColor(255, 0, 255)) return false;
+    return true;
+}
+
+// The lane at (450, 155.5) on a screen drawn by night shows the night tint.
+void expect_night_lane(const QImage& shown, const CityViewport& view) {
+    const QColor asphalt = to_qcolor(CityPalette::ASPHALT);
+    const QColor lane = shown.pixelColor(device_pixel(view, {450, 155.5}));
+    EXPECT_LE(std::abs(lane.red() - asphalt.red() * DayNight::NIGHT.r), 12);
+    EXPECT_LE(std::abs(lane.blue() - asphalt.blue() * DayNight::NIGHT.b), 12);
+}
+
 int differing_pixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return -1;
     int n = 0;
@@ -446,13 +462,8 @@ TEST_F(MapTilesTest, AWheelsNextStepFindsItsStandInsReady) {
     EXPECT_EQ(tiles.ahead_taken() - taken, int(in_view));
     EXPECT_FALSE(tiles.ahead_grid().is_valid());
     const QImage shown = painted(second, [&](QPainter& p) { tiles.paint(p, second); });
-    const QColor asphalt = to_qcolor(CityPalette::ASPHALT);
-    const QColor lane = shown.pixelColor(device_pixel(second, {450, 155.5}));
-    EXPECT_LE(std::abs(lane.red() - asphalt.red() * DayNight::NIGHT.r), 12);
-    EXPECT_LE(std::abs(lane.blue() - asphalt.blue() * DayNight::NIGHT.b), 12);
-    for (int y = 0; y < shown.height(); y += 7)
-        for (int x = 0; x < shown.width(); x += 7)
-            ASSERT_NE(shown.pixelColor(x, y), QColor(255, 0, 255));
+    expect_night_lane(shown, second);
+    ASSERT_TRUE(covered(shown));
     // A turn back is no repeat of the step: nothing filled ahead is taken,
     // and the screen is still covered.
     hold(second, shown_keys(notch(3)));
@@ -461,9 +472,7 @@ TEST_F(MapTilesTest, AWheelsNextStepFindsItsStandInsReady) {
     tiles.update(back, true);
     EXPECT_EQ(tiles.ahead_taken(), before_back);
     const QImage turned = painted(back, [&](QPainter& p) { tiles.paint(p, back); });
-    for (int y = 0; y < turned.height(); y += 7)
-        for (int x = 0; x < turned.width(); x += 7)
-            ASSERT_NE(turned.pixelColor(x, y), QColor(255, 0, 255));
+    ASSERT_TRUE(covered(turned));
     // Settled: nothing is kept ahead, and the tiles are the whole picture's.
     tiles.update(back, false);
     EXPECT_FALSE(tiles.ahead_grid().is_valid());
@@ -564,13 +573,8 @@ TEST_F(MapTilesTest, AWheelsFirstNotchFromARestingViewFindsItsStandInsReady) {
             EXPECT_FALSE(tiles.rest_grid(WHEEL).is_valid());
             EXPECT_FALSE(tiles.rest_grid(1.0 / WHEEL).is_valid());
             const QImage shown = painted(notch, [&](QPainter& p) { tiles.paint(p, notch); });
-            const QColor asphalt = to_qcolor(CityPalette::ASPHALT);
-            const QColor lane = shown.pixelColor(device_pixel(notch, {450, 155.5}));
-            EXPECT_LE(std::abs(lane.red() - asphalt.red() * DayNight::NIGHT.r), 12);
-            EXPECT_LE(std::abs(lane.blue() - asphalt.blue() * DayNight::NIGHT.b), 12);
-            for (int y = 0; y < shown.height(); y += 7)
-                for (int x = 0; x < shown.width(); x += 7)
-                    ASSERT_NE(shown.pixelColor(x, y), QColor(255, 0, 255));
+            expect_night_lane(shown, notch);
+            ASSERT_TRUE(covered(shown));
             // Settled, the tiles are the whole picture's again.
             EXPECT_EQ(differing_pixels(tiled(tiles, notch), whole(tiles, notch)), 0);
         }

@@ -667,7 +667,7 @@ void Hud::frame(double dt) {
     }
     if (_menu_dock->is_open()) _menu_dock->place_rows();
     // A window opened under a toast on show moves the toast off its title.
-    if (!_toast->isHidden()) _place_toast();
+    if (!_toast->isHidden()) _move_toast();
 }
 
 void Hud::_refresh_slow() {
@@ -996,6 +996,12 @@ void Hud::_place_mission_panel() {
 
 void Hud::_place_toast() {
     _toast->fit_width(std::max(200, width() - 4 * MARGIN));
+    _move_toast();
+}
+
+// Its size only changes with its message or the screen; where it stands
+// changes with whatever opens or closes under it.
+void Hud::_move_toast() {
     _toast->move(toast_spot::place(_toast->size(), size(), _top_bar->height() + 24,
                                    _top_bar->height() + BAR_GAP, _toast_obstacles()));
 }

@@ -267,6 +267,7 @@ private:
     void _place_build_panel();
     void _place_mission_panel();
     void _place_toast();
+    void _move_toast();
     std::vector<QRect> _toast_obstacles() const;
     void _place_centered(QWidget* child, int shift = 0);
 

@@ -32,13 +32,23 @@ ChartSeries bars(std::vector<double> values) {
     return s;
 }
 
+// A chart of one line and where its value axis runs.
+struct RangeCase {
+    const char* name;
+    std::vector<double> values;
+    bool from_zero, symmetric;
+    double low, high;
+};
+
+ChartLayout range_layout(LineChart& chart, const RangeCase& c) {
+    chart.from_zero = c.from_zero;
+    chart.symmetric = c.symmetric;
+    chart.set_data(labels(static_cast<int>(c.values.size())), {line(c.values)});
+    return chart.layout_for(QSizeF(400, 200));
+}
+
 TEST(LineChartTest, ValueRange) {
-    const struct {
-        const char* name;
-        std::vector<double> values;
-        bool from_zero, symmetric;
-        double low, high;
-    } cases[] = {
+    const RangeCase cases[] = {
         {"spread", {10, 20}, false, false, 10 - 1.2, 20 + 1.2},
         {"all equal stays open", {5, 5, 5}, false, false, 5 - 0.1, 5 + 0.1},
         {"from zero starts at zero", {10, 20}, true, false, 0.0, 22.4},
@@ -50,10 +60,7 @@ TEST(LineChartTest, ValueRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LineChart chart;
-        chart.from_zero = c.from_zero;
-        chart.symmetric = c.symmetric;
-        chart.set_data(labels(static_cast<int>(c.values.size())), {line(c.values)});
-        const ChartLayout l = chart.layout_for(QSizeF(400, 200));
+        const ChartLayout l = range_layout(chart, c);
         ASSERT_FALSE(l.empty);
         EXPECT_NEAR(l.low, c.low, 1e-9);
         EXPECT_NEAR(l.high, c.high, 1e-9);
@@ -64,12 +71,7 @@ TEST(LineChartTest, ValueRange) {
 // With a caption unit, a narrow range grows to whole units from a multiple
 // of it; a wide one and a chart without a unit keep the plain margins.
 TEST(LineChartTest, ACaptionUnitWidensANarrowRangeToWholeUnits) {
-    const struct {
-        const char* name;
-        std::vector<double> values;
-        bool from_zero, symmetric;
-        double low, high;
-    } cases[] = {
+    const RangeCase cases[] = {
         {"one value", {63}, false, false, 60, 66},
         {"close values", {63.1, 63.4}, false, false, 60, 66},
         {"wide range untouched", {10, 20}, false, false, 10 - 1.2, 20 + 1.2},
@@ -80,10 +82,7 @@ TEST(LineChartTest, ACaptionUnitWidensANarrowRangeToWholeUnits) {
         SCOPED_TRACE(c.name);
         LineChart chart;
         chart.label_step = 1.0;
-        chart.from_zero = c.from_zero;
-        chart.symmetric = c.symmetric;
-        chart.set_data(labels(static_cast<int>(c.values.size())), {line(c.values)});
-        const ChartLayout l = chart.layout_for(QSizeF(400, 200));
+        const ChartLayout l = range_layout(chart, c);
         EXPECT_NEAR(l.low, c.low, 1e-9);
         EXPECT_NEAR(l.high, c.high, 1e-9);
         const std::vector<double> grid = chart.grid_values(l);
