@@ -825,10 +825,12 @@ void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
         QTransform::fromScale(1.0 / r, 1.0 / r));  // device pixels from here on
     const Placement at = _place(view, here);
     const QRect world = QRect(at.origin, here.world_pixels());
+    MapDrawList& steps = _frame_steps;
+    steps.clear();
 
     QRegion outside(at.screen);
     outside -= QRegion(world);
-    for (const QRect& part : outside) painter.fillRect(part, outside_color());
+    for (const QRect& part : outside) steps.fill(part, outside_color());
 
     // The tiles, the parts of the world in view that no tile covers, and
     // those shown without the tint baked in.
@@ -854,18 +856,14 @@ void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
             bare -= filled_by(target);
         }
     }
-    if (!bare.isEmpty()) _draw_fallback(painter, at, bare, view, untinted);
-    for (const Shown& s : shown) {
-        if (s.target.size() == QSizeF(s.image->size())) {
-            painter.drawImage(s.target.topLeft(), *s.image);
-        } else {
-            painter.drawImage(s.target, *s.image);
-        }
+    if (!bare.isEmpty()) _draw_fallback(steps, at, bare, view, untinted);
+    for (const Shown& s : shown) steps.image(s.target, *s.image);
+    if (tinting && color_of(_tint) != DayNight::DAY) {
+        const QColor night = tint_to_qcolor(color_of(_tint));
+        for (const QRect& part : untinted.intersected(in_view)) steps.multiply(part, night);
     }
-    if (tinting) {
-        const QRegion to_tint = untinted.intersected(in_view);
-        for (const QRect& part : to_tint) paint_tint(painter, part, color_of(_tint));
-    }
+    _bands.play(painter, steps);
+    steps.clear();
     painter.restore();
 }
 
@@ -891,7 +889,7 @@ std::vector<MapTiles::Stretched> MapTiles::_layer_tiles(const Layer& layer,
     return tiles;
 }
 
-void MapTiles::_draw_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
+void MapTiles::_draw_fallback(MapDrawList& steps, const Placement& at, const QRegion& bare,
                               const CityViewport& view, QRegion& untinted) const {
     // The grid on show before, then the old tiles where it leaves gaps, then
     // the overview where neither reaches, so that no pixel is stretched
@@ -913,38 +911,32 @@ void MapTiles::_draw_fallback(QPainter& painter, const Placement& at, const QReg
                                            : _layer_tiles(_old, view, under_last, old_covers);
     const TileGrid here(view.device_scale(), _city.look().map_size);
     const QRegion world(QRect(at.origin, here.world_pixels()));
-    painter.save();
-    _draw_overview(painter, at, view, pieces((under_last - old_covers).intersected(world)));
+    _draw_overview(steps, at, view, pieces((under_last - old_covers).intersected(world)));
     const auto draw = [&](const std::vector<Stretched>& tiles, const QRegion& where) {
         for (const QRect& piece : pieces(where)) {
-            painter.setClipRect(piece);
             for (const Stretched& t : tiles)
-                if (t.target.intersects(QRectF(piece))) painter.drawImage(t.target, *t.image);
+                if (t.target.intersects(QRectF(piece))) steps.image(t.target, *t.image, piece);
         }
         for (const Stretched& t : tiles)
             if (!t.baked) untinted += where.intersected(filled_by(t.target));
     };
     draw(old, under_last);
     draw(last, bare);
-    painter.restore();
 }
 
-void MapTiles::_draw_overview(QPainter& painter, const Placement& at, const CityViewport& view,
+void MapTiles::_draw_overview(MapDrawList& steps, const Placement& at, const CityViewport& view,
                               const std::vector<QRect>& pieces) const {
     const QImage& overview = _tint.is_identity() ? _city.overview() : _tinted_overview();
     if (overview.isNull() || !(_city.overview_scale() > 0.0)) {
         const QColor ground =
             QColor::fromRgba(_tint.applied_to(to_qcolor(CityPalette::GROUND).rgba()));
-        for (const QRect& piece : pieces) painter.fillRect(piece, ground);
+        for (const QRect& piece : pieces) steps.fill(piece, ground);
         return;
     }
     Placement o = at;
     o.stretch = view.device_scale() / _city.overview_scale();
     const QRectF target = _on_screen(o, QRect(QPoint(0, 0), overview.size()));
-    for (const QRect& piece : pieces) {
-        painter.setClipRect(piece);
-        painter.drawImage(target, overview);
-    }
+    for (const QRect& piece : pieces) steps.image(target, overview, piece);
 }
 
 const QImage& MapTiles::_tinted_overview() const {

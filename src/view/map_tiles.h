@@ -61,9 +61,11 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "view/band_painter.h"
 #include "view/city_tiles.h"
 #include "view/city_viewport.h"
 #include "view/day_night_tint.h"
+#include "view/map_draw_list.h"
 #include "view/overlay_scene.h"
 #include "view/tile_grid.h"
 #include "view/tile_stand_in.h"
@@ -301,7 +303,7 @@ private:
     };
     std::vector<Stretched> _layer_tiles(const Layer& layer, const CityViewport& view,
                                         const QRegion& bare, QRegion& covers) const;
-    void _draw_overview(QPainter& painter, const Placement& at, const CityViewport& view,
+    void _draw_overview(MapDrawList& steps, const Placement& at, const CityViewport& view,
                         const std::vector<QRect>& pieces) const;
     // The job that hands back a picture and its tinted copy.
     template <class Draw>
@@ -317,7 +319,7 @@ private:
     // The old scale's tiles and the overview, stretched onto the bare screen
     // pixels, tinted where a tinted copy is at hand; adds to `untinted` where
     // none is.
-    void _draw_fallback(QPainter& painter, const Placement& at, const QRegion& bare,
+    void _draw_fallback(MapDrawList& steps, const Placement& at, const QRegion& bare,
                         const CityViewport& view, QRegion& untinted) const;
     // The overview in the tint (made on this thread: it is small).
     const QImage& _tinted_overview() const;
@@ -359,6 +361,9 @@ private:
     std::shared_ptr<Kits> _kits;
     std::unique_ptr<CityTilesKit> _whole_city;  // for paint_whole, on this thread
     OverlayKit _whole_overlays;
+    // A frame's steps, written down and then played on several bands at once.
+    mutable MapDrawList _frame_steps;
+    mutable BandPainter _bands;
     // The workers come first: the city's tiles are drawn by them too.
     TileWorkers _workers;
     CityTiles _city;
