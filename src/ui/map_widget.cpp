@@ -98,10 +98,10 @@ void MapWidget::paintEvent(QPaintEvent*) {
     if (_whole_redraw) {
         _tiles.paint_whole(painter, view);
     } else {
-        _tiles.paint(painter, view);
+        _tiles.paint(painter, view, &_bands);
     }
     _network.paint_preview(painter, view, _world.network(), state.game_minutes, _tiles.tint());
-    _vehicles.paint(painter, view.zoom, view.offset, state.sim_seconds);
+    _vehicles.paint(painter, view.zoom, view.offset, state.sim_seconds, &_bands);
     // Over the tint: the player must see where the drag goes at night too.
     DragPreviewPainter::paint(painter, view, _camera.item_drag_preview());
     _bubbles.paint(painter, view);

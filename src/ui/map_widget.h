@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "view/band_painter.h"
 #include "view/congestion_layer.h"
 #include "view/infrastructure_painter.h"
 #include "view/map_camera.h"
@@ -81,6 +82,8 @@ private:
     QTimer _zoom_settle;
     double _last_zoom = 0.0;
     bool _whole_redraw = false;
+    // Plays the tiles and the vehicles on bands of the screen at once.
+    BandPainter _bands;
     // Last: its workers stop first (they hold only what they were handed).
     MapTiles _tiles;
 };

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <optional>
 
-#include "view/map_draw_list.h"
-
 namespace {
 
 // Formats whose pixels the steps write as the painter itself would.
@@ -17,19 +15,13 @@ bool shareable_format(QImage::Format format) {
            format == QImage::Format_ARGB32;
 }
 
-// The picture a painter writes into, the whole-pixel shift from its units to
-// that picture's pixels, and the part it may write.
+// The picture a painter writes into, how its units land on that picture's
+// pixels, and the part it may write.
 struct Reach {
     QImage* image = nullptr;
-    int shift_x = 0, shift_y = 0;
+    QTransform to_device;
     QRegion clip;
 };
-
-std::optional<int> whole(double v) {
-    const double r = std::round(v);
-    if (std::abs(v - r) > 1e-6) return std::nullopt;
-    return static_cast<int>(r);
-}
 
 std::optional<Reach> reach_of(QPainter& painter) {
     QPaintEngine* engine = painter.paintEngine();
@@ -39,15 +31,14 @@ std::optional<Reach> reach_of(QPainter& painter) {
     if (!device || device->devType() != QInternal::Image) return std::nullopt;
     auto* image = static_cast<QImage*>(device);
     if (!shareable_format(image->format()) || !image->isDetached()) return std::nullopt;
+    // A band's painter holds the same transform shifted by whole rows, so
+    // every shape lands on the same pixels; a turn is left to the painter.
     const QTransform to_device = painter.deviceTransform();
-    if (to_device.type() > QTransform::TxTranslate) return std::nullopt;
-    const auto x = whole(to_device.dx());
-    const auto y = whole(to_device.dy());
-    if (!x || !y) return std::nullopt;
+    if (to_device.type() > QTransform::TxScale) return std::nullopt;
     // No system clip means the whole picture.
     const QRegion system = engine->systemClip();
     QRegion clip = system.isEmpty() ? QRegion(image->rect()) : system.intersected(image->rect());
-    return Reach{image, *x, *y, std::move(clip)};
+    return Reach{image, to_device, std::move(clip)};
 }
 
 }  // namespace
@@ -71,16 +62,16 @@ int BandPainter::default_helpers() {
     return std::clamp(static_cast<int>(cores) / 4, 0, 2);
 }
 
-void BandPainter::play(QPainter& painter, const MapDrawList& steps) {
+void BandPainter::play(QPainter& painter, const BandSteps& steps) {
     _last_bands = 1;
     if (steps.empty()) return;
     const std::optional<Reach> reach = _threads.empty() ? std::nullopt : reach_of(painter);
-    const QRect area = reach ? steps.bounds()
-                                   .translated(reach->shift_x, reach->shift_y)
+    const QRect area = reach ? reach->to_device.mapRect(steps.bounds())
+                                   .toAlignedRect()
                                    .intersected(reach->clip.boundingRect())
                              : QRect();
     if (!reach || static_cast<long long>(area.width()) * area.height() < LEAST_SHARED_PIXELS) {
-        steps.play(painter);
+        steps.play(painter, QRectF(QPointF(-1e12, -1e12), QPointF(1e12, 1e12)));
         return;
     }
     const int bands = (helpers() + 1) * BANDS_PER_THREAD;
@@ -93,8 +84,7 @@ void BandPainter::play(QPainter& painter, const MapDrawList& steps) {
                    reach->image->width(),
                    reach->image->format(),
                    reach->clip,
-                   reach->shift_x,
-                   reach->shift_y,
+                   reach->to_device,
                    area.top(),
                    area.height(),
                    bands};
@@ -149,6 +139,8 @@ void BandPainter::_play_band(const Job& job, int band) {
                 to - from, job.bytes_per_line, job.format);
     QPainter painter(&rows);
     painter.setClipRegion(job.clip.translated(0, -from).intersected(rows.rect()));
-    painter.setWorldTransform(QTransform::fromTranslate(job.shift_x, job.shift_y - from));
-    job.steps->play(painter);
+    const QTransform to_band = job.to_device * QTransform::fromTranslate(0, -from);
+    painter.setWorldTransform(to_band);
+    const QRectF span(0, 0, job.width, to - from);
+    job.steps->play(painter, to_band.inverted().mapRect(span));
 }

@@ -1,28 +1,39 @@
 #pragma once
 
-// Plays a frame's map steps into the painter's own picture on several
-// threads at once, each taking bands of rows until none is left (so a helper
-// the system runs late leaves its bands to the others instead of holding up
-// the frame). Copying the tiles of a screen of
-// twice the pixel ratio moves some 33 MB a frame, which one core does in
-// about 4 ms and three in about 2: memory answers several cores faster than
-// one.
+// Plays a frame's steps (the map's pictures, the vehicles' shapes) into the
+// painter's own picture on several threads at once, each taking bands of rows until none is left
+// (so a helper the system runs late leaves its bands to the others instead of holding up the
+// frame). Copying the tiles of a screen of twice the pixel ratio moves some 33 MB a frame, which
+// one core does in about 4 ms and three in about 2: memory answers several cores faster than one.
 //
-// Only where the painter's device is a 32-bit picture in memory, reached by
-// a whole-pixel shift from the painter's units (a widget's backing store, a
-// picture rendered into) and not clipped by the painter itself; anything
-// else, and a small area, gets the steps played in turn on the painter.
+// Only where the painter's device is a 32-bit picture in memory (a widget's
+// backing store, a picture rendered into), reached from the painter's units
+// without a turn, and not clipped by the painter itself; anything else, and
+// a small area, gets the steps played in turn on the painter.
 
 #include <QImage>
+#include <QRectF>
 #include <QRegion>
+#include <QTransform>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-class MapDrawList;
 class QPainter;
+
+// What a band painter plays: drawing written down in the painter's own units.
+class BandSteps {
+public:
+    virtual ~BandSteps() = default;
+    virtual bool empty() const = 0;
+    // The part of the painter's units the steps paint.
+    virtual QRectF bounds() const = 0;
+    // Plays the steps; those wholly outside `within` (the band, in the same
+    // units) may be left out.
+    virtual void play(QPainter& painter, const QRectF& within) const = 0;
+};
 
 class BandPainter {
 public:
@@ -38,8 +49,7 @@ public:
     static int default_helpers();
     int helpers() const { return static_cast<int>(_threads.size()); }
 
-    // `painter` counts device pixels (its world transform undoes the ratio).
-    void play(QPainter& painter, const MapDrawList& steps);
+    void play(QPainter& painter, const BandSteps& steps);
     // Bands the last play was cut into (1 when played in turn).
     int last_bands() const { return _last_bands; }
 
@@ -47,13 +57,13 @@ private:
     // One play: the target's memory (reached once, on the painter's thread),
     // the part of it to write, and the rows the bands share.
     struct Job {
-        const MapDrawList* steps = nullptr;
+        const BandSteps* steps = nullptr;
         uchar* bits = nullptr;
         qsizetype bytes_per_line = 0;
         int width = 0;
         QImage::Format format = QImage::Format_Invalid;
-        QRegion clip;  // in the target's pixels
-        int shift_x = 0, shift_y = 0;
+        QRegion clip;          // in the target's pixels
+        QTransform to_device;  // from the painter's units to the target's pixels
         int top = 0, rows = 0, bands = 1;
     };
     // Bands a play is cut into for each thread that plays.

@@ -22,13 +22,20 @@ void MapDrawList::play(QPainter& painter) const {
     for (const Step& step : _steps) _play(painter, step);
 }
 
-QRect MapDrawList::bounds() const {
+void MapDrawList::play(QPainter& painter, const QRectF& within) const {
+    // A band's clip leaves out what falls beyond it at little cost; there
+    // are only a few dozen steps.
+    (void)within;
+    play(painter);
+}
+
+QRectF MapDrawList::bounds() const {
     QRect all;
     for (const Step& step : _steps) {
         const QRect reach = step.target.toAlignedRect();
         all |= step.clip ? reach.intersected(*step.clip) : reach;
     }
-    return all;
+    return QRectF(all);
 }
 
 void MapDrawList::_play(QPainter& painter, const Step& step) {

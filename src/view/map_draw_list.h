@@ -12,13 +12,15 @@
 #include <optional>
 #include <vector>
 
+#include "view/band_painter.h"
+
 class QImage;
 class QPainter;
 
-class MapDrawList {
+class MapDrawList : public BandSteps {
 public:
     void clear() { _steps.clear(); }
-    bool empty() const { return _steps.empty(); }
+    bool empty() const override { return _steps.empty(); }
 
     void fill(const QRect& area, const QColor& color, std::optional<QRect> clip = {});
     // Multiplies what lies there by the colour: the night over the world.
@@ -26,10 +28,10 @@ public:
     // A picture copied when `target` is its own size, else stretched to it.
     void image(const QRectF& target, const QImage& picture, std::optional<QRect> clip = {});
 
-    // Plays every step on a painter whose units are device pixels.
+    // Plays the steps on a painter whose units are device pixels.
+    void play(QPainter& painter, const QRectF& within) const override;
     void play(QPainter& painter) const;
-    // The part of the device the steps paint, for the bands to share.
-    QRect bounds() const;
+    QRectF bounds() const override;
 
 private:
     enum class Kind { FILL, MULTIPLY, IMAGE };

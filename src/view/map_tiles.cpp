@@ -815,7 +815,7 @@ QImage MapTiles::_compose(OverlayKit& kit, const OverlayScene* scene, double sca
 
 // ---- Painting ----
 
-void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
+void MapTiles::paint(QPainter& painter, const CityViewport& view, BandPainter* bands) const {
     if (!view.is_valid()) return;
     const double r = view.device_pixel_ratio;
     const TileGrid here =
@@ -862,7 +862,11 @@ void MapTiles::paint(QPainter& painter, const CityViewport& view) const {
         const QColor night = tint_to_qcolor(color_of(_tint));
         for (const QRect& part : untinted.intersected(in_view)) steps.multiply(part, night);
     }
-    _bands.play(painter, steps);
+    if (bands) {
+        bands->play(painter, steps);
+    } else {
+        steps.play(painter);
+    }
     steps.clear();
     painter.restore();
 }

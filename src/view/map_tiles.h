@@ -126,7 +126,7 @@ public:
     // edge, then the tiles, stretched while their scale is not the view's.
     // The painter works in view pixels, without a transform of its own; the
     // view's offset must lie on device pixels (CityViewport::on_device_pixels).
-    void paint(QPainter& painter, const CityViewport& view) const;
+    void paint(QPainter& painter, const CityViewport& view, BandPainter* bands = nullptr) const;
     // The same picture drawn whole, at once, on this thread: every tile of
     // the view drawn afresh, city and overlays, and tinted (tests, and a
     // picture to compare with).
@@ -361,9 +361,9 @@ private:
     std::shared_ptr<Kits> _kits;
     std::unique_ptr<CityTilesKit> _whole_city;  // for paint_whole, on this thread
     OverlayKit _whole_overlays;
-    // A frame's steps, written down and then played on several bands at once.
+    // A frame's steps, written down and then played (on several bands at once
+    // when paint is given a band painter).
     mutable MapDrawList _frame_steps;
-    mutable BandPainter _bands;
     // The workers come first: the city's tiles are drawn by them too.
     TileWorkers _workers;
     CityTiles _city;

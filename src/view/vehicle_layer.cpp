@@ -16,6 +16,7 @@
 #include "traffic/traffic_sim.h"
 #include "traffic/vehicle.h"
 #include "traffic/vehicle_owner.h"
+#include "view/band_painter.h"
 #include "view/city_viewport.h"
 #include "view/map_camera.h"
 
@@ -162,11 +163,13 @@ std::uint32_t VehicleLayer::lightened(std::uint32_t rgb, double amount) {
 
 // --- painting ----------------------------------------------------------------
 
-void VehicleLayer::paint(QPainter& painter, const MapCamera& camera, double sim_seconds) {
-    paint(painter, camera.zoom(), camera.offset(), sim_seconds);
+void VehicleLayer::paint(QPainter& painter, const MapCamera& camera, double sim_seconds,
+                         BandPainter* bands) {
+    paint(painter, camera.zoom(), camera.offset(), sim_seconds, bands);
 }
 
-void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds) {
+void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds,
+                         BandPainter* bands) {
     _painted_bodies = 0;
     if (!is_set_up() || !(zoom > 0.0) || !std::isfinite(zoom) || !std::isfinite(offset.x) ||
         !std::isfinite(offset.y)) {
@@ -190,27 +193,28 @@ void VehicleLayer::paint(QPainter& painter, double zoom, Vec2 offset, double sim
         _sprite_ratio = ratio;
         _sprite_tint = _tint;
     }
-    painter.save();
-    _base = painter.worldTransform();
+    // Written down first, then played on bands of the screen at once.
+    _shapes.clear();
     _in_frame = false;
     _antialiased = true;
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(_no_pen);
-    _last_brush = 0;
-    painter.setBrush(_brush(0));
+    _argb = 0;
 
-    _paint_signals(painter, sim_seconds);
+    _paint_signals(sim_seconds);
     const auto& bodies = _traffic->vehicles();
     for (const Vehicle* body : bodies) {
-        if (body->kind == Vehicle::CAR && _in_view(*body)) _paint_car(painter, *body);
+        if (body->kind == Vehicle::CAR && _in_view(*body)) _paint_car(*body);
     }
     for (const Vehicle* body : bodies) {
-        if (body->kind != Vehicle::CAR && _in_view(*body)) _paint_transit(painter, *body);
+        if (body->kind != Vehicle::CAR && _in_view(*body)) _paint_transit(*body);
     }
     for (const Vehicle* body : bodies) {
-        if (body->broken && _in_view(*body)) _paint_hazard(painter, *body);
+        if (body->broken && _in_view(*body)) _paint_hazard(*body);
     }
-    painter.restore();
+    if (bands) {
+        bands->play(painter, _shapes);
+    } else {
+        _shapes.play(painter, QRectF(QPointF(-1e12, -1e12), QPointF(1e12, 1e12)));
+    }
 }
 
 bool VehicleLayer::_in_view(const Vehicle& body) const {
@@ -221,7 +225,7 @@ bool VehicleLayer::_in_view(const Vehicle& body) const {
     return inside;
 }
 
-void VehicleLayer::_paint_signals(QPainter& painter, double sim_seconds) {
+void VehicleLayer::_paint_signals(double sim_seconds) {
     for (const SignalHead& head : _signals) {
         const Vec2 p = head.point;
         const double r = SIGNAL_OUTER_RADIUS;
@@ -235,24 +239,23 @@ void VehicleLayer::_paint_signals(QPainter& painter, double sim_seconds) {
                                 head.node->traffic_signal->is_yellow(head.group, sim_seconds);
             lamp = yellow ? SIGNAL_YELLOW : SIGNAL_GREEN;
         }
-        _draw_signal(painter, p, lamp == SIGNAL_RED ? 0 : (lamp == SIGNAL_YELLOW ? 1 : 2));
+        _draw_signal(p, lamp == SIGNAL_RED ? 0 : (lamp == SIGNAL_YELLOW ? 1 : 2));
     }
 }
 
-void VehicleLayer::_paint_car(QPainter& painter, const Vehicle& body) {
+void VehicleLayer::_paint_car(const Vehicle& body) {
     ++_painted_bodies;
     const double hl = body.length * 0.5;
     const double hw = body.width * 0.5;
     const Pose pose = pose_between(body, 0.0, body.length);
     const Frame frame(pose);
-    _fill_shadow(painter, frame, {-hl, -hw, hl, hw}, {CAR_SHADOW_SHIFT, CAR_SHADOW_SHIFT},
-                 CAR_SHADOW);
-    _fill_box(painter, frame, {-hl, -hw, hl, hw}, opaque(body.color));
-    _fill_box(painter, frame, {hl - 6.0, -hw + 1.0, hl - 3.0, hw - 1.0}, opaque(WINDOW));
-    _fill_box(painter, frame, {-hl + 1.5, -hw + 1.0, -hl + 3.5, hw - 1.0}, opaque(REAR_WINDOW));
+    _fill_shadow(frame, {-hl, -hw, hl, hw}, {CAR_SHADOW_SHIFT, CAR_SHADOW_SHIFT}, CAR_SHADOW);
+    _fill_box(frame, {-hl, -hw, hl, hw}, opaque(body.color));
+    _fill_box(frame, {hl - 6.0, -hw + 1.0, hl - 3.0, hw - 1.0}, opaque(WINDOW));
+    _fill_box(frame, {-hl + 1.5, -hw + 1.0, -hl + 3.5, hw - 1.0}, opaque(REAR_WINDOW));
 }
 
-void VehicleLayer::_paint_transit(QPainter& painter, const Vehicle& body) {
+void VehicleLayer::_paint_transit(const Vehicle& body) {
     ++_painted_bodies;
     const int type = std::clamp(static_cast<int>(body.kind) - static_cast<int>(Vehicle::BUS), 0, 2);
     const VehicleOwner* owner = body.owner;
@@ -261,38 +264,35 @@ void VehicleLayer::_paint_transit(QPainter& painter, const Vehicle& body) {
     const std::uint32_t roof_rgb = owner ? owner->roof_color() : DEFAULT_ROOF_COLORS[t];
     const std::uint32_t line_rgb = owner ? owner->line_color() : WHITE;
     if (body.kind == Vehicle::TRAM || body.segments > 1) {
-        _paint_articulated(painter, body, type, body_rgb, roof_rgb, line_rgb);
+        _paint_articulated(body, type, body_rgb, roof_rgb, line_rgb);
     } else {
-        _paint_solo(painter, body, type, body_rgb, roof_rgb, line_rgb);
+        _paint_solo(body, type, body_rgb, roof_rgb, line_rgb);
     }
 }
 
-void VehicleLayer::_paint_solo(QPainter& painter, const Vehicle& body, int type,
-                               std::uint32_t body_rgb, std::uint32_t roof_rgb,
-                               std::uint32_t line_rgb) {
+void VehicleLayer::_paint_solo(const Vehicle& body, int type, std::uint32_t body_rgb,
+                               std::uint32_t roof_rgb, std::uint32_t line_rgb) {
     const double hl = body.length * 0.5;
     const double hw = body.width * 0.5;
     const Pose pose = pose_between(body, 0.0, body.length);
     const Frame frame(pose);
-    _fill_shadow(painter, frame, {-hl, -hw, hl, hw}, {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT},
+    _fill_shadow(frame, {-hl, -hw, hl, hw}, {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT},
                  TRANSIT_SHADOW);
-    _fill_box(painter, frame, {-hl, -hw, hl, hw}, opaque(body_rgb));
-    _fill_box(painter, frame, {-hl + 2.0, -hw + 2.0, hl - 2.0, hw - 2.0}, opaque(roof_rgb));
-    _fill_box(painter, frame, {hl - 5.0, -hw + 1.5, hl - 1.5, hw - 1.5}, opaque(WINDOW));
+    _fill_box(frame, {-hl, -hw, hl, hw}, opaque(body_rgb));
+    _fill_box(frame, {-hl + 2.0, -hw + 2.0, hl - 2.0, hw - 2.0}, opaque(roof_rgb));
+    _fill_box(frame, {hl - 5.0, -hw + 1.5, hl - 1.5, hw - 1.5}, opaque(WINDOW));
     const int slot_count = dot_slots(body.length, true);
-    _paint_dots(painter, frame, hl - 6.5, slot_count, 0, dot_fill(body.owner, slot_count),
-                line_rgb);
+    _paint_dots(frame, hl - 6.5, slot_count, 0, dot_fill(body.owner, slot_count), line_rgb);
     if (type == 1) {
         for (const double side : {-1.0, 1.0}) {
-            _fill_stroke(painter, frame.map(-0.2 * hl, side * 2.2),
-                         frame.map(-hl - 9.0, side * 2.8), POLE_WIDTH, opaque(POLE_COLOR));
+            _fill_stroke(frame.map(-0.2 * hl, side * 2.2), frame.map(-hl - 9.0, side * 2.8),
+                         POLE_WIDTH, opaque(POLE_COLOR));
         }
     }
 }
 
-void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, int type,
-                                      std::uint32_t body_rgb, std::uint32_t roof_rgb,
-                                      std::uint32_t line_rgb) {
+void VehicleLayer::_paint_articulated(const Vehicle& body, int type, std::uint32_t body_rgb,
+                                      std::uint32_t roof_rgb, std::uint32_t line_rgb) {
     // A tram has up to a handful of segments; more would be a broken catalogue row.
     constexpr int MAX_SEGMENTS = 8;
     const int n = std::clamp(body.segments, 2, MAX_SEGMENTS);
@@ -308,7 +308,7 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
         poses[static_cast<std::size_t>(i)] = pose_between(body, i * s + 0.5, (i + 1) * s - 0.5);
     // Shadows first, so that no segment's shadow falls across its neighbour.
     for (int i = 0; i < n; ++i) {
-        _fill_shadow(painter, Frame(poses[static_cast<std::size_t>(i)]), {-hs, -hw, hs, hw},
+        _fill_shadow(Frame(poses[static_cast<std::size_t>(i)]), {-hs, -hw, hs, hw},
                      {TRANSIT_SHADOW_SHIFT, TRANSIT_SHADOW_SHIFT}, TRANSIT_SHADOW);
     }
     int dot = 0;
@@ -316,39 +316,37 @@ void VehicleLayer::_paint_articulated(QPainter& painter, const Vehicle& body, in
         const Frame frame(poses[static_cast<std::size_t>(i)]);
         const bool first = i == 0;
         const bool last = i == n - 1;
-        _fill_box(painter, frame, {-hs, -hw, hs, hw}, opaque(body_rgb));
-        _fill_box(painter, frame, {-hs + 1.8, -hw + 1.8, hs - 1.8, hw - 1.8}, opaque(roof_rgb));
-        if (first)
-            _fill_box(painter, frame, {hs - 4.0, -hw + 1.5, hs - 1.0, hw - 1.5}, opaque(WINDOW));
+        _fill_box(frame, {-hs, -hw, hs, hw}, opaque(body_rgb));
+        _fill_box(frame, {-hs + 1.8, -hw + 1.8, hs - 1.8, hw - 1.8}, opaque(roof_rgb));
+        if (first) _fill_box(frame, {hs - 4.0, -hw + 1.5, hs - 1.0, hw - 1.5}, opaque(WINDOW));
         if (last && body.loop) {
-            _fill_box(painter, frame, {-hs + 1.0, -hw + 1.5, -hs + 3.5, hw - 1.5},
-                      opaque(REAR_WINDOW));
+            _fill_box(frame, {-hs + 1.0, -hw + 1.5, -hs + 3.5, hw - 1.5}, opaque(REAR_WINDOW));
         }
         if (type == 2 && i == 1 && !last) {
-            _fill_stroke(painter, frame.map(-3.0, -3.0), frame.map(3.0, 3.0), PANTOGRAPH_WIDTH,
+            _fill_stroke(frame.map(-3.0, -3.0), frame.map(3.0, 3.0), PANTOGRAPH_WIDTH,
                          opaque(POLE_COLOR));
-            _fill_stroke(painter, frame.map(-3.0, 3.0), frame.map(3.0, -3.0), PANTOGRAPH_WIDTH,
+            _fill_stroke(frame.map(-3.0, 3.0), frame.map(3.0, -3.0), PANTOGRAPH_WIDTH,
                          opaque(POLE_COLOR));
         }
-        dot = _paint_dots(painter, frame, first ? hs - 6.5 : hs - 2.0,
-                          first ? first_slots : other_slots, dot, fill, line_rgb);
+        dot = _paint_dots(frame, first ? hs - 6.5 : hs - 2.0, first ? first_slots : other_slots,
+                          dot, fill, line_rgb);
         if (last && type == 1) {
             for (const double side : {-1.0, 1.0}) {
-                _fill_stroke(painter, frame.map(0.0, side * 2.2), frame.map(-hs - 9.0, side * 2.8),
+                _fill_stroke(frame.map(0.0, side * 2.2), frame.map(-hs - 9.0, side * 2.8),
                              POLE_WIDTH, opaque(POLE_COLOR));
             }
         }
     }
 }
 
-int VehicleLayer::_paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count,
-                              int first_dot, int fill, std::uint32_t line_rgb) {
-    _leave_frame(painter);
+int VehicleLayer::_paint_dots(const Frame& frame, double start, int slot_count, int first_dot,
+                              int fill, std::uint32_t line_rgb) {
+    _leave_frame();
     DotSprites& sprites = _sprites_for(line_rgb);
     for (int j = 0; j < slot_count; ++j) {
         const int filled = fill - 2 * (first_dot + j);
         const double x = start - DOT_SPACING * j;
-        _draw_dot(painter, sprites, frame.map(x, 0.0), filled >= 2);
+        _draw_dot(sprites, frame.map(x, 0.0), filled >= 2);
         if (filled != 1) continue;
         // Half full: the front half of the ring's hole filled in as well.
         std::array<QPointF, HALF_DISC_STEPS + 1> half;
@@ -357,8 +355,8 @@ int VehicleLayer::_paint_dots(QPainter& painter, const Frame& frame, double star
             half[static_cast<std::size_t>(k)] =
                 _screen(frame.map(x + DOT_RADIUS * std::cos(a), DOT_RADIUS * std::sin(a)));
         }
-        _set_brush(painter, opaque(line_rgb));
-        painter.drawConvexPolygon(half.data(), static_cast<int>(half.size()));
+        _set_brush(opaque(line_rgb));
+        _shapes.polygon(half, _argb, _antialiased);
     }
     return first_dot + slot_count;
 }
@@ -374,7 +372,7 @@ VehicleLayer::DotSprites& VehicleLayer::_sprites_for(std::uint32_t line_rgb) {
     return _dot_sprites.back();
 }
 
-void VehicleLayer::_draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_point, bool full) {
+void VehicleLayer::_draw_dot(DotSprites& sprites, Vec2 map_point, bool full) {
     // Dots look the same at any heading, so each is a small picture made once
     // per colour, zoom and quarter-pixel position and then just copied.
     const SpriteCell cell = _sprite_cell(map_point);
@@ -391,10 +389,10 @@ void VehicleLayer::_draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_po
              {DOT_HOLE_RADIUS, LINE_MARK_OUTLINE}}};
         sprite = _make_disc_sprite(half, cell, std::span(discs).first(full ? 2 : 3));
     }
-    painter.drawImage(cell.corner(half, _sprite_ratio), sprite);
+    _shapes.image(cell.corner(half, _sprite_ratio), sprite);
 }
 
-void VehicleLayer::_draw_signal(QPainter& painter, Vec2 map_point, int lamp) {
+void VehicleLayer::_draw_signal(Vec2 map_point, int lamp) {
     // A signal head is as round as a passenger dot, so it is copied the same way.
     constexpr std::array<std::uint32_t, 3> LAMPS{SIGNAL_RED, SIGNAL_YELLOW, SIGNAL_GREEN};
     const SpriteCell cell = _sprite_cell(map_point);
@@ -408,7 +406,7 @@ void VehicleLayer::_draw_signal(QPainter& painter, Vec2 map_point, int lamp) {
              {SIGNAL_LAMP_RADIUS, LAMPS[static_cast<std::size_t>(lamp)]}}};
         sprite = _make_disc_sprite(half, cell, discs);
     }
-    painter.drawImage(cell.corner(half, _sprite_ratio), sprite);
+    _shapes.image(cell.corner(half, _sprite_ratio), sprite);
 }
 
 VehicleLayer::SpriteCell VehicleLayer::_sprite_cell(Vec2 map_point) const {
@@ -448,44 +446,27 @@ QImage VehicleLayer::_make_disc_sprite(
     return sprite;
 }
 
-void VehicleLayer::_paint_hazard(QPainter& painter, const Vehicle& body) {
-    _leave_frame(painter);
+void VehicleLayer::_paint_hazard(const Vehicle& body) {
+    _leave_frame();
     const Vec2 c = body.point_behind(body.length * 0.5) + Vec2{0.0, -HAZARD_LIFT};
     const auto triangle = [&](double apex, double half_base, double base_y, std::uint32_t argb) {
         const QPointF points[3] = {_screen(c + Vec2{0.0, apex}),
                                    _screen(c + Vec2{half_base, base_y}),
                                    _screen(c + Vec2{-half_base, base_y})};
-        _set_brush(painter, argb);
-        painter.drawConvexPolygon(points, 3);
+        _set_brush(argb);
+        _shapes.polygon(points, _argb, _antialiased);
     };
     triangle(-9.0, 9.0, 6.75, opaque(DARK));
     triangle(-6.5, 6.5, 5.25, opaque(HAZARD));
-    _fill_stroke(painter, c + Vec2{0.0, -3.5}, c + Vec2{0.0, 2.0}, 2.0, opaque(BLACK));
-    _fill_disc(painter, c + Vec2{0.0, 4.5}, 1.1, opaque(BLACK));
+    _fill_stroke(c + Vec2{0.0, -3.5}, c + Vec2{0.0, 2.0}, 2.0, opaque(BLACK));
+    _fill_disc(c + Vec2{0.0, 4.5}, 1.1, opaque(BLACK));
 }
 
 // --- primitives --------------------------------------------------------------
 
-const QBrush& VehicleLayer::_brush(std::uint32_t argb) {
-    for (auto& [key, brush] : _brushes) {
-        if (key == argb) return brush;
-    }
-    // A scene has a few dozen colours; a flood of new ones must not grow the
-    // list without end.
-    constexpr std::size_t MAX_BRUSHES = 128;
-    if (_brushes.size() >= MAX_BRUSHES) _brushes.clear();
-    _brushes.emplace_back(argb, QBrush(QColor::fromRgba(argb)));
-    return _brushes.back().second;
-}
+void VehicleLayer::_set_brush(std::uint32_t argb) { _argb = _tint.applied_to(argb); }
 
-void VehicleLayer::_set_brush(QPainter& painter, std::uint32_t argb) {
-    argb = _tint.applied_to(argb);
-    if (argb == _last_brush) return;
-    _last_brush = argb;
-    painter.setBrush(_brush(argb));
-}
-
-void VehicleLayer::_enter_frame(QPainter& painter, const Frame& frame) {
+void VehicleLayer::_enter_frame(const Frame& frame) {
     if (_in_frame && frame.origin.x == _frame_origin.x && frame.origin.y == _frame_origin.y &&
         frame.along.x == _frame_along.x && frame.along.y == _frame_along.y) {
         return;
@@ -493,37 +474,28 @@ void VehicleLayer::_enter_frame(QPainter& painter, const Frame& frame) {
     const QTransform to_view(frame.along.x * _zoom, frame.along.y * _zoom, frame.across.x * _zoom,
                              frame.across.y * _zoom, frame.origin.x * _zoom + _offset.x,
                              frame.origin.y * _zoom + _offset.y);
-    painter.setWorldTransform(to_view * _base);
+    _frame_to_view = to_view;
     _frame_origin = frame.origin;
     _frame_along = frame.along;
     _in_frame = true;
 }
 
-void VehicleLayer::_leave_frame(QPainter& painter) {
-    if (!_in_frame) return;
-    painter.setWorldTransform(_base);
-    _in_frame = false;
-}
+void VehicleLayer::_leave_frame() { _in_frame = false; }
 
-void VehicleLayer::_set_antialiased(QPainter& painter, bool on) {
-    if (_antialiased == on) return;
-    painter.setRenderHint(QPainter::Antialiasing, on);
-    _antialiased = on;
-}
+void VehicleLayer::_set_antialiased(bool on) { _antialiased = on; }
 
-void VehicleLayer::_fill_box(QPainter& painter, const Frame& frame, const Box& box,
-                             std::uint32_t argb) {
+void VehicleLayer::_fill_box(const Frame& frame, const Box& box, std::uint32_t argb) {
     if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
     // A rectangle in a turned frame goes to the raster engine's line
     // scanner, about a third cheaper than the same four corners as a polygon.
-    _enter_frame(painter, frame);
-    _set_antialiased(painter, true);
-    _set_brush(painter, argb);
-    const QRectF rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    painter.drawRects(&rect, 1);
+    _enter_frame(frame);
+    _set_antialiased(true);
+    _set_brush(argb);
+    _shapes.rect(_frame_to_view, QRectF(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0), _argb,
+                 _antialiased);
 }
 
-void VehicleLayer::_fill_shadow(QPainter& painter, const Frame& frame, const Box& box, Vec2 shift,
+void VehicleLayer::_fill_shadow(const Frame& frame, const Box& box, Vec2 shift,
                                 std::uint32_t argb) {
     if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
     // The shadow falls `shift` away on the map, which is this much in the
@@ -534,22 +506,22 @@ void VehicleLayer::_fill_shadow(QPainter& painter, const Frame& frame, const Box
     // scanline runs to its thread pool and waits for it, which costs tens of
     // microseconds a shadow from zoom 1 on. A faint shadow with hard edges
     // looks the same and fills at once.
-    _enter_frame(painter, frame);
-    _set_antialiased(painter, false);
-    _set_brush(painter, argb);
-    const QRectF rect(box.x0 + dx, box.y0 + dy, box.x1 - box.x0, box.y1 - box.y0);
-    painter.drawRects(&rect, 1);
+    _enter_frame(frame);
+    _set_antialiased(false);
+    _set_brush(argb);
+    _shapes.rect(_frame_to_view, QRectF(box.x0 + dx, box.y0 + dy, box.x1 - box.x0, box.y1 - box.y0),
+                 _argb, _antialiased);
 }
 
-void VehicleLayer::_fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb) {
-    _leave_frame(painter);
+void VehicleLayer::_fill_disc(Vec2 centre, double radius, std::uint32_t argb) {
+    _leave_frame();
     const double on_screen = radius * _zoom;
     const auto fill = [&](const auto& circle) {
         std::array<QPointF, std::tuple_size_v<std::decay_t<decltype(circle)>>> points;
         for (std::size_t i = 0; i < circle.size(); ++i)
             points[i] = _screen(centre + circle[i] * radius);
-        _set_brush(painter, argb);
-        painter.drawConvexPolygon(points.data(), static_cast<int>(points.size()));
+        _set_brush(argb);
+        _shapes.polygon(points, _argb, _antialiased);
     };
     if (on_screen <= 2.5) {
         fill(CIRCLE_SMALL);
@@ -560,8 +532,7 @@ void VehicleLayer::_fill_disc(QPainter& painter, Vec2 centre, double radius, std
     }
 }
 
-void VehicleLayer::_fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double width,
-                                std::uint32_t argb) {
+void VehicleLayer::_fill_stroke(Vec2 from, Vec2 to, double width, std::uint32_t argb) {
     const Vec2 d = to - from;
     const double length = d.length();
     if (length <= 0.0) return;
@@ -569,5 +540,5 @@ void VehicleLayer::_fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double wi
     pose.centre = from;
     pose.forward = d / length;
     const double hw = 0.5 * width;
-    _fill_box(painter, Frame(pose), {0.0, -hw, length, hw}, argb);
+    _fill_box(Frame(pose), {0.0, -hw, length, hw}, argb);
 }

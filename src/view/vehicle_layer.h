@@ -8,10 +8,12 @@
 // Body parts, windows, poles and the pantograph are rectangles filled in the
 // body's own turned frame, which the raster engine scans about a third quicker
 // than the same corners as a polygon; the few other figures are small convex
-// polygons in view pixels, so a frame allocates nothing per body. Passenger
-// dots and signal heads, which look the same at any heading, are small
-// pictures made once per colour and zoom and then copied, several times
-// quicker again.
+// polygons in view pixels. Passenger dots and signal heads, which look the
+// same at any heading, are small pictures made once per colour and zoom and
+// then copied, several times quicker again. The shapes are written down
+// first (in lists kept from frame to frame, so a frame allocates nothing per
+// body) and then played, on several bands of the screen at once where the
+// map widget hands over its band painter.
 
 #include <QBrush>
 #include <QImage>
@@ -28,7 +30,9 @@
 
 #include "platform/geometry.h"
 #include "view/day_night_tint.h"
+#include "view/shape_list.h"
 
+class BandPainter;
 class MapCamera;
 class QPainter;
 class RoadNetwork;
@@ -86,8 +90,11 @@ public:
     // hold no transform of its own (view pixels), as the map widget's painter
     // does. Bodies wholly outside the painter's device are skipped. The signals show their state at
     // `sim_seconds`. Nothing before setup.
-    void paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds);
-    void paint(QPainter& painter, const MapCamera& camera, double sim_seconds);
+    // With `bands`, the shapes are played on bands of the screen at once.
+    void paint(QPainter& painter, double zoom, Vec2 offset, double sim_seconds,
+               BandPainter* bands = nullptr);
+    void paint(QPainter& painter, const MapCamera& camera, double sim_seconds,
+               BandPainter* bands = nullptr);
     // The light of the hour the bodies are drawn in: their colours are
     // multiplied by it, as the city's pictures under them are.
     void set_tint(const TintLevels& tint) { _tint = tint; }
@@ -144,55 +151,50 @@ private:
     TintLevels _tint;
     TintLevels _sprite_tint;  // the tint the sprites were made in
 
-    // Brushes by 0xAARRGGBB: a QBrush made from a colour allocates, so every
-    // colour is made once and then shared.
-    std::vector<std::pair<std::uint32_t, QBrush>> _brushes;
-    std::uint32_t _last_brush = 0;  // what the painter holds now
-    QPen _no_pen{Qt::NoPen};
-    // The painter's own transform at the start of the paint, and the body
-    // frame it is turned into while rectangles of that body are filled.
-    QTransform _base;
+    // The frame's shapes, and what they are written with: the colour (in the
+    // tint), soft edges or not, and the body frame rectangles are filled in.
+    ShapeList _shapes;
+    std::uint32_t _argb = 0;
+    QTransform _frame_to_view;
     bool _in_frame = false;
     Vec2 _frame_origin;
     Vec2 _frame_along;
     bool _antialiased = true;
 
     void _place_signals();
-    void _paint_signals(QPainter& painter, double sim_seconds);
-    void _paint_car(QPainter& painter, const Vehicle& body);
-    void _paint_transit(QPainter& painter, const Vehicle& body);
-    void _paint_solo(QPainter& painter, const Vehicle& body, int type, std::uint32_t body_rgb,
-                     std::uint32_t roof_rgb, std::uint32_t line_rgb);
-    void _paint_articulated(QPainter& painter, const Vehicle& body, int type,
-                            std::uint32_t body_rgb, std::uint32_t roof_rgb, std::uint32_t line_rgb);
+    void _paint_signals(double sim_seconds);
+    void _paint_car(const Vehicle& body);
+    void _paint_transit(const Vehicle& body);
+    void _paint_solo(const Vehicle& body, int type, std::uint32_t body_rgb, std::uint32_t roof_rgb,
+                     std::uint32_t line_rgb);
+    void _paint_articulated(const Vehicle& body, int type, std::uint32_t body_rgb,
+                            std::uint32_t roof_rgb, std::uint32_t line_rgb);
     // One dot row from `start` backward; returns the next dot's number.
-    int _paint_dots(QPainter& painter, const Frame& frame, double start, int slot_count,
-                    int first_dot, int fill, std::uint32_t line_rgb);
-    void _paint_hazard(QPainter& painter, const Vehicle& body);
+    int _paint_dots(const Frame& frame, double start, int slot_count, int first_dot, int fill,
+                    std::uint32_t line_rgb);
+    void _paint_hazard(const Vehicle& body);
     bool _in_view(const Vehicle& body) const;
 
-    const QBrush& _brush(std::uint32_t argb);
-    void _set_brush(QPainter& painter, std::uint32_t argb);
+    void _set_brush(std::uint32_t argb);
     QPointF _screen(Vec2 map_point) const {
         return {map_point.x * _zoom + _offset.x, map_point.y * _zoom + _offset.y};
     }
     DotSprites& _sprites_for(std::uint32_t line_rgb);
-    void _draw_dot(QPainter& painter, DotSprites& sprites, Vec2 map_point, bool full);
-    void _draw_signal(QPainter& painter, Vec2 map_point, int lamp);
+    void _draw_dot(DotSprites& sprites, Vec2 map_point, bool full);
+    void _draw_signal(Vec2 map_point, int lamp);
     SpriteCell _sprite_cell(Vec2 map_point) const;
     // Half the side of the picture of a round mark of that radius, in device pixels.
     double _sprite_half(double radius) const;
     // Discs of (radius in map pixels, colour), one over the other.
     QImage _make_disc_sprite(double half, const SpriteCell& cell,
                              std::span<const std::pair<double, std::uint32_t>> discs) const;
-    void _fill_box(QPainter& painter, const Frame& frame, const Box& box, std::uint32_t argb);
-    void _fill_shadow(QPainter& painter, const Frame& frame, const Box& box, Vec2 shift,
-                      std::uint32_t argb);
+    void _fill_box(const Frame& frame, const Box& box, std::uint32_t argb);
+    void _fill_shadow(const Frame& frame, const Box& box, Vec2 shift, std::uint32_t argb);
     // Painter transform from `frame` to the view, or back to the view alone.
-    void _enter_frame(QPainter& painter, const Frame& frame);
-    void _leave_frame(QPainter& painter);
-    void _set_antialiased(QPainter& painter, bool on);
-    void _fill_disc(QPainter& painter, Vec2 centre, double radius, std::uint32_t argb);
+    void _enter_frame(const Frame& frame);
+    void _leave_frame();
+    void _set_antialiased(bool on);
+    void _fill_disc(Vec2 centre, double radius, std::uint32_t argb);
     // A straight stroke with flat ends, filled as a thin quad.
-    void _fill_stroke(QPainter& painter, Vec2 from, Vec2 to, double width, std::uint32_t argb);
+    void _fill_stroke(Vec2 from, Vec2 to, double width, std::uint32_t argb);
 };

@@ -60,15 +60,30 @@ QImage played_in_turn(const MapDrawList& steps, QSize size, double ratio = 1.0) 
 TEST(BandPainterTest, BandsPaintWhatOnePainterPaints) {
     const Frame frame;
     BandPainter bands(2);
-    for (const double ratio : {1.0, 2.0}) {
-        SCOPED_TRACE(ratio);
-        const QImage one = played_in_turn(frame.steps, {1400, 1000}, ratio);
-        QImage shared(1400, 1000, QImage::Format_ARGB32_Premultiplied);
-        shared.setDevicePixelRatio(ratio);
-        shared.fill(Qt::white);
+    // Device pixels at ratio 1 and 2, a painter half a pixel off, and one
+    // counting view pixels on a picture of ratio 2 (the vehicles' painter).
+    struct Case {
+        double ratio;
+        QTransform transform;
+    };
+    const Case cases[] = {{1.0, {}},
+                          {2.0, QTransform::fromScale(0.5, 0.5)},
+                          {1.0, QTransform::fromTranslate(0.5, 0.25)},
+                          {2.0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ratio << " " << c.transform.dx());
+        QImage one(1400, 1000, QImage::Format_ARGB32_Premultiplied);
+        one.setDevicePixelRatio(c.ratio);
+        one.fill(Qt::white);
+        QImage shared = one.copy();
+        {
+            QPainter painter(&one);
+            painter.setWorldTransform(c.transform);
+            frame.steps.play(painter);
+        }
         {
             QPainter painter(&shared);
-            painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+            painter.setWorldTransform(c.transform);
             bands.play(painter, frame.steps);
         }
         EXPECT_GT(bands.last_bands(), 1);
@@ -89,8 +104,6 @@ TEST(BandPainterTest, PaintersItCannotReachIntoGetTheStepsInTurn) {
     const Case cases[] = {
         {"16-bit picture", QImage::Format_RGB16, {}, false},
         {"turned painter", QImage::Format_ARGB32_Premultiplied, QTransform().rotate(3.0), false},
-        {"half-pixel shift", QImage::Format_ARGB32_Premultiplied,
-         QTransform::fromTranslate(0.5, 0.0), false},
         {"painter's own clip", QImage::Format_ARGB32_Premultiplied, {}, true},
     };
     for (const Case& c : cases) {

@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "traffic/support/traffic_fixtures.h"
 #include "traffic/vehicle_owner.h"
+#include "view/band_painter.h"
 
 namespace {
 
@@ -493,6 +495,55 @@ TEST(VehicleLayerSignalTest, LampShowsRedGreenAndYellow) {
         const Shot shot(scene.layer, head->point, 6.0, at_phase(c.phase));
         EXPECT_THAT(shot.at(head->point), IsColor(c.lamp));
         EXPECT_THAT(shot.at(head->point + Vec2{3.0, 0.0}), IsColor(0x1a1a1au));
+    }
+}
+
+// The largest difference of a colour channel between two pictures.
+int levels_apart(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return most;
+}
+
+// On the map the shapes are played on several bands of the screen at once;
+// every pixel must be the one a single painter gives, at ratio 1 and 2.
+TEST(VehicleLayerPaintTest, BandsPaintTheBodiesAsOnePainterDoes) {
+    Scene scene(signalled_crossing());
+    TestOwner owner;
+    owner.passengers = 13;
+    for (int edge = 0; edge < 4; ++edge) {
+        scene.add(Vehicle::CAR, scene.east_lane(edge), 30.0);
+        Vehicle& bus = scene.add(edge % 2 ? Vehicle::TROLLEY : Vehicle::BUS, scene.east_lane(edge),
+                                 90.0, &owner);
+        bus.broken = edge == 1;
+        scene.add(Vehicle::CAR, scene.east_lane(edge), 150.0);
+    }
+    BandPainter bands(2);
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const auto shot = [&](BandPainter* with) {
+            QImage image(static_cast<int>(1000 * ratio), static_cast<int>(1000 * ratio),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(QColor::fromRgb(GROUND));
+            QPainter painter(&image);
+            scene.layer.paint(painter, 2.5, {-1.3, -0.6}, 0.0, with);
+            return image;
+        };
+        const QImage alone = shot(nullptr);
+        const QImage shared = shot(&bands);
+        EXPECT_GT(bands.last_bands(), 1);
+        EXPECT_EQ(scene.layer.painted_bodies(), 12);
+        // A band's painter holds the same transform shifted by whole rows,
+        // which may round a soft edge by a 64th of a pixel: a few levels of
+        // its cover, never a shape out of place.
+        EXPECT_LE(levels_apart(shared, alone), 4);
     }
 }
 
