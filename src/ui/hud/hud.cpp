@@ -7,7 +7,9 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/balance.h"
@@ -23,6 +25,7 @@
 #include "ui/hud/input_log.h"
 #include "ui/hud/map_input_area.h"
 #include "ui/hud/network_version_fetcher.h"
+#include "ui/hud/panel_spot.h"
 #include "ui/hud/pass_through_layer.h"
 #include "ui/hud/sheet_frame.h"
 #include "ui/hud/status_dock.h"
@@ -50,6 +53,14 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 constexpr const char* VALUE_FONT = "ui/fonts/lexend/Lexend-SemiBold.ttf";
 constexpr int BAR_HEIGHT = 56;
 constexpr int BAR_GAP = 8;
+
+// The top bar's widths: as built, and packed for a narrow screen, where the
+// clock and the money take only what their texts need.
+struct BarWidths {
+    int spacing, clock, speed, money, satisfaction, mission;
+};
+constexpr BarWidths WIDE_BAR = {6, 160, 52, 150, 96, 72};
+constexpr BarWidths NARROW_BAR = {3, 0, 44, 0, 80, BAR_HEIGHT - 12};
 
 KitButton* bar_button(const QString& name, QWidget* parent, int width = BAR_HEIGHT) {
     auto* button = new KitButton(parent);
@@ -268,7 +279,8 @@ QWidget* Hud::_build_top_left(QWidget* bar) {
     _rush_label->hide();
     clock_column->addWidget(_clock_label);
     clock_column->addWidget(_rush_label);
-    clock->setMinimumWidth(160);
+    clock->setMinimumWidth(WIDE_BAR.clock);
+    _clock_box = clock;
     row->addWidget(clock);
     const std::pair<double, const char*> speeds[] = {
         {0.0, "PauseButton"}, {1.0, "Speed1Button"}, {2.0, "Speed2Button"}, {4.0, "Speed4Button"}};
@@ -276,7 +288,7 @@ QWidget* Hud::_build_top_left(QWidget* bar) {
     const QString glyphs[] = {QStringLiteral("\u275a\u275a"), QStringLiteral("1\u00d7"),
                               QStringLiteral("2\u00d7"), QStringLiteral("4\u00d7")};
     for (std::size_t i = 0; i < 4; ++i) {
-        KitButton* button = bar_button(speeds[i].second, group, 52);
+        KitButton* button = bar_button(speeds[i].second, group, WIDE_BAR.speed);
         button->setCheckable(true);
         button->set_fallback_glyph(glyphs[i]);
         button->setFont(KitFonts::font(VALUE_FONT, i == 0 ? 13 : 17));
@@ -291,7 +303,7 @@ QWidget* Hud::_build_top_right(QWidget* bar) {
     auto* group = new KitPanel(HudLook::bar_box(0, 16.0), bar);
     group->setObjectName("TopBarRight");
     QBoxLayout* row = group_layout(group);
-    _money_button = bar_button("MoneyButton", group, 150);
+    _money_button = bar_button("MoneyButton", group, WIDE_BAR.money);
     row->addWidget(_money_button);
     _wallet = new Wallet(group);
     _wallet->setMinimumHeight(BAR_HEIGHT - 12);
@@ -301,7 +313,7 @@ QWidget* Hud::_build_top_right(QWidget* bar) {
     _shop_button->setIconSize(QSize(22, 22));
     _shop_button->set_fallback_glyph(KitIcons::fallback_glyph("plus"));
     row->addWidget(_shop_button);
-    _satisfaction_button = bar_button("SatisfactionButton", group, 96);
+    _satisfaction_button = bar_button("SatisfactionButton", group, WIDE_BAR.satisfaction);
     auto* inside = new QHBoxLayout(_satisfaction_button);
     inside->setContentsMargins(10, 0, 10, 0);
     auto* smile = bar_label("SatisfactionIcon", _satisfaction_button, 22);
@@ -313,7 +325,7 @@ QWidget* Hud::_build_top_right(QWidget* bar) {
     _satisfaction_label->setAlignment(Qt::AlignCenter);
     inside->addWidget(_satisfaction_label, 1);
     row->addWidget(_satisfaction_button);
-    _mission_button = bar_button("MissionButton", group, 72);
+    _mission_button = bar_button("MissionButton", group, WIDE_BAR.mission);
     _mission_button->setCheckable(true);
     _mission_button->hide();
     row->addWidget(_mission_button);
@@ -468,6 +480,8 @@ void Hud::_build_layers() {
     _menu_dock->stackUnder(_window_anchor);
     _dock_links.push_back(
         _menu_dock->item_chosen.connect([this](const std::string& id) { _on_menu_item(id); }));
+    // The goals keep clear of the menu's rows, or step aside while they are open.
+    _dock_links.push_back(_menu_dock->rows_changed.connect([this] { _place_mission_panel(); }));
     _dock_links.push_back(_menu_dock->menu_opened.connect([this] {
         close_windows();
         hide_info();
@@ -673,6 +687,8 @@ void Hud::frame(double dt) {
 void Hud::_refresh_slow() {
     _status_dock->refresh(_network);
     _refresh_mission_button();
+    // Its goals' texts change with the game, and with them its height.
+    if (is_mission_panel_shown() || _mission_aside) _place_mission_panel();
 }
 
 void Hud::_refresh_mission_button() {
@@ -797,6 +813,7 @@ void Hud::hide_info() {
     _info_panel->hide();
     _clear_sheet(nullptr);
     _sheet.reset();
+    _place_mission_panel();
 }
 
 void Hud::set_info_help_topic(std::function<std::string()> topic) {
@@ -851,23 +868,37 @@ void Hud::set_mission_panel(QWidget* panel, std::function<void()> refresh) {
     panel->setObjectName("MissionPanel");
     panel->stackUnder(_window_anchor);
     panel->hide();
+    _mission_width = panel->width();
 }
 
 void Hud::toggle_mission_panel() {
-    const bool show = _mission_panel != nullptr && _mission_panel->isHidden();
-    {
-        const QSignalBlocker quiet(_mission_button);
-        _mission_button->setChecked(show);
-    }
-    if (_mission_panel == nullptr) return;
-    if (!show) {
-        _mission_panel->hide();
+    if (_mission_panel == nullptr || !_mission_panel->isHidden() || _mission_aside) {
+        _close_mission_panel();
         return;
     }
+    {
+        const QSignalBlocker quiet(_mission_button);
+        _mission_button->setChecked(true);
+    }
+    // Asked for, the goals go before the menu's rows that might need their room.
+    _menu_dock->close();
     if (_mission_panel_refresh) _mission_panel_refresh();
     _mission_panel->show();
     _place_nodes();
     bring_to_front(_mission_panel);
+}
+
+void Hud::_close_mission_panel() {
+    {
+        const QSignalBlocker quiet(_mission_button);
+        _mission_button->setChecked(false);
+    }
+    _mission_aside = false;
+    if (_mission_panel != nullptr) _mission_panel->hide();
+}
+
+bool Hud::is_mission_panel_shown() const {
+    return _mission_panel != nullptr && !_mission_panel->isHidden();
 }
 
 void Hud::set_mission_result(QWidget* result) {
@@ -947,11 +978,17 @@ void Hud::_place_centered(QWidget* child, int shift) {
 void Hud::_place_top_bar() {
     if (_top_bar == nullptr) return;
     const int w = width();
-    _top_left->adjustSize();
-    _top_right->adjustSize();
+    // Side by side when both fit; a narrow screen packs the bar first, and
+    // only where even that is too wide does the money group take a second row.
+    _set_top_bar_narrow(false);
+    bool one_row = _top_left->width() + _top_right->width() + 3 * MARGIN <= w;
+    if (!one_row) {
+        _set_top_bar_narrow(true);
+        one_row = _top_left->width() + _top_right->width() + 2 * MARGIN + BAR_GAP <= w;
+        // Two rows have room for the roomy widths again.
+        if (!one_row) _set_top_bar_narrow(false);
+    }
     _top_left->move(MARGIN, 12);
-    // Side by side when both fit, else the money group goes to a second row.
-    const bool one_row = _top_left->width() + _top_right->width() + 3 * MARGIN <= w;
     const int right_y = one_row ? 12 : 12 + _top_left->height() + BAR_GAP;
     _top_right->move(std::max(MARGIN, w - MARGIN - _top_right->width()), right_y);
     const int bottom =
@@ -961,6 +998,21 @@ void Hud::_place_top_bar() {
     // Below a two-row bar, the help button moves down with it.
     const int help_top = std::max(HELP_BUTTON_TOP, bottom + 12);
     _help_button->move(w - HELP_BUTTON_MARGIN - HELP_BUTTON_SIZE, help_top);
+}
+
+void Hud::_set_top_bar_narrow(bool narrow) {
+    if (narrow != _bar_narrow) {
+        _bar_narrow = narrow;
+        const BarWidths& widths = narrow ? NARROW_BAR : WIDE_BAR;
+        for (QWidget* group : {_top_left, _top_right}) group->layout()->setSpacing(widths.spacing);
+        _clock_box->setMinimumWidth(widths.clock);
+        for (const auto& [speed, button] : _speed_buttons) button->setMinimumWidth(widths.speed);
+        _money_button->setMinimumWidth(widths.money);
+        _satisfaction_button->setMinimumWidth(widths.satisfaction);
+        _mission_button->setMinimumWidth(widths.mission);
+    }
+    _top_left->adjustSize();
+    _top_right->adjustSize();
 }
 
 void Hud::_place_build_panel() {
@@ -981,17 +1033,72 @@ void Hud::_place_build_panel() {
 
 void Hud::_place_mission_panel() {
     if (_mission_panel == nullptr || _top_bar == nullptr) return;
-    QRect at(QPoint(MARGIN, _top_bar->height() + 80), _mission_panel->size());
-    // The build panel shares the corner: the goals stand beside it, never over
-    // or under it, and go back once the tool is put away.
-    if (_build_panel != nullptr && !_build_panel->isHidden()) {
-        const QRect tool = _build_panel->geometry();
-        if (at.intersects(tool)) {
-            const int right_most = std::max(MARGIN, width() - MARGIN - at.width());
-            at.moveLeft(std::min(tool.right() + 1 + BESIDE_GAP, right_most));
+    const std::optional<panel_spot::Spot> spot =
+        panel_spot::place(_mission_spots(), _mission_keep());
+    if (!spot) {
+        // No room clear of the docks and the menu's rows: the goals step
+        // aside, their button still down, until the room is back.
+        if (!_mission_panel->isHidden()) {
+            _mission_panel->hide();
+            _mission_aside = true;
+        }
+        return;
+    }
+    _mission_panel->setFixedWidth(spot->size.width());
+    _mission_panel->setGeometry(spot->frame());
+    if (_mission_aside) {
+        _mission_aside = false;
+        _mission_panel->show();
+    }
+}
+
+// In its corner below the top bar, a little lower than the build panel's;
+// lifted towards the bar over the staff chips of a short screen; beside the
+// build panel while a tool is open; beside the staff chips. Then the same
+// places again for a narrower, taller panel.
+std::vector<panel_spot::Spot> Hud::_mission_spots() const {
+    const int highest = std::max(HELP_BUTTON_TOP, _top_bar->geometry().bottom() + 1 + BAR_GAP);
+    const int preferred = std::max(highest, _top_bar->height() + 80);
+    const QRect dock = _status_dock->geometry();
+    std::vector<int> lefts = {MARGIN};
+    if (_build_panel != nullptr && !_build_panel->isHidden())
+        lefts.push_back(_build_panel->geometry().right() + 1 + BESIDE_GAP);
+    lefts.push_back(dock.right() + 1 + BESIDE_GAP);
+    std::vector<panel_spot::Spot> spots;
+    for (const int width : {_mission_width, MISSION_NARROW_WIDTH}) {
+        const QSize size(width, _mission_panel->hasHeightForWidth()
+                                    ? _mission_panel->heightForWidth(width)
+                                    : _mission_panel->sizeHint().height());
+        const int above_dock = std::clamp(dock.top() - BAR_GAP - size.height(), highest, preferred);
+        for (const int left : lefts) {
+            for (const int top : {preferred, above_dock, highest})
+                spots.push_back({QPoint(left, top), size});
         }
     }
-    _mission_panel->move(at.topLeft());
+    return spots;
+}
+
+// The goals stand left of the menu's column and never over the staff chips;
+// they cover the build or information panel only where nothing else is left.
+panel_spot::Keep Hud::_mission_keep() const {
+    panel_spot::Keep keep;
+    const int highest = std::max(HELP_BUTTON_TOP, _top_bar->geometry().bottom() + 1 + BAR_GAP);
+    keep.room = QRect(QPoint(MARGIN, highest),
+                      QPoint(_menu_dock->column_left() - MenuDock::GAP - 1, height() - MARGIN - 1));
+    // A gap around each, so the goals never touch a dock's edge.
+    const auto spaced = [](const QRect& r) {
+        return r.adjusted(-BAR_GAP, -BAR_GAP, BAR_GAP, BAR_GAP);
+    };
+    keep.docks = {spaced(_status_dock->geometry())};
+    if (_menu_dock->is_open()) {
+        for (const QWidget* row : {_menu_dock->row1(), _menu_dock->row2()}) {
+            if (!row->isHidden()) keep.docks.push_back(spaced(row->geometry()));
+        }
+    }
+    if (_build_panel != nullptr && !_build_panel->isHidden())
+        keep.other_panels.push_back(_build_panel->geometry());
+    if (is_info_shown()) keep.other_panels.push_back(_info_panel->geometry());
+    return keep;
 }
 
 void Hud::_place_toast() {
@@ -1028,7 +1135,7 @@ std::vector<QRect> Hud::_toast_obstacles() const {
     }
     for (const QWidget* w : std::initializer_list<const QWidget*>{
              _build_panel.data(), _info_panel, _help_window.data(), _game_menu, _shop_panel.data(),
-             _mission_result.data()})
+             _mission_result.data(), _mission_panel.data()})
         add(w);
     return out;
 }
@@ -1062,6 +1169,7 @@ void Hud::_place_nodes() {
     _place_centered(_mission_result);
     _place_centered(_help_window, WindowRegistry::WINDOW_CENTER_SHIFT);
     _windows->place_all();
+    _menu_dock->place_rows();
     _place_mission_panel();
     _test_build_button->adjustSize();
     _test_build_button->move(MARGIN, _top_bar->height() + 8);

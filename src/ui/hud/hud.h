@@ -29,6 +29,7 @@
 #include "ui/hud/hud_commands.h"
 #include "ui/hud/menu_dock.h"
 #include "ui/hud/menu_locks.h"
+#include "ui/hud/panel_spot.h"
 #include "ui/hud/pause_keeper.h"
 #include "ui/hud/version_feed.h"
 #include "ui/hud/window_registry.h"
@@ -71,6 +72,8 @@ public:
     // The information panel's top where the screen is tall enough.
     static constexpr int INFO_TOP = HELP_BUTTON_TOP + HELP_BUTTON_SIZE + 8;
     static constexpr int HELP_ICON_WIDTH = 34;
+    // The mission panel's width where the screen has no room for its own.
+    static constexpr int MISSION_NARROW_WIDTH = 340;
     static constexpr int MARGIN = 16;
     // The HUD's own layer lies above the map and below every popup (20 and up).
     static constexpr int HUD_DEPTH = 10;
@@ -153,6 +156,8 @@ public:
     void set_build_panel(QWidget* panel);
     QWidget* build_panel() const { return _build_panel; }
     QWidget* map_buttons() const { return _map_buttons; }
+    // Whether a narrow screen packs the top bar's buttons to keep it on one row.
+    bool is_top_bar_narrow() const { return _bar_narrow; }
 
     // ---- Information panel frame ----
     bool is_info_shown() const;
@@ -203,6 +208,9 @@ public:
     void show_mission(std::function<int()> achieved_goals);
     void set_mission_panel(QWidget* panel, std::function<void()> refresh = {});
     void toggle_mission_panel();
+    bool is_mission_panel_shown() const;
+    // Opened, but hidden while the menu's rows leave it no room.
+    bool is_mission_panel_aside() const { return _mission_aside; }
     void set_mission_result(QWidget* result);
     // `fill` fills the result view for this outcome before it shows. Ignored
     // while the company is bankrupt.
@@ -264,8 +272,14 @@ private:
 
     void _place_nodes();
     void _place_top_bar();
+    // Packs the bar's buttons for a narrow screen, or gives back their widths.
+    void _set_top_bar_narrow(bool narrow);
     void _place_build_panel();
     void _place_mission_panel();
+    std::vector<panel_spot::Spot> _mission_spots() const;
+    panel_spot::Keep _mission_keep() const;
+    // Hides the goals and releases the mission button.
+    void _close_mission_panel();
     void _place_toast();
     void _move_toast();
     std::vector<QRect> _toast_obstacles() const;
@@ -300,6 +314,8 @@ private:
     QWidget* _top_right = nullptr;
     KitButton* _menu_button = nullptr;
     QLabel* _clock_label = nullptr;
+    QWidget* _clock_box = nullptr;
+    bool _bar_narrow = false;
     QLabel* _rush_label = nullptr;
     std::map<double, KitButton*> _speed_buttons;
     KitButton* _money_button = nullptr;
@@ -322,6 +338,8 @@ private:
     QPointer<QWidget> _shop_panel;
     QPointer<QWidget> _mission_panel;
     std::function<void()> _mission_panel_refresh;
+    int _mission_width = 0;       // as made; a short screen may take it narrower
+    bool _mission_aside = false;  // opened, but hidden while it has no room
     std::function<int()> _mission_goals;
     std::function<std::string()> _info_help_topic;
     KitPanel* _mission_result_layer = nullptr;

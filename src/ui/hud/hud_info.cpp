@@ -248,6 +248,8 @@ void Hud::_place_info_panel() {
     const int right = width() - MenuDock::MARGIN - MenuDock::BUTTON_WIDTH - MenuDock::GAP;
     _info_panel->setGeometry(right - INFO_WIDTH, top, INFO_WIDTH,
                              std::min(wanted, std::max(0, height() - top)));
+    // The goals keep clear of the panel where the screen has room for both.
+    _place_mission_panel();
 }
 
 bool Hud::_is_live_line(const TransitLine* line) const {

@@ -175,6 +175,7 @@ void MenuDock::rebuild() {
     _fill_row(_row2, item ? &item->items : nullptr, false);
     place_rows();
     update_input_area();
+    rows_changed.emit();
 }
 
 void MenuDock::_fill_row(KitPanel* row, const std::vector<Item>* items, bool first_row) {

@@ -40,6 +40,8 @@ public:
 
     Signal<std::string> item_chosen;
     Signal<> menu_opened;
+    // The rows were filled again or put away (any open, close or switch).
+    Signal<> rows_changed;
 
     LockMap locked{{"stop_metro", true}};
     const std::string& open_menu() const { return _open_menu; }

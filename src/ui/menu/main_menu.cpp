@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -34,12 +35,28 @@
 namespace {
 
 constexpr int PAGE_MARGIN = 20;
+constexpr int COMPACT_PAGE_MARGIN = 14;
+constexpr int SPACING = 10;
+constexpr int COMPACT_SPACING = 6;
 constexpr int SCREEN_MARGIN = 16;
 constexpr int SUBTITLE_SIZE = 18;
 constexpr int VERSION_SIZE = 13;
 constexpr RgbColor GRADIENT_TOP = RgbColor::hex(0x0d1b2a);
 constexpr RgbColor GRADIENT_BOTTOM = RgbColor::hex(0x1b4d5c);
 constexpr RgbColor PAGE_BOX = {0.05, 0.09, 0.13, 0.82};
+
+int button_height(bool primary, bool compact) {
+    if (compact)
+        return primary ? MainMenu::COMPACT_PRIMARY_HEIGHT : MainMenu::COMPACT_BUTTON_HEIGHT;
+    return primary ? MainMenu::PRIMARY_HEIGHT : MainMenu::BUTTON_HEIGHT;
+}
+
+// A changed minimum height reaches the rows' cached measures only this way.
+void invalidate_all(QLayout* layout) {
+    if (layout == nullptr) return;
+    for (int i = 0; i < layout->count(); ++i) invalidate_all(layout->itemAt(i)->layout());
+    layout->invalidate();
+}
 
 // The part of a slot description after its title: "date · mode · money".
 std::string without_title(const std::string& description) {
@@ -140,28 +157,53 @@ int MainMenu::_page_width() const {
 
 void MainMenu::_fit_page() {
     if (_page_box == nullptr) return;
-    // The list hugs its page and scrolls only when the page is taller than the room left.
-    const int inner = _page_width();
-    const int wrapped = _column->hasHeightForWidth() ? _column->totalHeightForWidth(inner) : 0;
-    // Slack for the raised buttons' shadows, which the layout does not count.
-    const int content = std::max(wrapped, _column->totalSizeHint().height()) + 16;
-    const int frame = 2 * ScrollStyle::MARGIN;
-    _scroll->setFixedWidth(inner + frame);
+    _scroll->setFixedWidth(_page_width() + 2 * ScrollStyle::MARGIN);
+    // A page too tall for the screen first takes height from the logo; when
+    // that is not enough, its buttons stand closer and lower (still a
+    // finger's height), so a handful of them never needs scrolling.
+    _set_compact(false);
+    if (!_place_page()) {
+        _set_compact(true);
+        _place_page();
+    }
+}
+
+bool MainMenu::_place_page() {
+    const int needed = _page_height() + 2 * ScrollStyle::MARGIN;
     // The layout would share the height between the list and the spaces
     // around it by their stretch, cutting a tall page short while room is
     // left below; so the list takes what it needs of the height left under
     // the title, and the spaces share the rest.
     _fit_logo();
     int room = _page_room();
-    if (content + frame > room && !_logo_picture.isNull()) {
+    if (needed > room && !_logo_picture.isNull()) {
         // A short screen shows the whole page, its last button too, before
         // the whole logo: the page is what the player came to this screen for.
-        const int shortfall = content + frame - room;
+        const int shortfall = needed - room;
         _fit_logo(std::max(LOGO_MIN_HEIGHT, _logo->sizeHint().height() - shortfall));
         room = _page_room();
     }
-    _scroll->setFixedHeight(
-        std::max(std::min(content + frame, room), std::min(content + frame, 160)));
+    _scroll->setFixedHeight(std::max(std::min(needed, room), std::min(needed, 160)));
+    return needed <= room;
+}
+
+int MainMenu::_page_height() const {
+    invalidate_all(_column);
+    const int inner = _page_width();
+    const int wrapped = _column->hasHeightForWidth() ? _column->totalHeightForWidth(inner) : 0;
+    // Slack for the raised buttons' shadows, which the layout does not count.
+    return std::max(wrapped, _column->totalSizeHint().height()) + 16;
+}
+
+void MainMenu::_set_compact(bool compact) {
+    _compact = compact;
+    const int margin = compact ? COMPACT_PAGE_MARGIN : PAGE_MARGIN;
+    _column->setContentsMargins(margin, margin, margin, margin);
+    _column->setSpacing(compact ? COMPACT_SPACING : SPACING);
+    for (KitButton* button : _page_box->findChildren<KitButton*>()) {
+        const QVariant primary = button->property("primary");
+        if (primary.isValid()) button->setMinimumHeight(button_height(primary.toBool(), compact));
+    }
 }
 
 int MainMenu::_page_room() const {
@@ -229,7 +271,7 @@ QVBoxLayout* MainMenu::_new_page(const std::string& name) {
     _page_box = new KitPanel(page_box_style());
     _column = new QVBoxLayout(_page_box);
     _column->setContentsMargins(PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN);
-    _column->setSpacing(10);
+    _column->setSpacing(SPACING);
     return _column;
 }
 
@@ -258,7 +300,7 @@ KitButton* MainMenu::_add_button(QBoxLayout* parent, const std::string& text, bo
     if (primary) button->set_look(KitTheme::confirm_look());
     button->setProperty("primary", primary);
     button->set_pixel_size(primary ? PRIMARY_FONT_SIZE : BUTTON_FONT_SIZE);
-    button->setMinimumHeight(primary ? PRIMARY_HEIGHT : BUTTON_HEIGHT);
+    button->setMinimumHeight(button_height(primary, _compact));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::NoFocus);
     ScrollStyle::button(button, _scroll, std::move(action));

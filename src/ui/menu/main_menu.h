@@ -35,6 +35,9 @@ public:
     static constexpr int HINT_SIZE = 15;
     static constexpr int BUTTON_HEIGHT = 56;
     static constexpr int PRIMARY_HEIGHT = 68;
+    // A page that does not fit a short screen packs its buttons this high.
+    static constexpr int COMPACT_BUTTON_HEIGHT = 46;
+    static constexpr int COMPACT_PRIMARY_HEIGHT = 56;
     static constexpr int BUTTON_FONT_SIZE = 18;
     static constexpr int PRIMARY_FONT_SIZE = 22;
     static constexpr int STAR_SIZE = 26;
@@ -56,6 +59,8 @@ public:
     QLabel* subtitle_label() const { return _subtitle; }
     // The current page's box; the tests read its controls.
     QWidget* page_box() const;
+    // Whether the page packs its buttons closer to fit the screen's height.
+    bool is_compact() const { return _compact; }
 
     void show_main();
     void show_campaign();
@@ -83,6 +88,10 @@ private:
     void _fit_logo(int max_height = 0);
     int _page_room() const;
     void _fit_page();
+    // Sizes the list for the page; false when the page needs more than the room.
+    bool _place_page();
+    int _page_height() const;
+    void _set_compact(bool compact);
     void _finish_page();
     int _page_width() const;
     QVBoxLayout* _new_page(const std::string& name);
@@ -113,4 +122,5 @@ private:
     KitPanel* _page_box = nullptr;
     QVBoxLayout* _column = nullptr;
     QLabel* _difficulty_hint = nullptr;
+    bool _compact = false;
 };

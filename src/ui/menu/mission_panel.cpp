@@ -95,7 +95,8 @@ void MissionPanel::refresh() {
             QString::fromStdString(Missions::goal_text(status.mission->goals[i], _world, _state)));
     }
     if (layout() != nullptr) layout()->activate();
-    resize(width(), sizeHint().height());
+    // The wrapped goals need the height of the width the HUD gave the panel.
+    resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
 }
 
 std::string MissionPanel::_deadline_text(const MissionStatus& status) const {

@@ -292,6 +292,73 @@ TEST_F(MainMenuTest, TheLoadPageFitsAShortScreenWhole) {
     }
 }
 
+// Every page of the menu with a handful of buttons fits a small tablet's
+// screen without scrolling, in both languages and with every mission open:
+// first the logo gives up height, then the buttons stand closer (still a
+// finger's height). A screen with room keeps the full-size buttons.
+TEST_F(MainMenuTest, EveryPageFitsAShortScreenWhole) {
+    roots.set_asset_root(kit_test::build_asset_dir());
+    for (const char* slot : {"autosave", "slot_1", "slot_2", "slot_3"})
+        write_save(slot, Json{{"mode", "free"}, {"game_minutes", 60.0 * 24 * 40}, {"money", 1}});
+    for (const MissionRow& mission : Missions::LIST) profile->record_stars(mission.id, 2);
+    const std::vector<std::pair<const char*, std::function<void(MainMenu&)>>> pages = {
+        {"main", [](MainMenu& m) { m.show_main(); }},
+        {"campaign", [](MainMenu& m) { m.show_campaign(); }},
+        {"mission 1", [](MainMenu& m) { m.show_mission(0); }},
+        {"mission 5", [](MainMenu& m) { m.show_mission(4); }},
+        {"free", [](MainMenu& m) { m.show_free_play(); }},
+        {"load", [](MainMenu& m) { m.show_load(); }},
+    };
+    for (const char* locale : {"en", "hu"}) {
+        language.table() = test_support::shipped_table(locale, kit_test::build_asset_dir());
+        for (const QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1920, 1080)}) {
+            auto menu = make_menu();
+            menu->resize(size);
+            menu->show();
+            for (const auto& [name, open] : pages) {
+                SCOPED_TRACE(::testing::Message() << name << ", " << locale << ", " << size.width()
+                                                  << "x" << size.height());
+                open(*menu);
+                flush_deletes();
+                QApplication::processEvents();
+                const QWidget* viewport = menu->page_box()->parentWidget();
+                ASSERT_NE(viewport, nullptr);
+                for (const KitButton* button : buttons(*menu)) {
+                    const QRect at(button->mapTo(viewport, QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(viewport->rect().contains(at))
+                        << button->text().toStdString() << " ends at " << at.bottom()
+                        << ", the list at " << viewport->rect().bottom();
+                    EXPECT_GE(button->height(), MainMenu::COMPACT_BUTTON_HEIGHT);
+                }
+                EXPECT_GE(menu->logo_label()->sizeHint().height(), MainMenu::LOGO_MIN_HEIGHT);
+                if (size.height() >= 1080) {
+                    EXPECT_FALSE(menu->is_compact());
+                    for (const KitButton* button : buttons(*menu)) {
+                        EXPECT_GE(button->height(), MainMenu::BUTTON_HEIGHT);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The buttons grow back to their full height once the screen has the room.
+TEST_F(MainMenuTest, ACompactPageGrowsBackOnATallerScreen) {
+    roots.set_asset_root(kit_test::build_asset_dir());
+    auto menu = make_menu();
+    menu->resize(1024, 600);
+    menu->show();
+    menu->show_campaign();
+    flush_deletes();
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->is_compact());
+    menu->resize(1920, 1080);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu->is_compact());
+    EXPECT_EQ(button_named(menu->page_box(), "MENU_BACK")->minimumHeight(),
+              MainMenu::BUTTON_HEIGHT);
+}
+
 struct BackCase {
     const char* name;
     std::function<void(MainMenu&)> open;
