@@ -62,4 +62,23 @@ TEST_F(NewsTest, ALoadedGameShowsEachSavedItemOnce) {
     EXPECT_EQ(shown_titles(), before);
 }
 
+TEST_F(NewsTest, UnreadNewsStayUnreadThroughASaveAndLoad) {
+    start_free_play();
+    two_promotions();
+    state->unread_news = 2;
+    click_name("MenuButton");
+    click(slot_button("slot_1", "SlotSave"), "save to slot 1");
+    click(slot_button("slot_1", "SlotLoad"), "load slot 1");
+    click_name("ConfirmYesButton");
+    ASSERT_NE(scene(), nullptr);
+    play(FRAME);
+    EXPECT_EQ(state->unread_news, 2) << "nobody has opened the news yet";
+    auto* badge = shown<QLabel>("NewsBadge");
+    ASSERT_NE(badge, nullptr) << "the news button shows the unread count";
+    EXPECT_EQ(badge->text().toStdString(), "2");
+
+    click_name("NewsButton");
+    EXPECT_EQ(state->unread_news, 0);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@ constexpr int ICON_GAP = 8;
 // The second line reads as a note to the first, not as a rival.
 constexpr double SECOND_LINE_SCALE = 0.8;
 constexpr int SECOND_LINE_MIN_PIXELS = 8;
+constexpr double DISABLED_ICON_OPACITY = 0.4;
 
 // Whole pixels enough for the text as drawn: the label is clipped to its
 // rectangle, and a rounded advance can fall short of the last glyph.
@@ -247,8 +248,12 @@ void KitButton::_paint_button(QPainter& painter) const {
 
 void KitButton::_draw_icon(QPainter& painter, const QRect& area) const {
     if (!icon().isNull()) {
-        icon().paint(&painter, area, Qt::AlignCenter,
-                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        // The style's own disabled picture greys towards a light window colour,
+        // which leaves a white icon white on the game's dark panels: fade it.
+        painter.save();
+        if (!isEnabled()) painter.setOpacity(painter.opacity() * DISABLED_ICON_OPACITY);
+        icon().paint(&painter, area, Qt::AlignCenter, QIcon::Normal);
+        painter.restore();
         return;
     }
     QFont glyph_font = font();

@@ -74,7 +74,9 @@ void NewsPanel::_build_content() {
 
 void NewsPanel::_refresh() {
     title_label->setText(QString::fromStdString(::tr("NEWS_TITLE")));
-    _state.mark_news_read();
+    // Only what the player has seen is read: the refresh at build time, while
+    // the window is still hidden, must leave a loaded game's badge alone.
+    if (isVisible()) _state.mark_news_read();
     if (_shown_once && _state.news == _shown) return;
     _shown = _state.news;
     _shown_once = true;

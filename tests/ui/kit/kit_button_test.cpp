@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include "support/kit_test_support.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_theme.h"
 
 namespace {
 
@@ -122,6 +124,39 @@ TEST_F(TwoLineButtonTest, BothLinesArePainted) {
     const auto [first, second] = b.line_rects();
     EXPECT_GT(ink_in(first), 20);
     EXPECT_GT(ink_in(second), 20);
+}
+
+// Light ink of the picture: every pixel's brightness weighted by its cover.
+double icon_ink(const KitButton& b) {
+    QImage image(b.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    // The button alone, without the window colour a widget is rendered on.
+    const_cast<KitButton&>(b).render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    double ink = 0.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ink += qAlpha(p) / 255.0 * qGray(p) / 255.0;
+        }
+    return ink;
+}
+
+// On the dark panels a white icon is the whole button when it has no
+// background (the help window's Back): switched off, it must look off.
+TEST(KitButtonIcon, ADisabledIconIsDrawnFainter) {
+    const kit_test::BuildAssets assets;
+    KitButton b;
+    b.set_look(KitTheme::bare_look());
+    b.setIcon(KitIcons::icon("back"));
+    b.setIconSize(QSize(28, 28));
+    b.setFixedSize(56, 48);
+    ASSERT_FALSE(b.icon().isNull());
+    const double on = icon_ink(b);
+    b.setEnabled(false);
+    const double off = icon_ink(b);
+    EXPECT_GT(on, 20.0) << "the icon is drawn";
+    EXPECT_GT(off, 0.0) << "still there, only fainter";
+    EXPECT_LT(off, on * 0.6);
 }
 
 }  // namespace

@@ -138,6 +138,19 @@ TEST_F(NewsWindowTest, AnUnchangedListIsNotRebuiltAndKeepsItsScroll) {
     EXPECT_EQ(window->rebuild_count(), built + 1);
 }
 
+TEST_F(NewsWindowTest, AHiddenRefreshLeavesTheNewsUnread) {
+    // A window built over a loaded game refreshes once before anyone sees it.
+    state->news.clear();
+    state->unread_news = 0;
+    add("TEST_NEWS_TITLE");
+    add("TEST_NEWS_TITLE");
+    auto fresh = std::make_unique<NewsPanel>(*state);
+    fresh->refresh();
+    EXPECT_EQ(state->unread_news, 2);
+    fresh->show();
+    EXPECT_EQ(state->unread_news, 0) << "seen, so read";
+}
+
 TEST_F(NewsWindowTest, ShowingTheWindowMarksTheNewsRead) {
     add("TEST_NEWS_TITLE");
     window->refresh();
