@@ -120,6 +120,7 @@ void CityGeometry::clear() {
     _fingerprint = 0;
     _world = {};
     _districts.clear();
+    _district_tops.clear();
     _waters.clear();
     _waves.clear();
     _sidewalks.clear();
@@ -145,12 +146,61 @@ void CityGeometry::_build_areas(const CityModel& city) {
         path.setFillRule(Qt::OddEvenFill);  // as District::contains decides
         _districts.push_back(shape_of(std::move(path)));
     }
+    _build_district_tops();
     for (const auto& water : city.waters()) {
-        _waters.push_back(shape_of(closed_path(water)));
-        std::vector<std::vector<Vec2>> arcs;
-        for (const WaterWave& wave : waves_of(water)) arcs.push_back(wave_arc(wave));
-        _waves.push_back(shape_of(outline(arcs, WAVE_WIDTH, Qt::FlatCap)));
+        QPainterPath surface = closed_path(water);
+        _waves.push_back(shape_of(waves_on(water, surface)));
+        _waters.push_back(shape_of(std::move(surface)));
     }
+}
+
+void CityGeometry::_build_district_tops() {
+    // Districts may lie on others (a square's garden under the square); only
+    // the districts whose boxes overlap can cover one another.
+    for (std::size_t i = 0; i < _districts.size(); ++i) {
+        QPainterPath later;
+        for (std::size_t j = i + 1; j < _districts.size(); ++j) {
+            if (_districts[j].bounds.intersects(_districts[i].bounds))
+                later.addPath(_districts[j].path);
+        }
+        _district_tops.push_back(later.isEmpty() ? _districts[i]
+                                                 : shape_of(_districts[i].path.subtracted(later)));
+    }
+}
+
+QPainterPath CityGeometry::waves_on(std::span<const Vec2> water, const QPainterPath& surface) {
+    std::vector<std::vector<Vec2>> open, at_shore;
+    for (const WaterWave& wave : waves_of(water)) {
+        std::vector<Vec2> arc = wave_arc(wave);
+        (clear_of_shore(arc, water) ? open : at_shore).push_back(std::move(arc));
+    }
+    QPainterPath waves = outline(open, WAVE_WIDTH, Qt::FlatCap);
+    // A wave near the shore would reach over the bank: only its part on the
+    // water is kept. Cutting shapes is slow for long shores, so each wave is
+    // cut by the water within its own box only (cutting by a box is quick).
+    for (const auto& arc : at_shore) {
+        const QPainterPath stroke = outline(arc, WAVE_WIDTH, Qt::FlatCap);
+        QPainterPath box;
+        box.addRect(stroke.boundingRect().adjusted(-1.0, -1.0, 1.0, 1.0));
+        waves.addPath(stroke.intersected(surface.intersected(box)));
+    }
+    return waves;
+}
+
+bool CityGeometry::clear_of_shore(std::span<const Vec2> arc, std::span<const Vec2> water) {
+    if (arc.empty() || water.size() < 3) return false;
+    // The arc's box, grown by half the stroke and a pixel more: when no
+    // stretch of shore comes into it, the box lies wholly on one side.
+    Rect2 box{arc.front(), Vec2{}};
+    for (const Vec2& p : arc) box = box.expand(p);
+    box = box.grow(WAVE_WIDTH / 2.0 + 1.0);
+    for (std::size_t i = 0; i < water.size(); ++i) {
+        const Vec2 a = water[i], b = water[(i + 1) % water.size()];
+        const Rect2 side{Vec2{std::min(a.x, b.x), std::min(a.y, b.y)},
+                         Vec2{std::abs(a.x - b.x), std::abs(a.y - b.y)}};
+        if (side.intersects(box)) return false;
+    }
+    return point_in_polygon(arc.front(), water);
 }
 
 void CityGeometry::_build_roads(const CityModel& city) {

@@ -70,8 +70,11 @@ public:
 
     Rect2 world() const { return _world; }
     const std::vector<CityShape>& districts() const { return _districts; }  // by district id
-    const std::vector<CityShape>& waters() const { return _waters; }        // by water index
-    const std::vector<CityShape>& waves() const { return _waves; }          // by water index
+    // The part of each district that no later district covers (empty when
+    // one hides it wholly), by district id.
+    const std::vector<CityShape>& district_tops() const { return _district_tops; }
+    const std::vector<CityShape>& waters() const { return _waters; }  // by water index
+    const std::vector<CityShape>& waves() const { return _waves; }    // by water index, cut to it
     // Edges in id order, then junction discs in node id order.
     const std::vector<CityShape>& sidewalks() const { return _sidewalks; }
     const std::vector<CityShape>& railings() const { return _railings; }
@@ -84,6 +87,12 @@ public:
     static std::vector<WaterWave> waves_of(std::span<const Vec2> polygon);
     // The WAVE_POINTS points of a wave's arc.
     static std::vector<Vec2> wave_arc(const WaterWave& wave);
+    // The filled outline of a water polygon's waves, cut where they would
+    // reach past its shore; `surface` is the polygon as a path.
+    static QPainterPath waves_on(std::span<const Vec2> water, const QPainterPath& surface);
+    // Whether a wave's stroked arc lies on the water with no shore near enough
+    // to need cutting (false whenever the shore comes close, even if not across).
+    static bool clear_of_shore(std::span<const Vec2> arc, std::span<const Vec2> water);
     // The filled outline of a line stroked `width` wide (round joins).
     static QPainterPath outline(std::span<const Vec2> line, double width, Qt::PenCapStyle cap);
     static QPainterPath outline(std::span<const std::vector<Vec2>> lines, double width,
@@ -94,6 +103,7 @@ public:
 
 private:
     void _build_areas(const CityModel& city);
+    void _build_district_tops();
     void _build_roads(const CityModel& city);
     void _build_markings(const CityModel& city);
 
@@ -101,6 +111,7 @@ private:
     std::uint64_t _fingerprint = 0;
     Rect2 _world;
     std::vector<CityShape> _districts;
+    std::vector<CityShape> _district_tops;
     std::vector<CityShape> _waters;
     std::vector<CityShape> _waves;
     std::vector<CityShape> _sidewalks;

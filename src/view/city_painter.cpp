@@ -49,8 +49,28 @@ void CityPainter::_paint_ground(QPainter& painter, const CityLook& city,
     const Rect2 world = city.world();
     painter.fillRect(QRectF(world.position.x, world.position.y, world.size.x, world.size.y),
                      to_qcolor(CityPalette::GROUND));
+    // Neighbouring districts share their edges. Filled one after another with
+    // anti-aliasing, a pixel such an edge crosses is only partly covered by
+    // each, and what lies below shows through as a thin line along the edge
+    // (across a whole block where two districts of one zone meet). A hard fill
+    // of every district first puts the land on top under every such pixel;
+    // the smooth fills then blend land into land. They fill only what no later
+    // district covers: a district below two others would otherwise come back
+    // over that hard fill and show along their edge again.
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    if (!smooth) {
+        _fill_districts(painter, city, geometry.districts(), area);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    _fill_districts(painter, city, geometry.districts(), area);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    _fill_districts(painter, city, geometry.district_tops(), area);
+}
+
+void CityPainter::_fill_districts(QPainter& painter, const CityLook& city,
+                                  const std::vector<CityShape>& shapes, const Rect2& area) {
     const auto& districts = city.districts;
-    const auto& shapes = geometry.districts();
     for (std::size_t i = 0; i < districts.size() && i < shapes.size(); ++i) {
         if (shapes[i].path.isEmpty() || !overlaps(shapes[i].bounds, area)) continue;
         painter.fillPath(shapes[i].path,

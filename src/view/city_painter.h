@@ -7,11 +7,14 @@
 // current zones and levels. Nothing here is random at draw time: trees,
 // waves and lots come from fixed seeds, so two redraws give the same picture.
 
+#include <vector>
+
 #include "platform/geometry.h"
 #include "view/city_look.h"
 #include "view/tree_sprites.h"
 
 class CityGeometry;
+struct CityShape;
 class QPainter;
 
 class CityPainter {
@@ -30,6 +33,8 @@ public:
 private:
     static void _paint_ground(QPainter& painter, const CityLook& city, const CityGeometry& geometry,
                               const Rect2& area);
+    static void _fill_districts(QPainter& painter, const CityLook& city,
+                                const std::vector<CityShape>& shapes, const Rect2& area);
     static void _paint_water(QPainter& painter, const CityGeometry& geometry, const Rect2& area);
     static void _paint_roads(QPainter& painter, const CityGeometry& geometry, const Rect2& area);
     static void _paint_lots(QPainter& painter, const CityLook& city, const Rect2& area);

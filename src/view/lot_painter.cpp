@@ -187,10 +187,13 @@ void LotPainter::_paint_shop(QPainter& painter, const Frame& f, int level, Rng& 
                     body.width() - 2.0 * GLASS_END_INSET, GLASS_HEIGHT),
              CityPalette::GLASS);
     }
+    // The dark stripes as one band with the white ones laid over it: stripes
+    // filled side by side would each cover only part of the pixels on their
+    // shared edges and let the roof show through as a line between them.
     const double stripe = body.width() / AWNING_STRIPES;
-    const RgbColor dark = roof.darkened(0.2);
-    for (int i = 0; i < AWNING_STRIPES; ++i) {
+    fill(painter, QRectF(body.left(), body.top(), body.width(), AWNING_DEPTH), roof.darkened(0.2));
+    for (int i = 0; i < AWNING_STRIPES; i += 2) {
         fill(painter, QRectF(body.left() + i * stripe, body.top(), stripe, AWNING_DEPTH),
-             i % 2 == 0 ? CityPalette::WHITE : dark);
+             CityPalette::WHITE);
     }
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -17,8 +18,10 @@
 #include "roads/road_edge.h"
 #include "roads/road_types.h"
 #include "view/city_geometry.h"
+#include "view/city_look.h"
 #include "view/city_painter.h"
 #include "view/city_palette.h"
+#include "view/city_tiles.h"
 #include "view/city_viewport.h"
 #include "view/district_highlight.h"
 #include "view/lot_painter.h"
@@ -468,6 +471,50 @@ TEST_F(CityDrawingTest, AbandonedBuildingsAndFlats) {
     EXPECT_TRUE(from_palette) << roof.name().toStdString();
 }
 
+// Across a shop's awning every pixel mixes white and the dark stripe only:
+// the roof under the awning never shows between two stripes.
+TEST_F(CityDrawingTest, AwningStripesMeetWithoutAGap) {
+    Lot lot;
+    lot.center = {60.3, 60.0};
+    lot.size = {52, 40};
+    lot.zone = Zone::COMMERCIAL;
+    lot.level = 1;
+    const QColor white = to_qcolor(CityPalette::WHITE);
+    const double left = lot.center.x - lot.size.x / 2 + 5.0, width = lot.size.x - 10.0;
+    const double row = lot.center.y - lot.size.y / 2 + 5.0 + LotPainter::AWNING_DEPTH / 2;
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        for (const double scale : {1.0, 1.37, 2.2}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " at " + std::to_string(scale));
+            lot.seed_value = seed;
+            QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            LotPainter::paint(painter, QTransform::fromScale(scale, scale), lot);
+            painter.end();
+            const int y = int(row * scale);
+            const double stripe = width / LotPainter::AWNING_STRIPES;
+            const QColor dark = image.pixelColor(int((left + 1.5 * stripe) * scale), y);
+            ASSERT_GT(white.red() - dark.red() + white.green() - dark.green(), 60);
+            for (int x = int(left * scale) + 2; x < int((left + width) * scale) - 2; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                // How far toward white, channel by channel: the same in every
+                // channel for a mix of the two.
+                double lo = 1.0, hi = 0.0;
+                for (const auto [v, d, w] : {std::array{c.red(), dark.red(), white.red()},
+                                             std::array{c.green(), dark.green(), white.green()},
+                                             std::array{c.blue(), dark.blue(), white.blue()}}) {
+                    if (w - d < 40) continue;
+                    const double t = double(v - d) / double(w - d);
+                    lo = std::min(lo, t);
+                    hi = std::max(hi, t);
+                }
+                EXPECT_LE(hi - lo, 0.06) << "pixel " << x << " is " << c.name().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(CityDrawingTest, StampedTreesMatchTreesDrawnDiscByDisc) {
     const std::vector<ParkTree> trees{{{40.3, 40.7}, 11.2}, {{52.0, 47.0}, 8.0}};
     QImage discs(100, 100, QImage::Format_ARGB32_Premultiplied),
@@ -535,6 +582,112 @@ TEST_F(CityDrawingTest, HighlightWashesTheDistrictAndOutlinesIt) {
     EXPECT_EQ(painted(&line), none);
 }
 
+// ---------------------------------------------------------------- seams and spills
+
+// The whole city as a worker draws it into a tile at `scale` device pixels per map pixel.
+QImage tile_of_whole(const CityModel& city, double scale) {
+    CityTilesKit kit;
+    kit.geometry.build(city);
+    const Vec2 size = city.map_size() * scale;
+    return CityTiles::draw(kit, CityLook::of(city), scale,
+                           QRect(0, 0, int(std::floor(size.x)), int(std::floor(size.y))));
+}
+
+bool channel_between(int c, double a, double b, int tolerance) {
+    const int lo = int(std::floor(std::min(a, b) * 255.0)) - tolerance;
+    const int hi = int(std::ceil(std::max(a, b) * 255.0)) + tolerance;
+    return c >= lo && c <= hi;
+}
+
+// Where two districts meet, the pixels the shared edge crosses blend the
+// two lands and nothing else: no ground shows through along the edge, at
+// zooms and pixel ratios that put the edge anywhere within a pixel.
+TEST_F(CityDrawingTest, NeighbouringDistrictsLeaveNoSeam) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> left, right;
+        Zone right_zone;
+        std::vector<Vec2> below = {};  // offices both lie on, hidden by them
+    };
+    const std::vector<Case> cases{
+        {"one zone, straight", box(0, 0, 150, 200), box(150, 0, 300, 200), Zone::RESIDENTIAL},
+        {"one zone, slanted",
+         {{0, 0}, {110, 0}, {190, 200}, {0, 200}},
+         {{110, 0}, {300, 0}, {300, 200}, {190, 200}},
+         Zone::RESIDENTIAL},
+        {"two zones", box(0, 0, 150, 200), box(150, 0, 300, 200), Zone::COMMERCIAL},
+        {"one zone over offices", box(0, 0, 150, 200), box(150, 0, 300, 200), Zone::RESIDENTIAL,
+         box(100, 50, 200, 150)},
+    };
+    const RgbColor home = CityPalette::zone_ground(Zone::RESIDENTIAL);
+    for (const Case& c : cases) {
+        MapBuilder map({300, 200});
+        if (!c.below.empty()) map.zone(c.below, Zone::OFFICE, 1, "Under");
+        CityModel city;
+        load(city, map.zone(c.left, Zone::RESIDENTIAL, 1, "West")
+                       .zone(c.right, c.right_zone, 1, "East")
+                       .build());
+        const RgbColor other = CityPalette::zone_ground(c.right_zone);
+        // Zooms from the camera's wheel steps, at pixel ratios 1, 1.5 and 2.
+        for (const double scale : {0.55, 1.331, 1.5 * 1.21, 2.0 * 1.331, 2.0 * 1.1 * 1.05}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            const QImage image = tile_of_whole(city, scale);
+            ASSERT_FALSE(image.isNull());
+            int wrong = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    const bool ok = channel_between(p.red(), home.r, other.r, 1) &&
+                                    channel_between(p.green(), home.g, other.g, 1) &&
+                                    channel_between(p.blue(), home.b, other.b, 1);
+                    if (!ok && wrong++ == 0)
+                        ADD_FAILURE()
+                            << "pixel " << x << "," << y << " is " << p.name().toStdString();
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+// Waves are drawn on the water only, also those whose centre lies near the shore.
+TEST_F(CityDrawingTest, WavesStayOnTheWater) {
+    const double shore_w = 80.0, shore_e = 120.0;
+    CityModel city;
+    load(city, MapBuilder({200, 1200})
+                   .zone(box(0, 0, 200, 1200), Zone::EMPTY, 1, "Banks")
+                   .water(box(shore_w, 0, shore_e, 1200))
+                   .build());
+    // The fixture is only worth something when some wave reaches past the shore.
+    int reaching = 0;
+    for (const WaterWave& w : CityGeometry::waves_of(city.waters().front())) {
+        for (const Vec2& p : CityGeometry::wave_arc(w))
+            reaching += (p.x < shore_w || p.x > shore_e) ? 1 : 0;
+    }
+    ASSERT_GT(reaching, 0);
+    const RgbColor bank = CityPalette::zone_ground(Zone::EMPTY);
+    for (const double scale : {1.0, 2.0, 2.0 * 1.331}) {
+        SCOPED_TRACE(scale);
+        const QImage image = tile_of_whole(city, scale);
+        ASSERT_FALSE(image.isNull());
+        int wrong = 0, wavy = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const double centre = (x + 0.5) / scale;
+                const double from_shore = std::max(shore_w - centre, centre - shore_e) * scale;
+                if (from_shore < -1.0) wavy += has_colour(c, CityPalette::WATER, 4) ? 0 : 1;
+                if (from_shore < 1.0) continue;  // the water and the shore's own rim
+                if (!has_colour(c, bank, 1) && wrong++ == 0)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " on the bank is "
+                                  << c.name().toStdString();
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(wavy, 0);  // the waves are still there
+    }
+}
+
 // ---------------------------------------------------------------- the shipped map
 
 QImage render_world(const CityModel& city, const CityGeometry& geometry, double zoom) {
@@ -548,6 +701,53 @@ QImage render_world(const CityModel& city, const CityGeometry& geometry, double 
     CityPainter city_painter;
     city_painter.paint(painter, city, geometry, city.get_world_rect());
     return image;
+}
+
+// The longest run of pixels, down a column or along a row, that differ from
+// `fill` while their neighbours on both sides show it: a hairline in the land.
+int longest_hairline(const QImage& image, RgbColor fill) {
+    const QRgb land = to_qcolor(fill).rgb();
+    auto is_land = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return std::abs(qRed(p) - qRed(land)) <= 1 && std::abs(qGreen(p) - qGreen(land)) <= 1 &&
+               std::abs(qBlue(p) - qBlue(land)) <= 1;
+    };
+    int longest = 0;
+    for (const bool down : {true, false}) {
+        const int lines = down ? image.width() : image.height();
+        const int along = down ? image.height() : image.width();
+        for (int i = 1; i + 1 < lines; ++i) {
+            int run = 0;
+            for (int j = 0; j < along; ++j) {
+                const int x = down ? i : j, y = down ? j : i;
+                const int dx = down ? 1 : 0, dy = down ? 0 : 1;
+                const bool hair =
+                    !is_land(x, y) && is_land(x - dx, y - dy) && is_land(x + dx, y + dy);
+                run = hair ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+    }
+    return longest;
+}
+
+// The island of the eastern square is split between two housing districts
+// along x = 2200; no line shows where they meet, at any zoom.
+TEST_F(CityDrawingTest, ShippedMapEastSquareIslandShowsNoSeam) {
+    const ShippedCity& shipped = shipped_city();
+    ASSERT_TRUE(shipped.result.ok) << shipped.result.error;
+    CityTilesKit kit;
+    kit.geometry.build(shipped.city);
+    const CityLook look = CityLook::of(shipped.city);
+    const Rect2 island{{2150, 780}, {100, 100}};
+    for (const double scale : {0.9 * 1.1 * 1.1, 1.331, 1.5 * 1.331, 2.0 * 1.331}) {
+        SCOPED_TRACE(scale);
+        const QRect pixels(int(island.position.x * scale), int(island.position.y * scale),
+                           int(island.size.x * scale), int(island.size.y * scale));
+        const QImage image = CityTiles::draw(kit, look, scale, pixels);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_LT(longest_hairline(image, CityPalette::zone_ground(Zone::RESIDENTIAL)), 5);
+    }
 }
 
 // Set CITY_DRAWING_PNG_DIR to a folder to get the pictures for a look.
