@@ -160,6 +160,7 @@ public:
     };
     // Starts following a construction in the build panel; an empty one stops.
     void follow_construction(const Building& building) { _building = building; }
+    bool following_construction() const { return _building.kind != Building::Kind::NONE; }
 
     // The active tool object, and the route editor and track tool by name.
     MapTool& active_tool() { return *_tools[static_cast<std::size_t>(_tool)]; }
@@ -174,6 +175,9 @@ protected:
     DepotKind _depot_kind = DepotKind::GARAGE;
     Selection _selection;
     std::vector<std::weak_ptr<Stop>> _highlighted_stops;
+    // The line marked selected for a selected line or vehicle: a vehicle taken
+    // off its line or sold no longer names the line it marked.
+    std::weak_ptr<TransitLine> _marked_line;
     Building _building;
     // One object per tool; _tools lists them in the order of Tool.
     BrowseTool _browse_tool{*this};

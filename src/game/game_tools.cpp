@@ -144,14 +144,9 @@ void Game::_on_item_drag_ended(Vec2 point) {
 // ---- Selection ----
 
 void Game::_unmark_selection() {
+    if (auto line = _marked_line.lock()) line->set_selected(false);
+    _marked_line.reset();
     switch (_selection.kind) {
-        case Selection::Kind::LINE:
-            if (auto line = _selection.line.lock()) line->set_selected(false);
-            break;
-        case Selection::Kind::VEHICLE:
-            if (auto bus = _selection.vehicle.lock())
-                if (auto line = bus->line.lock()) line->set_selected(false);
-            break;
         case Selection::Kind::STOP:
             if (auto stop = _selection.stop.lock()) stop->set_selected(false);
             break;
@@ -199,12 +194,16 @@ void Game::_show_selection_sheet() {
         case Selection::Kind::LINE: {
             std::shared_ptr<TransitLine> line = _selection.line.lock();
             line->set_selected(true);
+            _marked_line = line;
             _hud.show_line_info(*line);
             break;
         }
         case Selection::Kind::VEHICLE: {
             std::shared_ptr<Bus> bus = _selection.vehicle.lock();
-            if (auto line = bus->line.lock()) line->set_selected(true);
+            if (auto line = bus->line.lock()) {
+                line->set_selected(true);
+                _marked_line = line;
+            }
             _hud.show_vehicle_info(*bus);
             break;
         }

@@ -626,4 +626,37 @@ TEST_F(BuildingTest, ATrolleyBusLineRunsUnderNewWire) {
     EXPECT_TRUE(trolley->in_traffic);
 }
 
+// A plan the money does not cover waits with its confirm off; a loan taken
+// meanwhile (here: the money rising with the clock stopped) lets it be built
+// at once, without planning it again, and spending the money turns it off again.
+TEST_F(BuildingTest, ATrackPlanFollowsTheMoneyWhileItIsOnShow) {
+    start_free_play();
+    click_name("PauseButton");
+    Infrastructure& infra = game().infrastructure();
+    choose("build", "track", "infra_track");
+    const std::optional<Stretch> stretch = find_stretch(false, false);
+    ASSERT_TRUE(stretch) << "no two roads in view take track";
+    state->money = 0;
+    tap_map(middle_of(*stretch->first).first);
+    ASSERT_EQ(infra.plan().size(), 1u) << last_toast_text();
+    const std::int64_t cost = infra.plan_cost();
+    QWidget* confirm = shown("BuildConfirmButton");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled());
+
+    state->money = cost + 1000;
+    play(0.5);
+    EXPECT_TRUE(confirm->isEnabled()) << "the money now covers the plan";
+    state->money = cost - 1;
+    play(0.5);
+    EXPECT_FALSE(confirm->isEnabled()) << "the money no longer covers it";
+
+    state->money = cost + 1000;
+    play(0.5);
+    click_name("BuildConfirmButton");
+    EXPECT_EQ(state->money, 1000);
+    EXPECT_EQ(infra.pending().size(), 1u) << last_toast_text();
+    EXPECT_TRUE(infra.plan().empty());
+}
+
 }  // namespace

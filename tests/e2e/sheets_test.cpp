@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <cmath>
+#include <functional>
 
 #include "city/city_model.h"
 #include "city/district.h"
@@ -180,6 +182,44 @@ TEST_F(SheetsTest, TappingALineRenamesTogglesSpacingAndDeletesIt) {
     confirm();
     EXPECT_EQ(net().lines().size(), lines - 1);
     EXPECT_FALSE(is_shown("InfoPanel"));
+}
+
+// An on-off button of a sheet shows which way it stands in its colour, not
+// only by sinking while the finger is on it: the spacing switch of a line and
+// the stop's passenger chart, each on and off again.
+TEST_F(SheetsTest, SheetSwitchesShowWhetherTheyAreOn) {
+    const auto colour_of = [](const KitButton* b) {
+        return b->current_box().raised_style.top_color;
+    };
+    // Far enough apart to read at a glance: more than a press's lightening.
+    const auto apart = [](RgbColor a, RgbColor b) {
+        return std::hypot(a.r - b.r, a.g - b.g, a.b - b.b) > 0.25;
+    };
+    const auto check_switch = [&](const QString& name, const std::function<bool()>& on) {
+        auto* toggle = shown<KitButton>(name);
+        ASSERT_NE(toggle, nullptr) << name.toStdString();
+        ASSERT_FALSE(on());
+        const RgbColor off_colour = colour_of(toggle);
+        click(toggle, name.toStdString());
+        ASSERT_TRUE(on()) << name.toStdString();
+        EXPECT_TRUE(toggle->isChecked());
+        EXPECT_TRUE(apart(colour_of(toggle), off_colour))
+            << name.toStdString() << " looks much the same on as off";
+        click(toggle, name.toStdString());
+        EXPECT_FALSE(on());
+        EXPECT_EQ(colour_of(toggle), off_colour);
+    };
+
+    const std::vector<Vec2>& path = line->path();
+    ASSERT_FALSE(path.empty());
+    tap_map(path[path.size() / 3]);
+    ASSERT_EQ(title().toStdString(), line->display_name());
+    check_switch("LineSpacingToggle", [this] { return line->spacing_hold; });
+
+    Stop* stop = net().line_stops(*line).front();
+    tap_map(stop->sign_point);
+    ASSERT_EQ(title().toStdString(), stop->stop_name);
+    check_switch("StopTrafficToggle", [this] { return is_shown("StopChart"); });
 }
 
 TEST_F(SheetsTest, AStopIsUpgradedAndSpedUpWithDiamondsPaidOnce) {

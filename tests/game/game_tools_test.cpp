@@ -404,6 +404,34 @@ TEST_F(GameToolsTest, SelectingALineMarksItAndItsStopsUntilSomethingElseIsSelect
     EXPECT_EQ(g.city().highlighted(), nullptr);
 }
 
+// A vehicle's line is marked while the vehicle is picked on it; taking the
+// vehicle off the line leaves the line unmarked, and so does closing the
+// spare vehicle's sheet afterwards.
+TEST_F(GameToolsTest, AVehicleTakenOffItsLineLeavesTheLineUnmarked) {
+    RecordingGame& g = start_recording();
+    state->set_time_scale(4.0);
+    TransitLine* line = build_bus_line(g.world(), 2, 2, [this] { frames(1); });
+    ASSERT_NE(line, nullptr);
+    const std::vector<Bus*> buses = g.network().line_vehicles(*line);
+    ASSERT_EQ(buses.size(), 2u);
+
+    g.select(Selection::of_vehicle(g.network().shared_bus(buses[0])));
+    ASSERT_EQ(hud->sheet, "vehicle");
+    EXPECT_TRUE(line->selected());
+    hud->vehicle_unassign_pressed.emit(buses[0]);
+    ASSERT_TRUE(buses[0]->is_spare());
+    EXPECT_EQ(g.selection().kind, Selection::Kind::VEHICLE);
+    EXPECT_FALSE(line->selected()) << "a spare vehicle's sheet marks no line";
+    hud->info_closed.emit();
+    EXPECT_FALSE(line->selected());
+
+    // The other vehicle still marks it, until something else is picked.
+    g.select(Selection::of_vehicle(g.network().shared_bus(buses[1])));
+    EXPECT_TRUE(line->selected());
+    g.select(Selection::of_vehicle(g.network().shared_bus(buses[0])));
+    EXPECT_FALSE(line->selected());
+}
+
 TEST_F(GameToolsTest, BuildToolsClearTheSelectionAndTheRouteEditorKeepsIt) {
     RecordingGame& g = start_recording();
     const std::vector<Stop*> stops = place_stops(g.world(), 1);

@@ -36,6 +36,18 @@ InfraPlanSummary InfraTool::summary() const {
 void InfraTool::_show_summary() {
     _game.follow_construction({});
     _shown = summary();
+    _shown_affordable = _game.state().can_afford(_shown->cost);
+    _game.hud().show_infra_plan(*_shown);
+}
+
+void InfraTool::follow_money() {
+    // A plan the player could not pay a moment ago becomes payable after a
+    // loan or the month's fares, and the other way round; the works under
+    // way keep their progress on show instead.
+    if (!_shown || _game.following_construction()) return;
+    const bool affordable = _game.state().can_afford(_shown->cost);
+    if (affordable == _shown_affordable) return;
+    _shown_affordable = affordable;
     _game.hud().show_infra_plan(*_shown);
 }
 

@@ -20,6 +20,7 @@ public:
     void deactivate() override { _shown.reset(); }
     void tap(Vec2 point) override;
     void confirm() override;
+    void follow_money() override;
 
     void choose_track_layout(Infrastructure::TrackChoice choice);
     void choose_removal(bool on);
@@ -34,4 +35,5 @@ private:
     void _show_summary();
 
     std::optional<InfraPlanSummary> _shown;  // what the build panel shows
+    bool _shown_affordable = false;          // whether the money covered it then
 };

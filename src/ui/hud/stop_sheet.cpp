@@ -147,6 +147,8 @@ void StopSheet::_build_chart(SheetFrame& frame, const Stop& stop) {
         chart->setVisible(!chart->isVisible());
         hud().fit_info_actions();
     });
+    toggle->setObjectName("StopTrafficToggle");
+    toggle->set_look(toggle_look());
     toggle->setCheckable(true);
     frame.add_widget(_chart);
 }

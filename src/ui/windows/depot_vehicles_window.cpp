@@ -51,6 +51,7 @@ QLabel* tile_label(const QString& text, int size, QWidget* parent) {
 KitButton* filter_toggle(const std::string& text, bool on) {
     auto* button = new ElidedButton();
     icon_button(text, "", 0, FILTER_FONT_SIZE, button);
+    button->set_look(toggle_look());
     button->setCheckable(true);
     button->setChecked(on);
     button->setMinimumSize(DepotVehiclesWindow::LINE_BUTTON_WIDTH,
@@ -120,7 +121,12 @@ void DepotVehiclesWindow::_build_content() {
     stack->setContentsMargins(0, 0, 0, 0);
     _grid = new QGridLayout();
     _grid->setSpacing(GRID_GAP);
-    stack->addLayout(_grid);
+    // A few tiles stand side by side from the left instead of spreading over
+    // the width of five.
+    auto* packed = new QHBoxLayout();
+    packed->addLayout(_grid);
+    packed->addStretch(1);
+    stack->addLayout(packed);
     stack->addStretch(1);
     _list = vertical_list(tiles);
     _list->setMinimumHeight(LIST_HEIGHT);

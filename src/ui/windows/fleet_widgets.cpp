@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_theme.h"
 #include "ui/kit/scroll_style.h"
 
 namespace {
@@ -197,6 +198,15 @@ void set_button_text_color(KitButton* button, RgbColor color) {
     ButtonLook look = button->look();
     look.set_text_color(color);
     button->set_look(look);
+}
+
+ButtonLook toggle_look() {
+    ButtonLook look = KitTheme::default_look();
+    const RgbColor top = RgbColor::hex(0x3d95ea);
+    const RgbColor bottom = RgbColor::hex(0x1f64a8);
+    look.pressed = BoxStyle::raised(ButtonStyle3D::colored(top, bottom, true));
+    look.hover_pressed = look.pressed;
+    return look;
 }
 
 QScrollArea* vertical_list(QWidget* inner) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,9 +142,13 @@ TEST_F(DepotVehiclesWindowTest, FilterRowInEachOfItsStates) {
     EXPECT_EQ(filter_row(), (std::vector<std::string>{"[DEPOT_FILTER_SPARE]", "[B2]", "[B10]"}));
     EXPECT_EQ(window->tiles().size(), 3u);
 
+    const RgbColor off = filter_button("DEPOT_FILTER_SPARE")->current_box().raised_style.top_color;
     kit_test::click(filter_button("DEPOT_FILTER_SPARE"));
     EXPECT_TRUE(window->filter_spare);
     EXPECT_EQ(filter_row(), (std::vector<std::string>{"[DEPOT_FILTER_SPARE]*"}));
+    // Pressed in, the filter shows its own colour, not a sunk copy of the idle one.
+    const RgbColor on = filter_button("DEPOT_FILTER_SPARE")->current_box().raised_style.top_color;
+    EXPECT_GT(std::hypot(on.r - off.r, on.g - off.g, on.b - off.b), 0.25);
     EXPECT_EQ(window->tiles().size(), 1u);
 
     kit_test::click(filter_button("DEPOT_FILTER_SPARE"));
@@ -241,6 +246,38 @@ TEST_F(DepotVehiclesWindowTest, TilesAndButtonsSendTheirRequests) {
     EXPECT_EQ(shops[0].first, garage);
     EXPECT_EQ(shops[0].second, VehicleType::BUS);
     EXPECT_EQ(lines, (std::vector<TransitLine*>{&line}));
+}
+
+// Tiles fill a row of five from the left, side by side, then the next row.
+TEST_F(DepotVehiclesWindowTest, TilesStandSideBySideFromTheLeft) {
+    for (int i = 0; i < 6; ++i) buy(garage);
+    window->open_for(garage);
+    window->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::vector<KitButton*> tiles = window->tiles();
+    ASSERT_EQ(tiles.size(), 6u);
+    const QRect first = tiles[0]->geometry();
+    EXPECT_EQ(first.left(), 0);
+    for (std::size_t i = 1; i < 5; ++i) {
+        const QRect before = tiles[i - 1]->geometry();
+        EXPECT_EQ(tiles[i]->geometry().top(), first.top()) << i;
+        EXPECT_EQ(tiles[i]->geometry().left(), before.right() + 1 + 8) << i;
+    }
+    EXPECT_EQ(tiles[5]->geometry().left(), first.left());
+    EXPECT_EQ(tiles[5]->geometry().top(), first.bottom() + 1 + 8);
+
+    // Two tiles stand together too, not one at each end of the row.
+    window->hide();
+    const std::vector<Bus*> all = window->shown_vehicles();
+    for (std::size_t i = 2; i < all.size(); ++i) ASSERT_TRUE(network->sell_vehicle(all[i]));
+    window->open_for(garage);
+    window->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->tiles().size(), 2u);
+    EXPECT_EQ(window->tiles()[1]->geometry().left(),
+              window->tiles()[0]->geometry().right() + 1 + 8);
 }
 
 TEST_F(DepotVehiclesWindowTest, ATileOfASoldVehicleOpensNothing) {
