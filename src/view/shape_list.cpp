@@ -20,14 +20,18 @@ void ShapeList::clear() {
 }
 
 std::uint32_t ShapeList::_brush_of(std::uint32_t argb) {
-    for (std::size_t i = 0; i < _brushes.size(); ++i)
-        if (_brushes[i].first == argb) return static_cast<std::uint32_t>(i);
+    if (const auto it = _brush_index.find(argb); it != _brush_index.end()) return it->second;
     // A scene has a few dozen colours; a flood of new ones starts the list
     // over, between frames only, as shapes of this frame point into it.
     constexpr std::size_t MOST_BRUSHES = 256;
-    if (_brushes.size() >= MOST_BRUSHES && _shapes.empty()) _brushes.clear();
-    _brushes.emplace_back(argb, QBrush(QColor::fromRgba(argb)));
-    return static_cast<std::uint32_t>(_brushes.size() - 1);
+    if (_brushes.size() >= MOST_BRUSHES && _shapes.empty()) {
+        _brushes.clear();
+        _brush_index.clear();
+    }
+    const auto index = static_cast<std::uint32_t>(_brushes.size());
+    _brushes.emplace_back(QColor::fromRgba(argb));
+    _brush_index.emplace(argb, index);
+    return index;
 }
 
 void ShapeList::_add(Shape shape) {
@@ -99,7 +103,7 @@ void ShapeList::play(QPainter& painter, const QRectF& within) const {
                 smooth = s.smooth;
             }
             if (s.brush != brush) {
-                painter.setBrush(_brushes[s.brush].second);
+                painter.setBrush(_brushes[s.brush]);
                 brush = s.brush;
             }
         }

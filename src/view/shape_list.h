@@ -13,6 +13,7 @@
 #include <QTransform>
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,7 +50,8 @@ private:
     std::vector<QImage> _images;
     // Brushes by 0xAARRGGBB, kept from frame to frame: a QBrush made from a
     // colour allocates.
-    std::vector<std::pair<std::uint32_t, QBrush>> _brushes;
+    std::vector<QBrush> _brushes;
+    std::unordered_map<std::uint32_t, std::uint32_t> _brush_index;  // by 0xAARRGGBB
     QRectF _bounds;
 
     std::uint32_t _brush_of(std::uint32_t argb);
