@@ -105,6 +105,10 @@ public:
     void restart_mission();
     // The autosave, unless the company is bankrupt or the scene is being left.
     bool write_autosave();
+    // Gold or diamonds were just spent on something in this game: the profile
+    // is on disk already, so the game is autosaved too, lest a game killed
+    // before the next morning keep the payment and lose what it bought.
+    void secure_premium_spend();
 
     // ---- Tools and selection (game_tools.cpp) ----
     // A kind of 0 or more is the stop kind, vehicle type, track kind or depot

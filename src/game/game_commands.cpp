@@ -18,6 +18,8 @@ bool is_premium_shortfall(std::string_view reason) {
 
 }  // namespace
 
+void Game::secure_premium_spend() { write_autosave(); }
+
 bool Game::_is_selected_stop(const Stop* stop) const {
     return _selection.kind == Selection::Kind::STOP && stop != nullptr &&
            handle::names(_selection.stop, *stop);
@@ -100,6 +102,9 @@ void Game::_on_depot_buy(Depot* depot, const std::string& model_id) {
         return;
     }
     _toast(trf("MSG_VEHICLE_BOUGHT", bought->display_name(), target->display_name()));
+    if (VehicleModels::info(model_id).currency != VehicleModels::CURRENCY_MONEY) {
+        secure_premium_spend();
+    }
 }
 
 void Game::_on_depot_mechanics(Depot* depot, std::int64_t step) {
@@ -211,7 +216,10 @@ void Game::_on_upgrade_stop(Stop* stop) {
 void Game::_on_speed_up(Stop* stop, bool with_diamonds) {
     std::shared_ptr<Stop> target = _world.network().shared_stop(stop);
     if (!target) return;
-    if (_world.network().speed_up_stop_upgrade(*target, with_diamonds)) return;
+    if (_world.network().speed_up_stop_upgrade(*target, with_diamonds)) {
+        secure_premium_spend();
+        return;
+    }
     // An upgrade that finished on its own in the meantime needs no payment.
     if (!target->is_upgrading()) return;
     _toast(tr(with_diamonds ? "MSG_NO_DIAMONDS" : "MSG_NO_GOLD"), true);

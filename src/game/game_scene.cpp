@@ -39,6 +39,8 @@ bool GameScene::start() {
     _hud->set_map_view(_map);
     _commands = std::make_unique<PlayerCommands>(_state, _game->network());
     _requests = connect_window_requests(*_hud, *_commands);
+    _requests.push_back(
+        _commands->premium_spent_in_game.connect([this] { _game->secure_premium_spend(); }));
     return true;
 }
 

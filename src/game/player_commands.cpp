@@ -51,12 +51,15 @@ CommandAnswer PlayerCommands::prepay_loan(std::int64_t loan_id) {
 
 // ---- Premium wallet ----
 // The state would take an unknown tier for its nearest one; the player can
-// only have meant a tier that exists.
+// only have meant a tier that exists. Gold into money moves value from the
+// profile into the game; diamonds into gold and the packs stay in the
+// profile, which one write keeps whole.
 
 CommandAnswer PlayerCommands::exchange_gold(std::size_t tier) {
     if (tier >= Balance::GOLD_EXCHANGE_TIERS.size()) return CommandAnswer::refused();
     if (!_state.exchange_gold_tier(static_cast<std::int64_t>(tier)))
         return CommandAnswer::refused("MSG_NO_GOLD");
+    premium_spent_in_game.emit();
     return CommandAnswer::done();
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/vehicle_type.h"
+#include "platform/signal.h"
 #include "ui/windows/staff_view.h"
 
 class Depot;
@@ -43,6 +44,12 @@ public:
     PlayerCommands(GameState& state, TransitNetwork& network);
     PlayerCommands(const PlayerCommands&) = delete;
     PlayerCommands& operator=(const PlayerCommands&) = delete;
+
+    // Premium currency has left the profile, whose file is written at once,
+    // for something that lives only in the running game until it is saved.
+    // Whoever owns the game saves it now, so a game killed before its next
+    // autosave cannot keep the payment and lose what it bought.
+    Signal<> premium_spent_in_game;
 
     // ---- Staff ----
     // Mechanics are hired and let go per depot, not as a group.

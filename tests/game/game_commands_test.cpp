@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/profile.h"
+#include "core/save_game.h"
 #include "game/game.h"
 #include "game/support/game_fixture.h"
 #include "transit/vehicle_models.h"
@@ -254,5 +256,79 @@ TEST_F(GameCommandsTest, ASpeedUpAfterTheUpgradeFinishedShowsNothing) {
     EXPECT_TRUE(hud->toasts.empty());
     EXPECT_EQ(hud->open_shop_calls, 0);
 }
+
+// What gold or diamonds buy in the game must reach the disk with the payment:
+// the profile is written at once, so the game is too. The program is then
+// killed (no close, no way back to the menu) and started again from what is
+// on disk.
+class PremiumSpendOnDiskTest : public GameCommandsTest {
+protected:
+    void kill_and_continue() {
+        game.reset();
+        hud.reset();
+        state.reset();
+        profile = std::make_unique<Profile>(folder);
+        state = std::make_unique<GameState>(*profile);
+        start(StartRequest::load(std::string(SaveGame::AUTOSAVE)));
+    }
+    std::size_t buses_of_model(std::string_view model) {
+        std::size_t count = 0;
+        for (const auto& bus : net().buses()) count += bus->model_id == model ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(PremiumSpendOnDiskTest, AVehicleBoughtWithGoldSurvivesAKill) {
+    net().set_device_date([] { return DateTime{2026, 12, 20}; });
+    state->add_gold(1000);
+    const std::int64_t held = state->gold();
+    hud->depot_buy_pressed.emit(garage, "bus_christmas");
+    ASSERT_EQ(buses_of_model("bus_christmas"), 1U);
+    const std::int64_t gold = state->gold();
+    ASSERT_LT(gold, held) << "the bus was paid in gold";
+    const std::size_t fleet = net().buses().size();
+
+    kill_and_continue();
+    EXPECT_EQ(state->gold(), gold) << "paid once";
+    EXPECT_EQ(net().buses().size(), fleet);
+    EXPECT_EQ(buses_of_model("bus_christmas"), 1U) << "the bus the gold paid for";
+}
+
+// The speed-up paid with gold (false) or with diamonds (true).
+class SpeedUpOnDiskTest : public PremiumSpendOnDiskTest,
+                          public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SpeedUpOnDiskTest, AStopUpgradeSpedUpSurvivesAKill) {
+    const bool with_diamonds = GetParam();
+    Stop* stop = net().stops().front().get();
+    const Vec2 place = stop->position();
+    stop->ready_at = state->game_minutes - 1.0;
+    hud->upgrade_stop_pressed.emit(stop);
+    ASSERT_TRUE(stop->is_upgrading());
+    const std::int64_t level = stop->upgrade_level;
+    state->add_gold(1000);
+    state->add_diamonds(1000);
+    const std::int64_t held = with_diamonds ? state->diamonds() : state->gold();
+    hud->speed_up_pressed.emit(stop, with_diamonds);
+    ASSERT_FALSE(stop->is_upgrading());
+    ASSERT_EQ(stop->level, level);
+    const std::int64_t gold = state->gold();
+    const std::int64_t diamonds = state->diamonds();
+    ASSERT_LT(with_diamonds ? diamonds : gold, held) << "the speed-up was paid";
+
+    kill_and_continue();
+    EXPECT_EQ(state->gold(), gold);
+    EXPECT_EQ(state->diamonds(), diamonds);
+    Stop* loaded = nullptr;
+    for (const auto& s : net().stops()) {
+        if (s->position().distance_to(place) < 1e-6) loaded = s.get();
+    }
+    ASSERT_NE(loaded, nullptr) << "the stop is in the continued game";
+    EXPECT_EQ(loaded->level, level) << "the works the payment finished";
+    EXPECT_FALSE(loaded->is_upgrading());
+}
+
+INSTANTIATE_TEST_SUITE_P(GoldOrDiamonds, SpeedUpOnDiskTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Diamonds" : "Gold"; });
 
 }  // namespace
