@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <cmath>
 #include <functional>
 
@@ -264,6 +265,31 @@ TEST_F(SheetsTest, ADepotHiresAMechanicAndOpensItsVehiclesAndTheShop) {
     EXPECT_TRUE(is_shown("InfoPanel"));
     click(static_cast<DepotVehiclesWindow*>(fleet)->buy_button(), "the buy button");
     EXPECT_TRUE(is_shown("VehicleShop"));
+}
+
+// The depot's vehicles window beside the panel stands wholly on the screen,
+// a short one too (a 2600 x 1500 screen at double scale is 1300 x 750).
+TEST_F(SheetsTest, TheDepotVehiclesWindowStaysOnTheScreenBesideThePanel) {
+    for (const QSize screen : {QSize(1920, 1080), QSize(1300, 750), QSize(1024, 600)}) {
+        SCOPED_TRACE(::testing::Message() << screen.width() << "x" << screen.height());
+        window->resize(screen);
+        play(0.1);
+        tap_map(depot->position());
+        ASSERT_TRUE(is_shown("InfoPanel"));
+        // A short screen scrolls the panel's column to the button first.
+        shown<QScrollArea>("InfoScroll")->ensureWidgetVisible(shown("DepotVehiclesButton"));
+        play(0.1);
+        click_name("DepotVehiclesButton");
+        play(0.5);
+        QWidget* fleet = shown("DepotVehicles");
+        ASSERT_NE(fleet, nullptr);
+        const QRect at(fleet->mapTo(window.get(), QPoint(0, 0)), fleet->size());
+        EXPECT_TRUE(window->rect().contains(at))
+            << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        close_shown("DepotVehicles");
+        press_key(Qt::Key_Escape);
+        play(0.1);
+    }
 }
 
 TEST_F(SheetsTest, ADistrictShowsItsSheetAndHighlightAndEmptyMapClosesThePanel) {

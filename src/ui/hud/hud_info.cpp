@@ -192,10 +192,14 @@ void Hud::open_depot_upgrade(Depot* depot) { _upgrade->open_depot(depot); }
 // ---- Placing, renaming, keys ----
 
 int Hud::_info_actions_height() const {
-    return _sheet_frame->actions()->minimumSizeHint().height() + COLUMN_SLACK;
+    // A sheet of rows only (a district) has no column at all, not an empty
+    // strip under its rows.
+    const int content = _sheet_frame->actions()->minimumSizeHint().height();
+    return content > 0 ? content + COLUMN_SLACK : 0;
 }
 
 void Hud::fit_info_actions() {
+    _info_scroll->setVisible(_info_actions_height() > 0);
     _info_scroll->setMinimumHeight(_info_actions_height());
     _place_info_panel();
     // The rows' wrapped height is known only once the layout has run.
@@ -218,10 +222,10 @@ int Hud::_info_panel_height() const {
     const QLayout* column = _info_panel->layout();
     const QMargins margins = column->contentsMargins();
     const int gap = column->spacing();
-    int height = margins.top() + _info_header->sizeHint().height() + gap +
-                 _info_scroll->minimumHeight() + margins.bottom();
+    int height = margins.top() + _info_header->sizeHint().height() + margins.bottom();
     const QLabel* body = _sheet_frame->body();
-    if (!body->isHidden()) height += body->height() + gap;
+    if (!body->isHidden()) height += gap + body->height();
+    if (!_info_scroll->isHidden()) height += gap + _info_scroll->minimumHeight();
     return height;
 }
 

@@ -129,6 +129,9 @@ void StopSheet::_build_chart(SheetFrame& frame, const Stop& stop) {
     _chart->from_zero = true;
     _chart->empty_text = tr("CHART_EMPTY");
     _chart->format = [](double v) { return LineChart::whole_text(v); };
+    // Passengers are counted whole: round captions, never two the same.
+    _chart->round_steps = true;
+    _chart->label_step = 1.0;
     std::vector<std::string> labels;
     ChartSeries bars;
     bars.bars = true;

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr double MIN_SPAN = 1e-9;
+constexpr int ROUND_MIN_PARTS = 3;
+constexpr int ROUND_MAX_PARTS = 5;
 const RgbColor TAP_BOX = {0.11, 0.17, 0.23, 0.95};
 const RgbColor TAP_OUTLINE = {1.0, 1.0, 1.0, 0.35};
 
@@ -106,10 +108,45 @@ ChartLayout LineChart::layout_for(QSizeF size) const {
     if (!(from_zero && high <= 0.0 && !symmetric)) high += margin;
     // All zeros from zero leave both ends at 0; an open range keeps y finite.
     if (high - low < MIN_SPAN) high = low + 1.0;
+    l.parts = grid_parts();
+    if (round_steps && !symmetric) {
+        l.low = low;
+        l.high = high;
+        _round_to_steps(l);
+        return l;
+    }
     _widen_for_captions(low, high);
     l.low = low;
     l.high = high;
     return l;
+}
+
+void LineChart::_round_to_steps(ChartLayout& l) const {
+    // The finest round step that holds the range in at most the most parts.
+    double magnitude = std::pow(10.0, std::floor(std::log10((l.high - l.low) / ROUND_MAX_PARTS)));
+    for (int decade = 0; decade < 6; ++decade, magnitude *= 10.0) {
+        for (const double factor : {1.0, 2.0, 5.0}) {
+            const double step = factor * magnitude;
+            if (step < label_step * (1.0 - 1e-9)) continue;
+            double first = std::floor(l.low / step + 1e-9);
+            double last = std::ceil(l.high / step - 1e-9);
+            if (last - first > ROUND_MAX_PARTS) continue;
+            // Too few steps grow away from zero where the chart keeps to it.
+            const int more = std::max(0, ROUND_MIN_PARTS - static_cast<int>(last - first));
+            if (from_zero && first >= 0.0) {
+                last += more;
+            } else if (from_zero && last <= 0.0) {
+                first -= more;
+            } else {
+                first -= more / 2;
+                last += more - more / 2;
+            }
+            l.low = first * step;
+            l.high = last * step;
+            l.parts = static_cast<int>(std::lround(last - first));
+            return;
+        }
+    }
 }
 
 void LineChart::_widen_for_captions(double& low, double& high) const {
@@ -140,7 +177,7 @@ void LineChart::_widen_for_captions(double& low, double& high) const {
 
 std::vector<double> LineChart::grid_values(const ChartLayout& l) const {
     std::vector<double> out;
-    const int parts = grid_parts();
+    const int parts = std::max(l.parts, 1);
     for (int i = 0; i <= parts; ++i) out.push_back(l.low + (l.high - l.low) * i / parts);
     return out;
 }
@@ -242,7 +279,7 @@ void LineChart::paintEvent(QPaintEvent*) {
 }
 
 void LineChart::_draw_grid(QPainter& p, const ChartLayout& l) const {
-    const int parts = grid_parts();
+    const int parts = std::max(l.parts, 1);
     const std::vector<double> values = grid_values(l);
     const QFontMetricsF fm(p.font());
     for (int i = 0; i <= parts; ++i) {

@@ -45,6 +45,7 @@ struct ChartLayout {
     int columns = 0;
     bool bar_mode = false;
     double step = 0.0;
+    int parts = 3;  // grid steps between low and high
 
     double column_x(int i) const;
     double value_y(double v) const;
@@ -90,6 +91,11 @@ public:
     // care). A range too narrow to give each grid line its own caption is
     // widened to whole steps of it, so no two captions read the same.
     double label_step = 0.0;
+    // Counts read best on round captions (0, 10, 20, 30 rather than 0, 10,
+    // 21, 31): the range grows to 3 to 5 grid steps of 1, 2 or 5 times a
+    // power of ten, none finer than `label_step`. A symmetric chart keeps
+    // its own scale.
+    bool round_steps = false;
 
     void set_data(std::vector<std::string> new_labels, std::vector<ChartSeries> new_series,
                   std::vector<ChartMark> new_marks = {});
@@ -126,6 +132,7 @@ private:
     void _draw_bars(QPainter& p, const ChartLayout& l, const ChartSeries& s) const;
     void _draw_line(QPainter& p, const ChartLayout& l, const ChartSeries& s) const;
     void _widen_for_captions(double& low, double& high) const;
+    void _round_to_steps(ChartLayout& l) const;
     void _draw_captions(QPainter& p, const ChartLayout& l) const;
     void _draw_tapped(QPainter& p, const ChartLayout& l) const;
 

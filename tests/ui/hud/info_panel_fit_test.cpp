@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <memory>
 
+#include "city/district.h"
 #include "transit/depot.h"
 #include "ui/hud/hud.h"
+#include "ui/hud/sheet_frame.h"
 #include "ui/windows/support/fleet_window_fixture.h"
 
 namespace {
@@ -59,6 +63,37 @@ TEST_F(InfoPanelFitTest, AColumnTallerThanTheScreenScrollsAndKeepsItsMinimum) {
             EXPECT_LE(hud->node("InfoPanel")->geometry().bottom(), c.screen_height)
                 << "to the bottom of the screen, not past it";
         }
+    }
+}
+
+// A district has rows and no controls: the panel ends under its rows, with no
+// strip of an empty column; a sheet with controls shown after it has its
+// column back.
+TEST_F(InfoPanelFitTest, ASheetWithoutControlsEndsUnderItsRows) {
+    District district;
+    district.area_name = "Old Town";
+    for (const QSize screen : {QSize(1920, 1080), QSize(1024, 600)}) {
+        SCOPED_TRACE(screen.width() * 10000 + screen.height());
+        hud = std::make_unique<Hud>(*state);
+        hud->resize(screen);
+        hud->show();
+        hud->setup(*network);
+        hud->show_district_info(&district);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QWidget* panel = hud->node("InfoPanel");
+        auto* scroll = hud->findChild<QScrollArea*>("InfoScroll");
+        auto* body = hud->findChild<QLabel*>("InfoBody");
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(scroll->isVisible()) << "an empty column " << scroll->height() << " high";
+        const int rows_bottom = body->geometry().bottom() + 1;
+        EXPECT_GT(body->height(), 0);
+        EXPECT_EQ(panel->height() - rows_bottom, panel->layout()->contentsMargins().bottom());
+
+        hud->show_depot_info(network->depots().front());
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_TRUE(scroll->isVisible());
+        EXPECT_GT(scroll->height(), SheetFrame::ACTION_HEIGHT);
     }
 }
 

@@ -130,6 +130,26 @@ TEST_F(SheetRowsTest, AVehicleShowsNineRowsLedByItsLineOrItsSpareState) {
     }
 }
 
+// The consumption row reads right for any amount in both languages: the
+// unit is a symbol after the number, never a noun left in the singular.
+TEST_F(SheetRowsTest, TheConsumptionRowWritesItsUnitAfterTheAmount) {
+    Bus& bus = buy(garage, "bus_solo");
+    const std::string amount = std::to_string(VehicleModels::consumption("bus_solo"));
+    const struct {
+        const char* locale;
+        std::string start;
+    } cases[] = {
+        {"en", "Consumption: " + amount + " l, "},
+        {"hu", "Fogyaszt\u00e1s: " + amount + " liter, "},
+    };
+    for (const auto& c : cases) {
+        language.table() = test_support::shipped_table(c.locale, kit_test::build_asset_dir());
+        const std::vector<std::string> rows = VehicleSheetRows::rows(bus, network.get(), *state);
+        ASSERT_GE(rows.size(), 7u);
+        EXPECT_EQ(rows[6].substr(0, c.start.size()), c.start) << c.locale << ": " << rows[6];
+    }
+}
+
 TEST_F(SheetRowsTest, TheStatusTextFollowsWhatTheVehicleDoesNow) {
     TransitLine& line = add_line(VehicleType::BUS, "B1");
     const double now = state->game_minutes;

@@ -390,4 +390,44 @@ TEST_F(WindowRoomTest, TheMonthsTableFollowsAFingerBothWaysOnAShortScreen) {
     EXPECT_EQ(columns->verticalScrollBar()->value(), 0);
 }
 
+// A side window stands wholly on the screen beside the panel, whatever the
+// screen: a short one (a 2600 x 1500 screen at double scale is 1300 x 750)
+// gets it shorter, its list scrolling, never running off the bottom.
+TEST_F(WindowRoomTest, SideWindowsStayWhollyOnTheScreen) {
+    // A depot serving many lines: its filter row wraps into several.
+    TransitLine& line = add_line(VehicleType::BUS);
+    for (int i = 0; i < 11 && garage->free_capacity() > 0; ++i)
+        lined(add_line(VehicleType::BUS, "", 0.05 * i, 0.05 * i + 0.4));
+    while (network->purchase_vehicle(garage, "bus_solo") != nullptr) {
+    }
+    for (const char* locale : {"en", "hu"})
+        for (const QSize screen :
+             {QSize(1920, 1080), QSize(1300, 750), QSize(1280, 720), QSize(1024, 600)}) {
+            language.table() = test_support::shipped_table(locale, kit_test::build_asset_dir());
+            make_hud(screen);
+            for (const char* key : {"vehicles", "depot_vehicles"}) {
+                SCOPED_TRACE(::testing::Message() << key << ", " << locale << ", " << screen.width()
+                                                  << "x" << screen.height());
+                if (std::string(key) == "vehicles") {
+                    hud->show_line_info(network->shared_line(&line));
+                } else {
+                    hud->show_depot_info(network->depots().front());
+                }
+                QWidget* window = open(key, line);
+                ASSERT_NE(window, nullptr);
+                kit_test::run_frames(0.5);
+                const QRect at = window->geometry();
+                EXPECT_TRUE(hud->window_room().contains(at))
+                    << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in "
+                    << hud->window_room().height();
+                const QLayout* layout = window->layout();
+                ASSERT_NE(layout, nullptr);
+                const int needed = layout->hasHeightForWidth()
+                                       ? layout->totalMinimumHeightForWidth(at.width())
+                                       : layout->totalMinimumSize().height();
+                EXPECT_GE(at.height(), needed) << "content squeezed";
+            }
+        }
+}
+
 }  // namespace

@@ -95,6 +95,64 @@ TEST(LineChartTest, ACaptionUnitWidensANarrowRangeToWholeUnits) {
     EXPECT_NEAR(l.high - l.low, 2 * 0.02 * 63, 1e-9);
 }
 
+// A chart of counts captions its axis on round steps: the range grows to 3
+// to 5 steps of 1, 2 or 5 times a power of ten, from zero where it keeps to
+// zero, and whole counts never get a caption between two whole numbers.
+TEST(LineChartTest, RoundStepsCaptionCountsOnRoundNumbers) {
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        bool from_zero;
+        std::vector<double> grid;
+    } cases[] = {
+        {"passengers to 28", {12, 28}, true, {0, 10, 20, 30, 40}},
+        {"to 100", {40, 100}, true, {0, 50, 100, 150}},
+        {"to 5", {5}, true, {0, 2, 4, 6}},
+        {"one passenger", {1}, true, {0, 1, 2, 3}},
+        {"no passengers", {0, 0}, true, {0, 1, 2, 3}},
+        {"thousands", {1234, 4321}, true, {0, 1000, 2000, 3000, 4000, 5000}},
+        {"away from zero", {63, 67}, false, {60, 62, 64, 66, 68, 70}},
+        {"below zero", {-7, -28}, true, {-40, -30, -20, -10, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineChart chart;
+        chart.round_steps = true;
+        chart.label_step = 1.0;
+        chart.from_zero = c.from_zero;
+        chart.set_data(labels(static_cast<int>(c.values.size())), {bars(c.values)});
+        const ChartLayout l = chart.layout_for(QSizeF(300, 150));
+        ASSERT_FALSE(l.empty);
+        const std::vector<double> grid = chart.grid_values(l);
+        ASSERT_EQ(grid.size(), c.grid.size()) << l.low << " to " << l.high;
+        for (std::size_t i = 0; i < grid.size(); ++i) EXPECT_NEAR(grid[i], c.grid[i], 1e-9) << i;
+        for (double v : c.values) {
+            EXPECT_GE(v, l.low);
+            EXPECT_LE(v, l.high);
+        }
+    }
+}
+
+// The charts that set no round steps keep their scale as it was: a
+// symmetric chart too, whatever it asks for.
+TEST(LineChartTest, RoundStepsLeaveOtherChartsAsTheyWere) {
+    LineChart plain;
+    plain.from_zero = true;
+    plain.set_data(labels(2), {bars({12, 28})});
+    ChartLayout l = plain.layout_for(QSizeF(300, 150));
+    EXPECT_NEAR(l.high, 28 * 1.12, 1e-9);
+    EXPECT_EQ(plain.grid_values(l).size(), 4u);
+    LineChart symmetric;
+    symmetric.round_steps = true;
+    symmetric.from_zero = true;
+    symmetric.symmetric = true;
+    symmetric.set_data(labels(2), {bars({-5, 20})});
+    l = symmetric.layout_for(QSizeF(300, 150));
+    EXPECT_NEAR(l.high, 24.8, 1e-9);
+    EXPECT_NEAR(l.low, -24.8, 1e-9);
+    EXPECT_EQ(symmetric.grid_values(l).size(), 5u);
+}
+
 TEST(LineChartTest, OnlyPointsWithoutADrawnNeighbourAreDots) {
     const struct {
         std::vector<double> values;
