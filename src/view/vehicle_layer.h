@@ -15,9 +15,7 @@
 // body) and then played, on several bands of the screen at once where the
 // map widget hands over its band painter.
 
-#include <QBrush>
 #include <QImage>
-#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>

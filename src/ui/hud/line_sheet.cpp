@@ -133,7 +133,7 @@ void LineSheet::build(SheetFrame& frame) {
         _with_line([this, on](TransitLine& l) { hud().line_spacing_toggled.emit(&l, on); });
     });
     _spacing->setObjectName("LineSpacingToggle");
-    _spacing->set_look(toggle_look());
+    _spacing->set_look(KitTheme::choice_look());
     _spacing->setCheckable(true);
     _spacing->setToolTip(plain_tooltip(tr("LINE_SPACING_HINT")));
     _spacing->setFont(KitFonts::font(KitTheme::TEXT_FONT, 15));

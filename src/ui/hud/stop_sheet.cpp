@@ -151,7 +151,7 @@ void StopSheet::_build_chart(SheetFrame& frame, const Stop& stop) {
         hud().fit_info_actions();
     });
     toggle->setObjectName("StopTrafficToggle");
-    toggle->set_look(toggle_look());
+    toggle->set_look(KitTheme::choice_look());
     toggle->setCheckable(true);
     frame.add_widget(_chart);
 }

@@ -32,6 +32,14 @@ ButtonLook KitTheme::danger_look() {
     return raised_look(RgbColor::hex(0xe5534b), RgbColor::hex(0xa83a33));
 }
 
+ButtonLook KitTheme::choice_look() {
+    ButtonLook look = default_look();
+    look.pressed = BoxStyle::raised(
+        ButtonStyle3D::colored(RgbColor::hex(0x3d95ea), RgbColor::hex(0x1f64a8), true));
+    look.hover_pressed = look.pressed;
+    return look;
+}
+
 ButtonLook KitTheme::confirm_look() {
     return raised_look(RgbColor::hex(0x2ba36b), RgbColor::hex(0x1d7a4f));
 }

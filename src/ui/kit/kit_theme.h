@@ -29,6 +29,10 @@ public:
     // "DangerButton" (cancel, destructive) and "ConfirmButton".
     static ButtonLook danger_look();
     static ButtonLook confirm_look();
+    // A toggle or choice whose chosen state stands out: blue while chosen
+    // (or on), the plain raised look otherwise, so the player sees the state
+    // and not only a sunk press.
+    static ButtonLook choice_look();
     // Header buttons (close, help): no background until hovered.
     static ButtonLook bare_look();
 

@@ -435,7 +435,7 @@ void MainMenu::_add_difficulty_row() {
                 _difficulty = index;
                 _write_difficulty_hint();
             });
-        toggle->set_look(menu_parts::choice_look());
+        toggle->set_look(KitTheme::choice_look());
         toggle->setCheckable(true);
         toggle->setChecked(index == _difficulty);
         group->addButton(toggle);

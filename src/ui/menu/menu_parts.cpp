@@ -28,15 +28,6 @@ void set_color(QLabel* label, RgbColor color) {
 
 KitButton* close_button(QWidget* parent) { return KitButton::make_close(parent); }
 
-ButtonLook choice_look() {
-    ButtonLook look = KitTheme::default_look();
-    const RgbColor top = RgbColor::hex(0x3d95ea);
-    const RgbColor bottom = RgbColor::hex(0x1f64a8);
-    look.pressed = BoxStyle::raised(ButtonStyle3D::colored(top, bottom, true));
-    look.hover_pressed = look.pressed;
-    return look;
-}
-
 QLabel* icon_label(const std::string& icon, int size, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setFixedSize(size, size);

@@ -20,9 +20,6 @@ QLabel* label(const std::string& text, int pixel_size, RgbColor color, bool wrap
 void set_color(QLabel* label, RgbColor color);
 // The header's close button: the cross icon on no background.
 KitButton* close_button(QWidget* parent = nullptr);
-// A toggle whose chosen state stands out: the chosen one is blue, the others
-// the plain raised look.
-ButtonLook choice_look();
 // A kit icon as a fixed-size picture; empty when the file is missing.
 QLabel* icon_label(const std::string& icon, int size, QWidget* parent = nullptr);
 

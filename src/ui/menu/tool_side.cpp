@@ -206,7 +206,7 @@ QHBoxLayout* ToolSide::_choice_row(QBoxLayout* parent) {
 KitButton* ToolSide::_choice_button(QHBoxLayout* row, const std::string& text, bool active,
                                     std::function<void()> action) {
     auto* button = new KitButton(QString::fromStdString(text));
-    button->set_look(menu_parts::choice_look());
+    button->set_look(KitTheme::choice_look());
     button->setCheckable(true);
     button->setChecked(active);
     button->setMinimumHeight(CHOICE_HEIGHT);

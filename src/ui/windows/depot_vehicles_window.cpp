@@ -51,7 +51,7 @@ QLabel* tile_label(const QString& text, int size, QWidget* parent) {
 KitButton* filter_toggle(const std::string& text, bool on) {
     auto* button = new ElidedButton();
     icon_button(text, "", 0, FILTER_FONT_SIZE, button);
-    button->set_look(toggle_look());
+    button->set_look(KitTheme::choice_look());
     button->setCheckable(true);
     button->setChecked(on);
     button->setMinimumSize(DepotVehiclesWindow::LINE_BUTTON_WIDTH,

@@ -200,15 +200,6 @@ void set_button_text_color(KitButton* button, RgbColor color) {
     button->set_look(look);
 }
 
-ButtonLook toggle_look() {
-    ButtonLook look = KitTheme::default_look();
-    const RgbColor top = RgbColor::hex(0x3d95ea);
-    const RgbColor bottom = RgbColor::hex(0x1f64a8);
-    look.pressed = BoxStyle::raised(ButtonStyle3D::colored(top, bottom, true));
-    look.hover_pressed = look.pressed;
-    return look;
-}
-
 QScrollArea* vertical_list(QWidget* inner) {
     auto* list = new QScrollArea();
     list->setWidgetResizable(true);

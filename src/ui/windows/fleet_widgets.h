@@ -93,8 +93,5 @@ QIcon tinted_icon(std::string_view name, RgbColor color, int size = 22);
 // Tooltips read markup on their own; a player's name must show as typed.
 QString plain_tooltip(const std::string& text);
 void set_button_text_color(KitButton* button, RgbColor color);
-// The look of an on-off button: blue while on, like the speed buttons and the
-// build choices, so the player sees the state and not only a sunk press.
-ButtonLook toggle_look();
 // A vertically scrolling list around `inner` in the kit's scroll style.
 QScrollArea* vertical_list(QWidget* inner);

@@ -28,6 +28,12 @@
 
 namespace {
 
+// The least height a window's content takes at that width.
+int least_height(const QLayout& layout, int width) {
+    return layout.hasHeightForWidth() ? layout.totalMinimumHeightForWidth(width)
+                                      : layout.totalMinimumSize().height();
+}
+
 class WindowRoomTest : public FleetWindowFixture {
 protected:
     void TearDown() override {
@@ -114,10 +120,7 @@ TEST_F(WindowRoomTest, EveryWindowFitsBelowTheTopBar) {
                     << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
                 const QLayout* layout = window->layout();
                 ASSERT_NE(layout, nullptr);
-                const int needed = layout->hasHeightForWidth()
-                                       ? layout->totalMinimumHeightForWidth(at.width())
-                                       : layout->totalMinimumSize().height();
-                EXPECT_GE(at.height(), needed) << "content squeezed";
+                EXPECT_GE(at.height(), least_height(*layout, at.width())) << "content squeezed";
                 EXPECT_GE(at.width(), layout->totalMinimumSize().width()) << "content squeezed";
             }
         }
@@ -422,10 +425,7 @@ TEST_F(WindowRoomTest, SideWindowsStayWhollyOnTheScreen) {
                     << hud->window_room().height();
                 const QLayout* layout = window->layout();
                 ASSERT_NE(layout, nullptr);
-                const int needed = layout->hasHeightForWidth()
-                                       ? layout->totalMinimumHeightForWidth(at.width())
-                                       : layout->totalMinimumSize().height();
-                EXPECT_GE(at.height(), needed) << "content squeezed";
+                EXPECT_GE(at.height(), least_height(*layout, at.width())) << "content squeezed";
             }
         }
 }
